@@ -1,0 +1,314 @@
+#include "app/dispatch.hpp"
+
+#include <array>
+#include <exception>
+#include <tuple>
+
+#include "app/save_commands.hpp"
+#include "app/web_launcher.hpp"
+#include "app/window_commands.hpp"
+#include "drive/commands.hpp"
+#include "server/commands.hpp"
+#include "support/task_pool.hpp"
+#include "transfer/commands.hpp"
+
+namespace ozt::app {
+namespace {
+
+// Argument kinds, each read through ArgReader so every command words its failures alike.
+struct Text {
+  const char *key;
+  using type = std::string;
+  auto read(const ArgReader &r) const { return r.text(key); }
+};
+struct OptText {
+  const char *key;
+  using type = std::optional<std::string>;
+  auto read(const ArgReader &r) const { return r.optional_text(key); }
+};
+struct Value {
+  const char *key;
+  using type = Json;
+  auto read(const ArgReader &r) const { return r.value(key); }
+};
+struct OptValue {
+  const char *key;
+  using type = std::optional<Json>;
+  auto read(const ArgReader &r) const { return r.optional_value(key); }
+};
+struct Bytes {
+  const char *key;
+  using type = std::vector<std::uint8_t>;
+  auto read(const ArgReader &r) const { return r.bytes(key); }
+};
+
+Reply answer(CommandResult result) {
+  if (result)
+    return Reply{true, std::move(*result)};
+  return Reply{false, result.error().to_json()};
+}
+
+Reply answer(TextResult result) {
+  if (result)
+    return Reply{true, std::move(*result)};
+  return Reply{false, Json(std::move(result.error()))};
+}
+
+// Reads the arguments in the listed order; the first failure ends the command with its text.
+template <class Body, class... Specs>
+Reply with_args(const Call &call, Body body, Specs... specs) {
+  const ArgReader reader(call);
+  std::tuple<std::optional<typename Specs::type>...> values;
+  std::string failure;
+  auto read_one = [&](auto &slot, const auto &spec) {
+    if (!failure.empty())
+      return;
+    auto got = spec.read(reader);
+    if (got)
+      slot = std::move(*got);
+    else
+      failure = std::move(got.error());
+  };
+  std::apply([&](auto &...slots) { (read_one(slots, specs), ...); }, values);
+  if (!failure.empty())
+    return Reply{false, Json(failure)};
+  return std::apply([&](auto &...slots) { return answer(body(*slots...)); }, values);
+}
+
+enum class Kind { Immediate, Task };
+
+struct Command {
+  std::string_view name;
+  Kind kind;
+  Reply (*run)(Shell &, const Call &);
+};
+
+// Grouped by name length, in the order names are compared within each length.
+const std::array<Command, 29> kCommands = {{
+    // length 8
+    {"api_meta", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&](auto &server) { return server::api_meta(s, server); },
+                        Text{"server"});
+     }},
+    {"open_web", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&](auto &path) { return open_web(s, path); }, Text{"path"});
+     }},
+    // length 9
+    {"open_case", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &matter, auto &title) { return open_case(s, matter, title); },
+           Text{"matterId"}, Text{"title"});
+     }},
+    {"open_item", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c,
+           [&](auto &matter, auto &kind, auto &id, auto &title) {
+             return open_item(s, matter, kind, id, title);
+           },
+           Text{"matterId"}, Text{"kind"}, Text{"id"}, Text{"title"});
+     }},
+    {"lock_idle", Kind::Task,
+     [](Shell &s, const Call &c) { return with_args(c, [&] { return server::lock_idle(s); }); }},
+    {"drive_add", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c,
+           [&](auto &root, auto &subfolder, auto &file) {
+             return drive::drive_add(s, root, subfolder, file);
+           },
+           Text{"root"}, Text{"subfolder"}, Text{"file"});
+     }},
+    // length 10
+    {"show_cases", Kind::Immediate,
+     [](Shell &s, const Call &c) { return with_args(c, [&] { return show_cases(s); }); }},
+    {"api_stream", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c,
+           [&](auto &id, auto &path, auto &body) { return transfer::api_stream(s, id, path, body); },
+           Text{"id"}, Text{"path"}, Value{"body"});
+     }},
+    {"api_upload", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c,
+           [&](auto &id, auto &matter, auto &file, auto &fields) {
+             return transfer::api_upload(s, id, matter, file, fields);
+           },
+           Text{"id"}, Text{"matterId"}, Text{"file"}, Value{"fields"});
+     }},
+    {"drive_path", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &root, auto &rel) { return drive::drive_path(s, root, rel); },
+           Text{"root"}, Text{"relativePath"});
+     }},
+    {"drive_text", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &root, auto &rel) { return drive::drive_text(s, root, rel); },
+           Text{"root"}, Text{"relativePath"});
+     }},
+    {"drive_read", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &root, auto &rel) { return drive::drive_read(s, root, rel); },
+           Text{"root"}, Text{"relativePath"});
+     }},
+    {"open_prefs", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &pane, auto &matter) { return open_prefs(s, pane, matter); },
+           OptText{"pane"}, OptText{"matterId"});
+     }},
+    // length 11
+    {"drive_allow", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&](auto &root) { return drive::drive_allow(s, root); },
+                        Text{"root"});
+     }},
+    {"api_request", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c,
+           [&](auto &method, auto &path, auto &body) {
+             return server::api_request(s, method, path, body);
+           },
+           Text{"method"}, Text{"path"}, OptValue{"body"});
+     }},
+    {"drive_write", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c,
+           [&](auto &root, auto &rel, auto &text) { return drive::drive_write(s, root, rel, text); },
+           Text{"root"}, Text{"relativePath"}, Text{"text"});
+     }},
+    // length 12
+    {"auth_restore", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&](auto &server) { return server::auth_restore(s, server); },
+                        Text{"server"});
+     }},
+    {"auth_sign_in", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&](auto &server) { return server::auth_sign_in(s, server); },
+                        Text{"server"});
+     }},
+    {"drive_status", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&](auto &root) { return drive::drive_status(s, root); },
+                        Text{"root"});
+     }},
+    {"drive_reveal", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &root, auto &rel) { return drive::drive_reveal(s, root, rel); },
+           Text{"root"}, Text{"relativePath"});
+     }},
+    {"print_window", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&] { return print_window(s, Caller{c.window}); });
+     }},
+    // length 13
+    {"auth_sign_out", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&] { return server::auth_sign_out(s); });
+     }},
+    {"api_save_file", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &path, auto &dest) { return transfer::api_save_file(s, path, dest); },
+           Text{"path"}, Text{"dest"});
+     }},
+    {"open_new_case", Kind::Immediate,
+     [](Shell &s, const Call &c) { return with_args(c, [&] { return open_new_case(s); }); }},
+    {"api_multipart", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c,
+           [&](auto &path, auto &file, auto &field) {
+             return transfer::api_multipart(s, path, file, field);
+           },
+           Text{"path"}, Text{"file"}, Text{"field"});
+     }},
+    // length 14
+    {"api_fetch_file", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(c, [&](auto &path) { return server::api_fetch_file(s, path); },
+                        Text{"path"});
+     }},
+    {"save_text_file", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &dest, auto &text) { return save_text_file(s, dest, text); },
+           Text{"dest"}, Text{"text"});
+     }},
+    // length 15
+    {"save_bytes_file", Kind::Immediate,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &dest, auto &bytes) { return save_bytes_file(s, dest, bytes); },
+           Text{"dest"}, Bytes{"bytes"});
+     }},
+    // length 17
+    {"drive_fingerprint", Kind::Task,
+     [](Shell &s, const Call &c) {
+       return with_args(
+           c, [&](auto &root, auto &rel) { return drive::drive_fingerprint(s, root, rel); },
+           Text{"root"}, Text{"relativePath"});
+     }},
+}};
+
+const Command *find_command(std::string_view name) {
+  if (name.size() < 8 || name.size() > 17)
+    return nullptr;
+  for (const auto &command : kCommands) {
+    if (command.name.size() == name.size() && command.name == name)
+      return &command;
+  }
+  return nullptr;
+}
+
+// One backstop per command: an exception that escapes a body still answers the page.
+Reply run_guarded(const Command &command, Shell &shell, const Call &call) {
+  try {
+    return command.run(shell, call);
+  } catch (const std::exception &e) {
+    return Reply{false, AppError::with_message(0, "internal",
+                                               std::string("Unexpected failure: ") + e.what())
+                            .to_json()};
+  } catch (...) {
+    return Reply{false, AppError::make(0, "internal", "Unexpected failure.").to_json()};
+  }
+}
+
+} // namespace
+
+std::string command_not_found(std::string_view name) {
+  return "Command " + std::string(name) + " not found";
+}
+
+bool is_command(std::string_view name) { return find_command(name) != nullptr; }
+
+bool dispatch_command(Shell &shell, Call call) {
+  const Command *command = find_command(call.name);
+  if (!command)
+    return false;
+  if (command->kind == Kind::Immediate) {
+    auto reply = run_guarded(*command, shell, call);
+    call.reply(std::move(reply));
+    return true;
+  }
+  // Nothing waits for or cancels the task; it answers even if its window has gone meanwhile.
+  support::task_pool().submit([&shell, command, call = std::move(call)]() mutable {
+    auto reply = run_guarded(*command, shell, call);
+    call.reply(std::move(reply));
+  });
+  return true;
+}
+
+} // namespace ozt::app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/call.hpp"
+#include "app/shell.hpp"
+
+namespace ozt::app {
+
+// Picks the command by exact name among the 29 and answers the call through `call.reply`:
+// immediate commands before this returns, task commands later from the task pool.
+// Returns false, leaving the call unanswered, for any other name; the shell then rejects it
+// with `command_not_found`.
+[[nodiscard]] bool dispatch_command(Shell &shell, Call call);
+
+// "Command <name> not found".
+std::string command_not_found(std::string_view name);
+
+// Whether `name` is one of the 29 commands (matched by length, then byte for byte).
+bool is_command(std::string_view name);
+
+} // namespace ozt::app

@@ -1,0 +1,153 @@
+#include "support/fake_shell.hpp"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace ozt::testing {
+
+FakeShell::FakeShell() {
+  data_dir_ = std::filesystem::temp_directory_path() /
+              ("ozt-fake-data-" + std::to_string(::getpid()) + "-" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+}
+
+FakeShell::~FakeShell() {
+  std::error_code ec;
+  std::filesystem::remove_all(data_dir_, ec);
+}
+
+std::vector<std::string> FakeShell::window_labels() const {
+  std::lock_guard lock(mu_);
+  std::vector<std::string> labels;
+  for (const auto &[label, _] : windows)
+    labels.push_back(label);
+  return labels;
+}
+
+bool FakeShell::has_window(const std::string &label) const {
+  std::lock_guard lock(mu_);
+  return windows.contains(label);
+}
+
+std::expected<void, std::string> FakeShell::build_window(const app::WindowSpec &spec) {
+  std::lock_guard lock(mu_);
+  if (fail_build) {
+    auto text = *fail_build;
+    fail_build.reset();
+    return std::unexpected(text);
+  }
+  if (windows.contains(spec.label))
+    return std::unexpected("a window with label `" + spec.label + "` already exists");
+  windows[spec.label] = Window{spec, true, false, 1, 0};
+  return {};
+}
+
+void FakeShell::show_and_focus(const std::string &label) {
+  std::lock_guard lock(mu_);
+  auto it = windows.find(label);
+  if (it == windows.end())
+    return;
+  it->second.visible = true;
+  it->second.minimized = false;
+  ++it->second.focus_count;
+}
+
+void FakeShell::hide_window(const std::string &label) {
+  std::lock_guard lock(mu_);
+  auto it = windows.find(label);
+  if (it != windows.end())
+    it->second.visible = false;
+}
+
+void FakeShell::request_close(const std::string &label) {
+  {
+    std::lock_guard lock(mu_);
+    auto it = windows.find(label);
+    if (it == windows.end())
+      return;
+    ++it->second.close_requests;
+  }
+  if (on_close_request)
+    on_close_request(label);
+  else
+    destroy(label);
+}
+
+void FakeShell::destroy(const std::string &label) {
+  std::lock_guard lock(mu_);
+  windows.erase(label);
+}
+
+std::expected<void, std::string> FakeShell::print_window(const std::string &label) {
+  std::lock_guard lock(mu_);
+  printed.push_back(label);
+  return {};
+}
+
+void FakeShell::emit_all(const std::string &event, const Json &payload) {
+  std::lock_guard lock(mu_);
+  events_.push_back(Event{event, payload});
+  emitted_.notify_all();
+}
+
+void FakeShell::run_on_main(std::function<void()> fn) { fn(); }
+
+std::expected<void, std::string> FakeShell::launch(const std::string &target) {
+  std::lock_guard lock(mu_);
+  if (fail_launch)
+    return std::unexpected(*fail_launch);
+  launched.push_back(target);
+  return {};
+}
+
+void FakeShell::exit(int status) {
+  std::lock_guard lock(mu_);
+  exit_status = status;
+}
+
+std::vector<FakeShell::Event> FakeShell::events() const {
+  std::lock_guard lock(mu_);
+  return events_;
+}
+
+bool FakeShell::wait_for_events(const std::string &name, std::size_t count,
+                                std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mu_);
+  return emitted_.wait_for(lock, limit, [&] {
+    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [&](auto &e) {
+             return e.name == name;
+           })) >= count;
+  });
+}
+
+app::ReplyFn Answers::sink() {
+  return [this](app::Reply reply) {
+    std::lock_guard lock(mu_);
+    replies_.push_back(std::move(reply));
+    arrived_.notify_all();
+  };
+}
+
+std::optional<app::Reply> Answers::wait(std::size_t count, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mu_);
+  if (!arrived_.wait_for(lock, limit, [&] { return replies_.size() >= count; }))
+    return std::nullopt;
+  return replies_[count - 1];
+}
+
+std::size_t Answers::size() const {
+  std::lock_guard lock(mu_);
+  return replies_.size();
+}
+
+std::vector<app::Reply> Answers::all() const {
+  std::lock_guard lock(mu_);
+  return replies_;
+}
+
+app::Call call_of(const std::string &name, Json args, Answers &answers,
+                  const std::string &window) {
+  return app::Call{name, std::move(args), false, window, answers.sink()};
+}
+
+} // namespace ozt::testing

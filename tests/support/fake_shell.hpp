@@ -1,0 +1,99 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/call.hpp"
+#include "app/shell.hpp"
+#include "drive/scope.hpp"
+#include "server/auth_state.hpp"
+
+namespace ozt::testing {
+
+// A Shell that keeps windows in a table and records what the core asked of the desktop.
+// run_on_main runs the closure at once, on the calling thread.
+class FakeShell : public app::Shell {
+public:
+  struct Window {
+    app::WindowSpec spec;
+    bool visible = true;
+    bool minimized = false;
+    int focus_count = 0;
+    int close_requests = 0;
+  };
+  struct Event {
+    std::string name;
+    Json payload;
+  };
+
+  FakeShell();
+  ~FakeShell() override;
+
+  std::vector<std::string> window_labels() const override;
+  bool has_window(const std::string &label) const override;
+  std::expected<void, std::string> build_window(const app::WindowSpec &spec) override;
+  void show_and_focus(const std::string &label) override;
+  void hide_window(const std::string &label) override;
+  void request_close(const std::string &label) override;
+  std::expected<void, std::string> print_window(const std::string &label) override;
+  void emit_all(const std::string &event, const Json &payload) override;
+  void run_on_main(std::function<void()> fn) override;
+  drive::Scope &scope() override { return scope_; }
+  server::AuthState &auth() override { return auth_; }
+  std::filesystem::path app_data_dir() const override { return data_dir_; }
+  std::expected<void, std::string> launch(const std::string &target) override;
+  void exit(int status) override;
+
+  // Test controls and records.
+  std::map<std::string, Window> windows; // guarded by mu_ when tasks run
+  std::optional<std::string> fail_build;  // next build_window fails with this text
+  std::optional<std::string> fail_launch;
+  std::vector<std::string> launched;
+  std::vector<std::string> printed;
+  std::optional<int> exit_status;
+  // Called for request_close; by default the window closes (is destroyed).
+  std::function<void(const std::string &)> on_close_request;
+  void destroy(const std::string &label);
+
+  std::vector<Event> events() const;
+  // Waits until an event of that name has been emitted `count` times.
+  bool wait_for_events(const std::string &name, std::size_t count,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+  std::filesystem::path data_dir_;
+
+private:
+  mutable std::mutex mu_;
+  mutable std::condition_variable emitted_;
+  std::vector<Event> events_; // guarded by mu_
+  drive::Scope scope_;
+  server::AuthState auth_;
+};
+
+// Collects the answers of dispatched calls and waits for them.
+class Answers {
+public:
+  app::ReplyFn sink();
+  // Waits for the n-th answer (1-based count of answers so far).
+  std::optional<app::Reply> wait(std::size_t count = 1,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+  std::size_t size() const;
+  std::vector<app::Reply> all() const;
+
+private:
+  mutable std::mutex mu_;
+  std::condition_variable arrived_;
+  std::vector<app::Reply> replies_; // guarded by mu_
+};
+
+// A call of `name` with `args` from window `window`, answered into `answers`.
+app::Call call_of(const std::string &name, Json args, Answers &answers,
+                  const std::string &window = "main");
+
+} // namespace ozt::testing
