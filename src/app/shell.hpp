@@ -27,6 +27,18 @@ struct WindowSpec {
   bool title_visible = true;
 };
 
+// One entry of the application menu: a custom item (id, text, accelerator such as
+// "CmdOrCtrl+Shift+E"), a standard item by kind ("cut", "copy", "quit", ...), a separator, or a
+// submenu with its items.
+struct MenuItem {
+  enum class Kind { Custom, Standard, Separator, Submenu };
+  Kind kind = Kind::Custom;
+  std::string id;          // Custom: the id sent with the "menu" event; Standard: the kind
+  std::string text;        // Custom and Submenu
+  std::string accelerator; // Custom; empty for none
+  std::vector<MenuItem> items; // Submenu
+};
+
 // The one seam between the plain-C++ core and the desktop. platform/gtk implements it; tests use
 // tests/support/fake_shell. Window verbs run on the main thread only; the rest from any thread.
 class Shell {
@@ -60,6 +72,10 @@ public:
   virtual std::filesystem::path app_data_dir() const = 0;
   // Hands a web address or a folder path to the system launcher and waits for it to start.
   virtual std::expected<void, std::string> launch(const std::string &target) = 0;
+  // Sets the application's menu bar; `on_click` receives the id of every custom item clicked,
+  // on the main thread. Main thread.
+  virtual void set_menu(const std::vector<MenuItem> &menus,
+                        std::function<void(const std::string &id)> on_click) = 0;
   // Ends the event loop; the process exits with `status` after the exit event.
   virtual void exit(int status) = 0;
 };

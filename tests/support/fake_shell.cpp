@@ -105,6 +105,12 @@ void FakeShell::exit(int status) {
   exit_status = status;
 }
 
+void FakeShell::set_menu(const std::vector<app::MenuItem> &menus,
+                         std::function<void(const std::string &id)> on_click) {
+  menu = menus;
+  menu_handler = std::move(on_click);
+}
+
 std::vector<FakeShell::Event> FakeShell::events() const {
   std::lock_guard lock(mu_);
   return events_;

@@ -49,6 +49,8 @@ public:
   std::filesystem::path app_data_dir() const override { return data_dir_; }
   std::expected<void, std::string> launch(const std::string &target) override;
   void exit(int status) override;
+  void set_menu(const std::vector<app::MenuItem> &menus,
+                std::function<void(const std::string &id)> on_click) override;
 
   // Test controls and records.
   std::map<std::string, Window> windows; // guarded by mu_ when tasks run
@@ -57,6 +59,8 @@ public:
   std::vector<std::string> launched;
   std::vector<std::string> printed;
   std::optional<int> exit_status;
+  std::vector<app::MenuItem> menu;
+  std::function<void(const std::string &)> menu_handler; // call it to "click" an item
   // Called for request_close; by default the window closes (is destroyed).
   std::function<void(const std::string &)> on_close_request;
   void destroy(const std::string &label);
