@@ -1,0 +1,91 @@
+#include "support/utf8.hpp"
+
+namespace ozt::support {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+} // namespace
+
+void Utf8Decoder::push(std::string &out, unsigned char byte) {
+  for (;;) {
+    if (needed_ == 0) {
+      if (byte < 0x80) {
+        out.push_back(static_cast<char>(byte));
+      } else if (byte >= 0xC2 && byte <= 0xDF) {
+        needed_ = 1;
+      } else if (byte >= 0xE0 && byte <= 0xEF) {
+        needed_ = 2;
+        lower_ = byte == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+        upper_ = byte == 0xED ? 0x9F : 0xBF; // no surrogates
+      } else if (byte >= 0xF0 && byte <= 0xF4) {
+        needed_ = 3;
+        lower_ = byte == 0xF0 ? 0x90 : 0x80;
+        upper_ = byte == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+      } else {
+        out += kReplacement;
+      }
+      if (needed_ > 0)
+        pending_.assign(1, static_cast<char>(byte));
+      return;
+    }
+    if (byte < lower_ || byte > upper_) {
+      // The sequence so far is a maximal invalid subpart; the byte starts afresh.
+      out += kReplacement;
+      needed_ = 0;
+      lower_ = 0x80;
+      upper_ = 0xBF;
+      pending_.clear();
+      continue;
+    }
+    lower_ = 0x80;
+    upper_ = 0xBF;
+    pending_.push_back(static_cast<char>(byte));
+    if (--needed_ == 0) {
+      out += pending_;
+      pending_.clear();
+    }
+    return;
+  }
+}
+
+std::string Utf8Decoder::decode(std::string_view piece) {
+  std::string out;
+  out.reserve(piece.size() + pending_.size());
+  std::size_t i = 0;
+  while (i < piece.size()) {
+    // ASCII runs outside a character are copied as they stand.
+    if (needed_ == 0) {
+      std::size_t run = i;
+      while (run < piece.size() && static_cast<unsigned char>(piece[run]) < 0x80)
+        ++run;
+      out.append(piece.data() + i, run - i);
+      i = run;
+      if (i == piece.size())
+        break;
+    }
+    push(out, static_cast<unsigned char>(piece[i++]));
+  }
+  return out;
+}
+
+std::string Utf8Decoder::finish() {
+  if (needed_ == 0)
+    return {};
+  needed_ = 0;
+  lower_ = 0x80;
+  upper_ = 0xBF;
+  pending_.clear();
+  return std::string(kReplacement);
+}
+
+std::string repair_utf8(std::string_view bytes) {
+  Utf8Decoder decoder;
+  auto out = decoder.decode(bytes);
+  out += decoder.finish();
+  return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) { return repair_utf8(bytes) == bytes; }
+
+} // namespace ozt::support

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ozt::support {
+
+// Decodes UTF-8 that arrives in pieces: a character split across two pieces is decoded whole,
+// and every maximal invalid subsequence becomes one U+FFFD, as the Unicode standard recommends.
+class Utf8Decoder {
+public:
+  // The text decoded so far from `piece`; an unfinished character waits for the next piece.
+  std::string decode(std::string_view piece);
+  // Ends the input: an unfinished character left over becomes U+FFFD.
+  std::string finish();
+
+private:
+  void push(std::string &out, unsigned char byte);
+
+  int needed_ = 0;                            // continuation bytes still expected
+  unsigned char lower_ = 0x80, upper_ = 0xBF; // bounds of the next continuation byte
+  std::string pending_;                       // the bytes of the unfinished character
+};
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string repair_utf8(std::string_view bytes);
+// Whether the bytes are valid UTF-8 as they stand.
+bool is_valid_utf8(std::string_view bytes);
+
+} // namespace ozt::support

@@ -1,0 +1,44 @@
+#include "support/utf8.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ozt::support {
+namespace {
+
+constexpr const char *kFffd = "\xEF\xBF\xBD";
+
+TEST(RepairUtf8, ReplacesEachMaximalInvalidSubpart) {
+  const std::string r = kFffd;
+  const struct {
+    std::string in, want;
+  } cases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+      {"\xFF", r},
+      {"\xC0\xAF", r + r},                 // overlong lead bytes are never valid
+      {"\xE0\x80\xAF", r + r + r},         // overlong three-byte form
+      {"\xED\xA0\x80", r + r + r},         // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r}, // beyond U+10FFFF
+      {"\xE2\x82", r},                     // cut short at the end: one replacement
+      {"\xE2\x82x", r + "x"},
+      {"\xF0\x9F\x98", r},
+      {"\x80\x80", r + r},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(repair_utf8(c.in), c.want);
+    EXPECT_EQ(is_valid_utf8(c.in), c.in == c.want);
+  }
+}
+
+TEST(Utf8Decoder, JoinsACharacterSplitAcrossPieces) {
+  Utf8Decoder d;
+  std::string out = d.decode("a\xF0\x9F");
+  out += d.decode("\x98");
+  out += d.decode("\x80z");
+  out += d.finish();
+  EXPECT_EQ(out, "a\xF0\x9F\x98\x80z");
+}
+
+} // namespace
+} // namespace ozt::support
