@@ -1,0 +1,32 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "app/app_error.hpp"
+
+namespace ozt::transfer {
+
+using app::AppError;
+
+// Files sent by an upload or a multipart post may be at most this large (100 MiB).
+inline constexpr std::uint64_t kMaxSendBytes = 104'857'600;
+
+// Refuses every path but the service's desktop interface: the first 8 bytes must be exactly
+// "/api/v1/". Nothing else about the path is examined.
+[[nodiscard]] std::expected<void, AppError> api_path_check(std::string_view path);
+
+// The media type of a file path by its extension, from a fixed table of 20; anything else is
+// "application/octet-stream".
+std::string_view mime_for(std::string_view path);
+
+// The path's last component as text (invalid UTF-8 replaced by U+FFFD), or "file" when it has
+// none (the path is "/" or ends in "..").
+std::string file_name_text(std::string_view path);
+
+// status 0, "file" and the system's text of the failure.
+AppError file_error(std::error_code error);
+
+} // namespace ozt::transfer
