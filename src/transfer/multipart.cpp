@@ -1,0 +1,57 @@
+#include "transfer/multipart.hpp"
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "transfer/transfer.hpp"
+
+namespace ozt::transfer {
+
+std::string multipart_boundary() {
+  // Not a secret: it only has to be unlikely to occur in the file.
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string boundary = "----BrivelOZT";
+  for (int half = 0; half < 2; ++half) {
+    const std::uint64_t bits = random();
+    for (int shift = 60; shift >= 0; shift -= 4)
+      boundary.push_back(kHex[(bits >> shift) & 0xF]);
+  }
+  return boundary;
+}
+
+std::string multipart_field_name(std::string_view field) {
+  std::string out;
+  for (const char c : field) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_';
+    if (keep)
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::string multipart_file_name(std::string_view path) {
+  auto name = file_name_text(path);
+  for (auto &c : name)
+    if (c == '"' || c == '\r' || c == '\n')
+      c = '_';
+  return name;
+}
+
+std::string multipart_body(std::string_view boundary, std::string_view field_name,
+                           std::string_view file_name, std::string_view media_type,
+                           std::string_view bytes) {
+  std::string body;
+  body.reserve(bytes.size() + 512);
+  body.append("--").append(boundary).append("\r\n");
+  body.append("Content-Disposition: form-data; name=\"").append(field_name);
+  body.append("\"; filename=\"").append(file_name).append("\"\r\n");
+  body.append("Content-Type: ").append(media_type).append("\r\n\r\n");
+  body.append(bytes);
+  body.append("\r\n--").append(boundary).append("--\r\n");
+  return body;
+}
+
+} // namespace ozt::transfer
