@@ -1,0 +1,40 @@
+import { z } from "zod";
+
+// The error record of every native command and of the sample backend. `duplicateOf` comes
+// only with the service's "duplicate" code.
+export const AppErrorSchema = z.looseObject({
+  status: z.number(),
+  code: z.string(),
+  message: z.string(),
+  duplicateOf: z.unknown().optional(),
+});
+export type AppError = z.infer<typeof AppErrorSchema>;
+
+/** True for any non-null object with both a `code` and a `message`, own or inherited. */
+export function isAppError(value: unknown): value is AppError {
+  return typeof value === "object" && value !== null && "code" in value && "message" in value;
+}
+
+/** The record with which a sample lookup that finds nothing rejects. */
+export const notFoundError = (): AppError => ({
+  status: 404,
+  code: "not_found",
+  message: "Not found.",
+});
+
+/** Turns any rejection into an `AppError`: error records pass, texts and other values are wrapped. */
+export function toAppError(failure: unknown): AppError {
+  if (isAppError(failure)) {
+    const { status, code, message } = failure as { status?: unknown; code: unknown; message: unknown };
+    const record: AppError = {
+      ...(failure as object),
+      status: typeof status === "number" ? status : 0,
+      code: String(code),
+      message: String(message),
+    };
+    return record;
+  }
+  if (typeof failure === "string") return { status: 0, code: "command", message: failure };
+  if (failure instanceof Error) return { status: 0, code: "command", message: failure.message };
+  return { status: 0, code: "command", message: String(failure) };
+}

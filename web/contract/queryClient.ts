@@ -1,0 +1,18 @@
+import { QueryClient } from "@tanstack/react-query";
+import type { AppError } from "./errors";
+
+declare module "@tanstack/react-query" {
+  interface Register {
+    defaultError: AppError;
+  }
+}
+
+/** Builds a client with the page's rules: one retry of a failed query, answers fresh for 15 s. */
+export function makeQueryClient(): QueryClient {
+  return new QueryClient({
+    defaultOptions: { queries: { retry: 1, staleTime: 15_000 } },
+  });
+}
+
+/** The page's one client of the query cache. */
+export const queryClient = makeQueryClient();
