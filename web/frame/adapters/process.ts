@@ -1,0 +1,5 @@
+// Shell adapter: the process. Quitting is the shell's own business; the page may only restart.
+import { shellCall } from "../../contract/bridge";
+
+/** Starts the program anew; never resolves. */
+export const relaunch = (): Promise<unknown> => shellCall("process.relaunch");

@@ -1,0 +1,102 @@
+// Stand-ins for the window views that are still to come. Each says plainly which window it is;
+// replace them one by one as the real views arrive.
+import { backendKind } from "../contract/api";
+import { useMenuCommand } from "./menu";
+import { Notices } from "./Notices";
+import { getTheme, setTheme, type Theme } from "./prefs";
+import { redoLast, runUndoable, undoLast } from "./undo";
+import { useEffect, useState } from "react";
+
+const themes: { value: Theme; label: string }[] = [
+  { value: "system", label: "System" },
+  { value: "light", label: "Light" },
+  { value: "dark", label: "Dark" },
+];
+
+function useFrameCommands() {
+  useMenuCommand((id) => {
+    if (id === "edit.undo") void undoLast();
+    else if (id === "edit.redo") void redoLast();
+    else if (id === "view.theme.system") setTheme("system");
+    else if (id === "view.theme.light") setTheme("light");
+    else if (id === "view.theme.dark") setTheme("dark");
+  });
+}
+
+function useStoredTheme(): Theme {
+  const [theme, setShown] = useState(getTheme);
+  useEffect(() => {
+    const reread = () => setShown(getTheme());
+    window.addEventListener("storage", reread);
+    return () => window.removeEventListener("storage", reread);
+  }, []);
+  return theme;
+}
+
+/** The appearance choice; each change can be undone from its toast or with the undo shortcut. */
+function AppearanceChoice() {
+  const [theme, setShown] = useState(useStoredTheme());
+  const choose = (next: Theme) => {
+    const before = getTheme();
+    if (next === before) return;
+    const apply = (value: Theme) => async () => {
+      setTheme(value);
+      setShown(value);
+    };
+    void runUndoable({ label: `Changed the appearance to ${next}`, run: apply(next), undo: apply(before) });
+  };
+  return (
+    <div className="radios" role="radiogroup" aria-label="Appearance">
+      {themes.map((t) => (
+        <label key={t.value} className="radio">
+          <input type="radio" name="appearance" checked={theme === t.value} onChange={() => choose(t.value)} />
+          {t.label}
+        </label>
+      ))}
+    </div>
+  );
+}
+
+function Placeholder({ title, detail, children }: { title: string; detail: string; children?: React.ReactNode }) {
+  useFrameCommands();
+  return (
+    <div className="window placeholder">
+      <div className="drag" />
+      <div className="empty">
+        <h1>{title}</h1>
+        <p className="muted">{detail}</p>
+        {children}
+      </div>
+      <Notices />
+    </div>
+  );
+}
+
+export function MainWindow() {
+  return (
+    <Placeholder
+      title="Brivel OZT"
+      detail={backendKind() === "live" ? "Connected to your firm’s service." : "Running on the sample case."}
+    >
+      <img className="wm-light" src="/brand/brivel-ozt-logo.svg" alt="Brivel OZT" height={46} draggable={false} />
+      <img className="wm-dark" src="/brand/brivel-ozt-logo-dark.svg" alt="" height={46} draggable={false} />
+      <AppearanceChoice />
+    </Placeholder>
+  );
+}
+
+export function CaseWindow({ matterId }: { matterId: string }) {
+  return <Placeholder title="Case window" detail={`Case ${matterId}`} />;
+}
+
+export function ItemWindow({ matterId, kind, id }: { matterId: string; kind: string; id: string }) {
+  return <Placeholder title="Item window" detail={`${kind} ${id} of case ${matterId}`} />;
+}
+
+export function SettingsWindow() {
+  return <Placeholder title="Settings" detail="Settings window" />;
+}
+
+export function NewCaseWindow() {
+  return <Placeholder title="New Case" detail="New-case window" />;
+}
