@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_error.hpp"
+#include "support/json.hpp"
+
+namespace ozt::transfer {
+
+using app::AppError;
+
+// One request to the signed-in server as the transfer side builds it; the bearer header is the
+// link's business.
+struct Request {
+  std::string method;
+  std::string path; // begins with "/", appended to the server origin as it stands
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::optional<std::string> body;
+  std::optional<std::chrono::milliseconds> timeout; // in place of the client's total limit
+};
+
+// A received answer: its status and its whole body.
+struct Answer {
+  std::uint16_t status = 0;
+  std::string body;
+};
+
+// Why no answer came: the HTTP client's own description.
+struct TransportFailure {
+  std::string text;
+};
+
+using Exchange = std::expected<Answer, TransportFailure>;
+
+// How the transfer commands reach the service. The outer failure is the token's (no session, a
+// refused refresh) and ends a command at once; the inner one is the transport's.
+class Link {
+public:
+  virtual ~Link() = default;
+  // Takes a fresh access token, then sends the request and reads the whole answer.
+  virtual std::expected<Exchange, AppError> send(Request request) = 0;
+};
+
+// Waits between attempts. Tests give one that records the pauses and returns at once.
+class Pause {
+public:
+  virtual ~Pause() = default;
+  virtual void wait(std::chrono::seconds length) = 0;
+};
+
+// Sleeps on the calling task thread; the task pool starts another thread for other commands.
+class SleepPause final : public Pause {
+public:
+  void wait(std::chrono::seconds length) override;
+};
+
+// A JSON body with "content-type: application/json"; objects keep their keys in ascending order.
+Request json_request(std::string method, std::string path, const Json &body);
+
+// Parses an answer's body, keys of free-form objects ascending; the text says why it is not JSON.
+std::expected<Json, std::string> decode_json(const std::string &body);
+// The body parsed as JSON, or null when it is not JSON.
+Json json_or_null(const std::string &body);
+
+// status 0, "network", "Can't reach Brivel OZT: " and the client's description.
+AppError network_failure(const TransportFailure &failure);
+// The service's error record from a non-2xx answer.
+AppError service_failure(const Answer &answer);
+
+} // namespace ozt::transfer

@@ -1,0 +1,250 @@
+#include "transfer/upload.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/form.hpp"
+#include "support/task_pool.hpp"
+#include "transfer/transfer.hpp"
+
+namespace ozt::transfer {
+namespace {
+
+bool is_success(std::uint16_t status) { return status >= 200 && status <= 299; }
+
+// A member of an object, or null when the value is no object or has no such member.
+Json member(const Json &value, const char *key) {
+  if (value.is_object()) {
+    const auto it = value.find(key);
+    if (it != value.end())
+      return *it;
+  }
+  return nullptr;
+}
+
+std::optional<std::uint64_t> received_of(const Json &value) {
+  const auto received = member(value, "received");
+  if (received.is_number_unsigned())
+    return received.get<std::uint64_t>();
+  return std::nullopt;
+}
+
+// Drops the top-level null members of an object; anything else goes as it is.
+Json completion_body(const Json &fields) {
+  if (!fields.is_object())
+    return fields;
+  Json out = Json::object();
+  for (const auto &[key, value] : fields.items())
+    if (!value.is_null())
+      out[key] = value;
+  return out;
+}
+
+AppError file_failure(std::string text) {
+  return AppError::with_message(0, "file", std::move(text));
+}
+
+// One upload in progress: what the service is believed to hold and how each stage is announced.
+class Upload {
+public:
+  Upload(Shell &shell, const UploadJob &job, Link &link, Pause &pause)
+      : shell_(shell), job_(job), link_(link), pause_(pause),
+        uploads_path_("/api/v1/matters/" + support::percent_encode(job.matter_id) + "/uploads") {}
+
+  CommandResult run() {
+    auto started = start();
+    if (!started || duplicate_)
+      return started;
+    while (offset_ < job_.size) {
+      auto sent = send_next_chunk();
+      if (!sent)
+        return std::unexpected(sent.error());
+    }
+    return complete();
+  }
+
+private:
+  void report(const char *stage, std::uint64_t sent) {
+    emit_upload(shell_, UploadProgress{job_.id, stage, sent, job_.size});
+  }
+
+  CommandResult start() {
+    Json body = Json::object();
+    body["filename"] = job_.name;
+    body["mimeType"] = std::string(mime_for_path());
+    body["sha256"] = job_.sha256;
+    body["size"] = job_.size;
+    auto exchange = link_.send(json_request("POST", uploads_path_, body));
+    if (!exchange)
+      return std::unexpected(exchange.error());
+    if (!*exchange)
+      return std::unexpected(network_failure(exchange->error()));
+    const auto &answer = **exchange;
+    if (answer.status == 409) {
+      const auto refusal = json_or_null(answer.body);
+      const auto error = member(refusal, "error");
+      const auto code = member(error, "code");
+      if (code == "duplicate") {
+        report("done", job_.size);
+        duplicate_ = true;
+        const auto of = member(refusal, "duplicateOf");
+        Json out = Json::object();
+        out["code"] = member(of, "code");
+        out["duplicateOf"] = member(of, "id");
+        return out;
+      }
+      const auto message = member(error, "message");
+      return std::unexpected(AppError::with_message(
+          409, code.is_string() ? code.get<std::string>() : "conflict",
+          message.is_string() ? message.get<std::string>() : "The upload was refused."));
+    }
+    if (!is_success(answer.status))
+      return std::unexpected(service_failure(answer));
+    auto decoded = decode_json(answer.body);
+    if (!decoded)
+      return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
+    const auto upload_id = member(*decoded, "uploadId");
+    if (!upload_id.is_string())
+      return std::unexpected(AppError::make(0, "bad_response", "No upload id."));
+    // The id is the service's own and goes into the path as it came.
+    upload_path_ = uploads_path_ + "/" + upload_id.get<std::string>();
+    offset_ = received_of(*decoded).value_or(0);
+    return nullptr;
+  }
+
+  std::string_view mime_for_path() const { return mime_for(job_.path.native()); }
+
+  // One chunk attempt and what it means for the offset; fails only when the upload must end.
+  std::expected<void, AppError> send_next_chunk() {
+    report("sending", offset_);
+    const auto length = std::min(job_.size - offset_, kChunkBytes);
+    auto chunk = support::run_blocking([&] { return read_chunk(job_.path, offset_, length); });
+    if (!chunk)
+      return std::unexpected(file_failure(chunk.error().text));
+    if (!*chunk)
+      return std::unexpected(chunk->error());
+    Request put{"PUT", upload_path_ + "?offset=" + std::to_string(offset_), {}, {}, {}};
+    put.headers.emplace_back("content-type", "application/octet-stream");
+    put.body = std::move(**chunk);
+    auto exchange = link_.send(std::move(put));
+    if (!exchange)
+      return std::unexpected(exchange.error());
+    if (*exchange) {
+      const auto &answer = **exchange;
+      if (is_success(answer.status)) {
+        offset_ = received_of(json_or_null(answer.body)).value_or(offset_ + length);
+        failures_ = 0;
+        return {};
+      }
+      if (answer.status == 409) {
+        const auto current = received_of(member(json_or_null(answer.body), "current"));
+        if (!current)
+          return std::unexpected(
+              AppError::make(409, "conflict", "The upload got out of step. Retry it."));
+        offset_ = *current;
+        return {};
+      }
+      if (answer.status >= 400 && answer.status <= 499 && answer.status != 429)
+        return std::unexpected(service_failure(answer));
+    }
+    // No answer, 429, 5xx or any other status: a failed attempt.
+    if (++failures_ >= kMaxFailedAttempts)
+      return std::unexpected(AppError::make(
+          0, "network", "The connection kept dropping. The upload will resume when you retry."));
+    report("waiting", offset_);
+    pause_.wait(std::chrono::seconds(1u << std::min<std::uint32_t>(failures_, 4)));
+    return reread_status();
+  }
+
+  // After a failed attempt the service says what it holds; when it cannot, the offset stays.
+  std::expected<void, AppError> reread_status() {
+    auto exchange = link_.send(Request{"GET", upload_path_, {}, {}, {}});
+    if (!exchange)
+      return std::unexpected(exchange.error());
+    if (*exchange)
+      offset_ = received_of(json_or_null((*exchange)->body)).value_or(offset_);
+    return {};
+  }
+
+  CommandResult complete() {
+    report("finishing", job_.size);
+    auto exchange =
+        link_.send(json_request("POST", upload_path_ + "/complete", completion_body(job_.fields)));
+    if (!exchange)
+      return std::unexpected(exchange.error());
+    if (!*exchange)
+      return std::unexpected(network_failure(exchange->error()));
+    const auto &answer = **exchange;
+    if (!is_success(answer.status))
+      return std::unexpected(service_failure(answer));
+    report("done", job_.size);
+    auto decoded = decode_json(answer.body);
+    if (!decoded)
+      return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
+    return std::move(*decoded);
+  }
+
+  Shell &shell_;
+  const UploadJob &job_;
+  Link &link_;
+  Pause &pause_;
+  const std::string uploads_path_;
+  std::string upload_path_;
+  std::uint64_t offset_ = 0;
+  std::uint32_t failures_ = 0;
+  bool duplicate_ = false;
+};
+
+} // namespace
+
+Json UploadProgress::to_json() const {
+  Json out = Json::object();
+  out["id"] = id;
+  out["stage"] = stage;
+  out["sent"] = sent;
+  out["total"] = total;
+  return out;
+}
+
+void emit_upload(Shell &shell, const UploadProgress &progress) {
+  try {
+    shell.emit_all("upload", progress.to_json());
+  } catch (...) {
+    // An event that cannot be delivered must not end the upload.
+  }
+}
+
+std::expected<std::string, AppError> read_chunk(const std::filesystem::path &path,
+                                                std::uint64_t offset, std::uint64_t length) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::unexpected(file_error(std::error_code(errno, std::system_category())));
+  std::string buffer(length, '\0');
+  std::uint64_t done = 0;
+  while (done < length) {
+    const auto got =
+        ::pread(fd, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      const auto error = std::error_code(errno, std::system_category());
+      ::close(fd);
+      return std::unexpected(file_error(error));
+    }
+    if (got == 0) {
+      ::close(fd);
+      return std::unexpected(file_failure("The file ended before the chunk was read."));
+    }
+    done += static_cast<std::uint64_t>(got);
+  }
+  ::close(fd);
+  return buffer;
+}
+
+CommandResult send_upload(Shell &shell, const UploadJob &job, Link &link, Pause &pause) {
+  return Upload(shell, job, link, pause).run();
+}
+
+} // namespace ozt::transfer

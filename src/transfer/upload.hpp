@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "app/call.hpp"
+#include "app/shell.hpp"
+#include "transfer/link.hpp"
+
+namespace ozt::transfer {
+
+using app::CommandResult;
+using app::Shell;
+
+// Chunks are at most 4 MiB; each is read from disk at its offset when it is sent.
+inline constexpr std::uint64_t kChunkBytes = 4'194'304;
+// Failed chunk attempts in a row that end an upload (the first try and five retries).
+inline constexpr std::uint32_t kMaxFailedAttempts = 6;
+
+// The payload of the "upload" event, members in this order.
+struct UploadProgress {
+  std::string id;
+  std::string stage; // "hashing", "sending", "waiting", "finishing", "done"
+  std::uint64_t sent = 0;
+  std::uint64_t total = 0;
+
+  [[nodiscard]] Json to_json() const;
+};
+
+// Emits "upload" to every window; a failure to emit is ignored. Any thread.
+void emit_upload(Shell &shell, const UploadProgress &progress);
+
+// Exactly `length` bytes of the file from `offset`; a file that ends earlier is a "file" failure.
+// Opens and closes the file on each call. Blocking.
+[[nodiscard]] std::expected<std::string, AppError>
+read_chunk(const std::filesystem::path &path, std::uint64_t offset, std::uint64_t length);
+
+// What the upload sends once the file is checked and fingerprinted.
+struct UploadJob {
+  std::string id;        // the caller's upload id, echoed in every event
+  std::string matter_id; // form-encoded into the uploads path
+  std::filesystem::path path;
+  std::uint64_t size = 0;
+  std::string name;   // file_name_text of the path
+  std::string sha256; // 64 lower-case hex digits
+  Json fields;        // the completion body; top-level nulls of an object are dropped
+};
+
+// Starts the upload (or learns it is a duplicate), sends the chunks from the service's offset,
+// rides out failed attempts with pauses of 2, 4, 8, 16 and 16 seconds, and completes it.
+// Answers the completion's JSON or the duplicate record. Runs on a task thread; blocks.
+CommandResult send_upload(Shell &shell, const UploadJob &job, Link &link, Pause &pause);
+
+} // namespace ozt::transfer
