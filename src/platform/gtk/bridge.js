@@ -1,0 +1,62 @@
+// The page side of the bridge. The shell injects it at document start into the top frame of
+// every window's page as `(<this function>)(<label>)`, before the page's own script runs.
+(function (label) {
+  "use strict";
+  if (window.__ozt) return;
+  const channel = window.webkit.messageHandlers.ipc;
+  const listeners = new Map();
+
+  // Every answer is an envelope: {ok: true, value} or {ok: false, error}, since the native side
+  // can only reject a reply with a text.
+  async function send(message) {
+    const envelope = JSON.parse(await channel.postMessage(JSON.stringify(message)));
+    if (envelope.ok) return envelope.value;
+    throw envelope.error;
+  }
+
+  const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+
+  const bridge = {
+    label,
+    invoke(cmd, args) {
+      if (isBytes(args)) return send({ cmd: String(cmd), bytes: true });
+      return send({ cmd: String(cmd), args: args === undefined ? {} : args });
+    },
+    listen(event, handler) {
+      const name = String(event);
+      let set = listeners.get(name);
+      if (!set) listeners.set(name, (set = new Set()));
+      const entry = { handler };
+      set.add(entry);
+      return Promise.resolve(() => {
+        set.delete(entry);
+      });
+    },
+    emit(event, payload) {
+      return send({ emit: String(event), payload: payload === undefined ? null : payload }).then(
+        () => undefined,
+      );
+    },
+    shell(op, args) {
+      return send({ shell: String(op), args: args === undefined ? {} : args });
+    },
+    // Called by the native side for each event that reaches this window.
+    __dispatch(event, payload) {
+      const set = listeners.get(event);
+      if (!set) return;
+      for (const entry of Array.from(set)) {
+        try {
+          entry.handler(payload);
+        } catch (error) {
+          console.error(error);
+        }
+      }
+    },
+  };
+  Object.defineProperty(window, "__ozt", {
+    value: Object.freeze(bridge),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})
