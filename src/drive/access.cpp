@@ -1,0 +1,54 @@
+#include "drive/access.hpp"
+
+#include "drive/path_text.hpp"
+#include "drive/scope.hpp"
+
+namespace ozt::drive {
+
+app::AppError not_chosen() {
+  return app::AppError::make(0, "not_chosen",
+                             "Choose that file or folder again: only what you "
+                             "pick or drop can be used.");
+}
+
+app::AppError bad_path() {
+  return app::AppError::make(0, "bad_path",
+                             "That path is outside the case folder.");
+}
+
+PathResult ensure_allowed(app::Shell &shell, std::string_view path) {
+  if (path.empty() || path[0] != '/')
+    return std::unexpected(not_chosen());
+  const std::filesystem::path candidate{std::string(path)};
+  if (!shell.scope().is_allowed(candidate))
+    return std::unexpected(not_chosen());
+  return candidate;
+}
+
+PathResult resolve_in_case_folder(std::string_view root,
+                                  std::string_view relative) {
+  if (!relative.empty() && relative[0] == '/')
+    return std::unexpected(bad_path());
+  Components parts(relative);
+  while (const auto c = parts.next())
+    if (c->kind == Component::Kind::Parent)
+      return std::unexpected(bad_path());
+  std::string joined(root);
+  if (!joined.ends_with('/'))
+    joined += '/';
+  joined += relative;
+  return std::filesystem::path(std::move(joined));
+}
+
+PathResult resolve_under_root(app::Shell &shell, std::string_view root,
+                              std::string_view relative) {
+  if (auto allowed = ensure_allowed(shell, root); !allowed)
+    return allowed;
+  return resolve_in_case_folder(root, relative);
+}
+
+app::AppError drive_error(const support::TaskFailure &failure) {
+  return app::AppError::with_message(0, "drive", failure.text);
+}
+
+} // namespace ozt::drive

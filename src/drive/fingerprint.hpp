@@ -1,0 +1,16 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace ozt::drive {
+
+// The SHA-256 of the file's bytes (links followed) as 64 lower-case hex digits,
+// streamed through one 1 MiB buffer; or the system error of the open or of a
+// read. Blocking: run it on the blocking pool.
+[[nodiscard]] std::expected<std::string, std::error_code>
+file_fingerprint(const std::filesystem::path &path);
+
+} // namespace ozt::drive
