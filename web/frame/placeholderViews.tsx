@@ -5,7 +5,7 @@ import { useMenuCommand } from "./menu";
 import { Notices } from "./Notices";
 import { getTheme, setTheme, type Theme } from "./prefs";
 import { redoLast, runUndoable, undoLast } from "./undo";
-import { useEffect, useState } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 
 const themes: { value: Theme; label: string }[] = [
   { value: "system", label: "System" },
@@ -23,19 +23,20 @@ function useFrameCommands() {
   });
 }
 
-function useStoredTheme(): Theme {
+/** The stored theme, re-read whenever another window changes storage. */
+function useStoredTheme(): [Theme, (theme: Theme) => void] {
   const [theme, setShown] = useState(getTheme);
   useEffect(() => {
     const reread = () => setShown(getTheme());
     window.addEventListener("storage", reread);
     return () => window.removeEventListener("storage", reread);
   }, []);
-  return theme;
+  return [theme, setShown];
 }
 
 /** The appearance choice; each change can be undone from its toast or with the undo shortcut. */
 function AppearanceChoice() {
-  const [theme, setShown] = useState(useStoredTheme());
+  const [theme, setShown] = useStoredTheme();
   const choose = (next: Theme) => {
     const before = getTheme();
     if (next === before) return;
@@ -57,7 +58,7 @@ function AppearanceChoice() {
   );
 }
 
-function Placeholder({ title, detail, children }: { title: string; detail: string; children?: React.ReactNode }) {
+function Placeholder({ title, detail, children }: { title: string; detail: string; children?: ReactNode }) {
   useFrameCommands();
   return (
     <div className="window placeholder">
