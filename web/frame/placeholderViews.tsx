@@ -46,13 +46,20 @@ function AppearanceChoice() {
     };
     void runUndoable({ label: `Changed the appearance to ${next}`, run: apply(next), undo: apply(before) });
   };
+  // Buttons, not radio inputs: the undo shortcut in an input undoes the input's own text.
   return (
-    <div className="radios" role="radiogroup" aria-label="Appearance">
+    <div className="segmented" role="radiogroup" aria-label="Appearance">
       {themes.map((t) => (
-        <label key={t.value} className="radio">
-          <input type="radio" name="appearance" checked={theme === t.value} onChange={() => choose(t.value)} />
+        <button
+          key={t.value}
+          type="button"
+          role="radio"
+          aria-checked={theme === t.value}
+          className={theme === t.value ? "on" : undefined}
+          onClick={() => choose(t.value)}
+        >
           {t.label}
-        </label>
+        </button>
       ))}
     </div>
   );
