@@ -29,12 +29,12 @@ const types = {
   ".svg": "image/svg+xml",
 };
 
-/** Serves web/dist on 127.0.0.1 at a free port; resolves with its origin and a close function. */
-export function serveDist() {
+/** Serves a folder (web/dist unless told) on 127.0.0.1 at a free port; resolves with its origin and a close function. */
+export function serveDist(root = distDir) {
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = normalize(join(distDir, path === "/" ? "index.html" : path));
-    if (!file.startsWith(distDir + sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+    const file = normalize(join(root, path === "/" ? "index.html" : path));
+    if (!file.startsWith(root + sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
       res.writeHead(404).end();
       return;
     }

@@ -13,7 +13,25 @@ import {
   type SampleCaseState,
   type SampleEvidenceRow,
 } from "./case";
-import { freshFirmState, sampleFirms, type SampleFirmState } from "./firm";
+import {
+  freshFirmState,
+  sampleAccount,
+  sampleAddWall,
+  sampleAiUsage,
+  sampleChangeRole,
+  sampleFirms,
+  sampleIntegrations,
+  sampleInvite,
+  sampleLiftWall,
+  sampleMe,
+  sampleRemovePerson,
+  sampleSaveAccount,
+  sampleSaveFirm,
+  sampleSeats,
+  sampleSignOutDevice,
+  sampleSignOutOtherDevices,
+  type SampleFirmState,
+} from "./firm";
 import { addSampleOpenedCase, sampleOpenedCases } from "./opened";
 
 export interface SampleState {
@@ -176,3 +194,40 @@ export function sampleSaveFilesSettings(matterId: string, changes: Partial<Files
   state.case.filesSettings.set(matterId, next);
   return next;
 }
+
+/**
+ * The sample builders of the requests the frame's windows make, bound to this page's sample
+ * state; each is the `sample` argument of its `apiGet` or `apiSend`.
+ */
+export const sampleBuilders = {
+  me: () => sampleMe(state.firm),
+  firms: () => sampleFirms(state.firm),
+  account: () => sampleAccount(state.firm),
+  saveAccount: (changes: { barNumber?: string | null; phone?: string | null }) => sampleSaveAccount(state.firm, changes),
+  devices: () => ({ devices: state.firm.devices }),
+  signOutDevice: (id: string) => sampleSignOutDevice(state.firm, id),
+  signOutOtherDevices: () => sampleSignOutOtherDevices(state.firm),
+  firmDetails: () => state.firm.details,
+  saveFirm: (changes: { name?: string; address?: string | null; phone?: string | null }) =>
+    sampleSaveFirm(state.firm, changes, new Date()),
+  people: () => ({ items: state.firm.people }),
+  invite: (body: { name: string; email: string; role: string }) => sampleInvite(state.firm, body),
+  changeRole: (personId: string, role: string) => sampleChangeRole(state.firm, personId, role),
+  removePerson: (personId: string) => sampleRemovePerson(state.firm, personId),
+  seats: () => sampleSeats(state.firm),
+  walls: () => ({ items: state.firm.walls }),
+  addWall: (body: { userId: string; evidenceId?: string | null; confidentiality?: string | null; reason: string }) => {
+    const row = body.evidenceId ? findSampleRow(body.evidenceId) : undefined;
+    if (body.evidenceId && !row) throw notFoundError();
+    return sampleAddWall(state.firm, body, row ? { code: row.code, title: row.title } : null, new Date());
+  },
+  liftWall: (wallId: string) => sampleLiftWall(state.firm, wallId),
+  aiUsage: () => sampleAiUsage(state.firm, new Date()),
+  integrations: () => ({ items: sampleIntegrations() }),
+  counts: (matterId: string) => sampleCounts(matterId),
+  register: (body: RegistrationBody) => sampleRegister(body, new Date()),
+  createMatter: (firmId: string, body: NewMatter) => sampleCreateMatter(firmId, body, Date.now()),
+  uploadRequest: () => ({ notified: 2 }),
+  fingerprintMismatch: () => null,
+  applyReading: () => ({ ok: true }),
+};

@@ -172,3 +172,25 @@ describe("sample firm", () => {
     expect(() => sampleChangeRole(state, "nobody", "ATTORNEY")).toThrow(expect.objectContaining({ status: 404 }));
   });
 });
+
+describe("sample settings answers", () => {
+  it("sets a wall on a document by its code and title, and refuses one that is not evidence", async () => {
+    const { sampleBuilders } = await import(".");
+    const wall = sampleBuilders.addWall({ userId: "u-dana", evidenceId: "cal-0203", reason: "  Acted for Hollis  " });
+    expect(wall).toMatchObject({ userName: "Dana Whitcombe", documentCode: "CAL-0203", confidentiality: null, reason: "Acted for Hollis" });
+    expect(sampleBuilders.walls().items.map((w) => w.id)).toContain(wall.id);
+    sampleBuilders.liftWall(wall.id);
+    expect(sampleBuilders.walls().items.map((w) => w.id)).not.toContain(wall.id);
+    expect(() => sampleBuilders.addWall({ userId: "u-dana", evidenceId: "nope", reason: "x" })).toThrow(
+      expect.objectContaining({ code: "not_found" }),
+    );
+  });
+
+  it("signs out the other devices and never the current one", async () => {
+    const { sampleBuilders } = await import(".");
+    const current = sampleBuilders.devices().devices.find((d) => d.current)!;
+    expect(() => sampleBuilders.signOutDevice(current.id)).toThrow(expect.objectContaining({ status: 404 }));
+    expect(sampleBuilders.signOutOtherDevices()).toEqual({ revoked: 2 });
+    expect(sampleBuilders.devices().devices).toEqual([current]);
+  });
+});
