@@ -1,0 +1,24 @@
+import { act, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { bootstrap } from "./bootstrap";
+
+describe("bootstrap", () => {
+  afterEach(() => {
+    document.body.innerHTML = "";
+    window.history.replaceState(null, "", "/");
+  });
+
+  it("applies the stored theme, limits the context menu and renders the view the query names", async () => {
+    localStorage.setItem("zr.theme", "dark");
+    window.history.replaceState(null, "", "/index.html?view=item&matter=m1&kind=fact&id=f9");
+    const root = document.createElement("div");
+    document.body.append(root);
+    await act(async () => bootstrap(root));
+    expect(document.documentElement.getAttribute("data-theme")).toBe("dark");
+    expect(screen.getByRole("heading", { name: "Item window" })).toBeTruthy();
+    expect(screen.getByText("fact f9 of case m1")).toBeTruthy();
+    const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    root.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(true);
+  });
+});
