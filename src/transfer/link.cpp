@@ -4,6 +4,16 @@
 
 namespace ozt::transfer {
 
+std::expected<Exchange, AppError>
+Link::stream(Request request, const std::function<void(std::string_view piece)> &on_piece) {
+  auto exchange = send(std::move(request));
+  if (exchange && *exchange && (*exchange)->status >= 200 && (*exchange)->status <= 299) {
+    on_piece((*exchange)->body);
+    (*exchange)->body.clear();
+  }
+  return exchange;
+}
+
 void SleepPause::wait(std::chrono::seconds length) { std::this_thread::sleep_for(length); }
 
 Request json_request(std::string method, std::string path, const Json &body) {
@@ -13,16 +23,18 @@ Request json_request(std::string method, std::string path, const Json &body) {
   return request;
 }
 
-std::expected<Json, std::string> decode_json(const std::string &body) {
+std::expected<Json, std::string> decode_json(const Answer &answer) {
+  if (answer.body_failure)
+    return std::unexpected("error reading response body: " + answer.body_failure->text);
   try {
-    return Json(nlohmann::json::parse(body));
+    return Json(nlohmann::json::parse(answer.body));
   } catch (const nlohmann::json::exception &e) {
     return std::unexpected(std::string("error decoding response body: ") + e.what());
   }
 }
 
-Json json_or_null(const std::string &body) {
-  auto parsed = decode_json(body);
+Json json_or_null(const Answer &answer) {
+  auto parsed = decode_json(answer);
   return parsed ? std::move(*parsed) : Json(nullptr);
 }
 
@@ -33,7 +45,7 @@ AppError network_failure(const TransportFailure &failure) {
 }
 
 AppError service_failure(const Answer &answer) {
-  const auto body = json_or_null(answer.body);
+  const auto body = json_or_null(answer);
   const Json *error = body.is_object() && body.contains("error") ? &body["error"] : nullptr;
   const bool has_error = error && error->is_object();
   std::string code = "http";

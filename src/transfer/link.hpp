@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,15 +27,16 @@ struct Request {
   std::optional<std::chrono::milliseconds> timeout; // in place of the client's total limit
 };
 
-// A received answer: its status and its whole body.
-struct Answer {
-  std::uint16_t status = 0;
-  std::string body;
-};
-
-// Why no answer came: the HTTP client's own description.
+// Why no answer came, or why its body broke off: the HTTP client's own description.
 struct TransportFailure {
   std::string text;
+};
+
+// A received answer: its status and its body, which may have broken off after the status.
+struct Answer {
+  std::uint16_t status = 0;
+  std::string body;                             // what arrived
+  std::optional<TransportFailure> body_failure; // set when the body did not arrive whole
 };
 
 using Exchange = std::expected<Answer, TransportFailure>;
@@ -45,6 +48,10 @@ public:
   virtual ~Link() = default;
   // Takes a fresh access token, then sends the request and reads the whole answer.
   virtual std::expected<Exchange, AppError> send(Request request) = 0;
+  // The same, but the body of a 2xx answer goes to `on_piece` as it arrives instead of into the
+  // answer; any other answer is collected whole. This default hands it over in one piece.
+  virtual std::expected<Exchange, AppError>
+  stream(Request request, const std::function<void(std::string_view piece)> &on_piece);
 };
 
 // Waits between attempts. Tests give one that records the pauses and returns at once.
@@ -63,10 +70,11 @@ public:
 // A JSON body with "content-type: application/json"; objects keep their keys in ascending order.
 Request json_request(std::string method, std::string path, const Json &body);
 
-// Parses an answer's body, keys of free-form objects ascending; the text says why it is not JSON.
-std::expected<Json, std::string> decode_json(const std::string &body);
-// The body parsed as JSON, or null when it is not JSON.
-Json json_or_null(const std::string &body);
+// Parses an answer's body, keys of free-form objects ascending; the text says why it is not JSON
+// or did not arrive whole.
+std::expected<Json, std::string> decode_json(const Answer &answer);
+// The body parsed as JSON, or null when it is not JSON or did not arrive whole.
+Json json_or_null(const Answer &answer);
 
 // status 0, "network", "Can't reach Brivel OZT: " and the client's description.
 AppError network_failure(const TransportFailure &failure);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+#include "support/task_pool.hpp"
+#include "transfer/local_file.hpp"
 #include "transfer/transfer.hpp"
 
 namespace ozt::transfer {
@@ -52,6 +54,37 @@ std::string multipart_body(std::string_view boundary, std::string_view field_nam
   body.append(bytes);
   body.append("\r\n--").append(boundary).append("--\r\n");
   return body;
+}
+
+app::CommandResult multipart_post(Link &link, const std::string &path,
+                                  const std::filesystem::path &file, const std::string &field,
+                                  std::chrono::milliseconds limit) {
+  const auto size = sendable_size(file, "Files over 100 MB can't be read.");
+  if (!size)
+    return std::unexpected(size.error());
+  auto bytes = support::run_blocking([&] { return read_whole_file(file); });
+  if (!bytes)
+    return std::unexpected(AppError::with_message(0, "file", bytes.error().text));
+  if (!*bytes)
+    return std::unexpected(bytes->error());
+  const auto boundary = multipart_boundary();
+  Request post{"POST", path, {}, {}, limit};
+  post.headers.emplace_back("content-type", "multipart/form-data; boundary=" + boundary);
+  post.body = multipart_body(boundary, multipart_field_name(field),
+                             multipart_file_name(file.native()), mime_for(file.native()), **bytes);
+  std::string().swap(**bytes); // the body holds its own copy
+  auto exchange = link.send(std::move(post));
+  if (!exchange)
+    return std::unexpected(exchange.error());
+  if (!*exchange)
+    return std::unexpected(network_failure(exchange->error()));
+  const auto &answer = **exchange;
+  if (answer.status < 200 || answer.status > 299)
+    return std::unexpected(service_failure(answer));
+  auto decoded = decode_json(answer);
+  if (!decoded)
+    return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
+  return std::move(*decoded);
 }
 
 } // namespace ozt::transfer

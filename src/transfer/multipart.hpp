@@ -1,7 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "app/call.hpp"
+#include "transfer/link.hpp"
 
 namespace ozt::transfer {
 
@@ -15,5 +20,15 @@ std::string multipart_file_name(std::string_view path);
 std::string multipart_body(std::string_view boundary, std::string_view field_name,
                            std::string_view file_name, std::string_view media_type,
                            std::string_view bytes);
+
+// A multipart post may take this long in all.
+inline constexpr std::chrono::milliseconds kMultipartLimit = std::chrono::seconds(180);
+
+// Posts the file (checked for its kind and size, read whole on the blocking pool) as the one part
+// of a form to `path` and answers the service's JSON. `file` must have passed the access check.
+// Runs on a task thread; blocks.
+app::CommandResult multipart_post(Link &link, const std::string &path,
+                                  const std::filesystem::path &file, const std::string &field,
+                                  std::chrono::milliseconds limit = kMultipartLimit);
 
 } // namespace ozt::transfer

@@ -83,7 +83,7 @@ private:
       return std::unexpected(network_failure(exchange->error()));
     const auto &answer = **exchange;
     if (answer.status == 409) {
-      const auto refusal = json_or_null(answer.body);
+      const auto refusal = json_or_null(answer);
       const auto error = member(refusal, "error");
       const auto code = member(error, "code");
       if (code == "duplicate") {
@@ -102,7 +102,7 @@ private:
     }
     if (!is_success(answer.status))
       return std::unexpected(service_failure(answer));
-    auto decoded = decode_json(answer.body);
+    auto decoded = decode_json(answer);
     if (!decoded)
       return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
     const auto upload_id = member(*decoded, "uploadId");
@@ -134,12 +134,12 @@ private:
     if (*exchange) {
       const auto &answer = **exchange;
       if (is_success(answer.status)) {
-        offset_ = received_of(json_or_null(answer.body)).value_or(offset_ + length);
+        offset_ = received_of(json_or_null(answer)).value_or(offset_ + length);
         failures_ = 0;
         return {};
       }
       if (answer.status == 409) {
-        const auto current = received_of(member(json_or_null(answer.body), "current"));
+        const auto current = received_of(member(json_or_null(answer), "current"));
         if (!current)
           return std::unexpected(
               AppError::make(409, "conflict", "The upload got out of step. Retry it."));
@@ -164,7 +164,7 @@ private:
     if (!exchange)
       return std::unexpected(exchange.error());
     if (*exchange)
-      offset_ = received_of(json_or_null((*exchange)->body)).value_or(offset_);
+      offset_ = received_of(json_or_null(**exchange)).value_or(offset_);
     return {};
   }
 
@@ -180,7 +180,7 @@ private:
     if (!is_success(answer.status))
       return std::unexpected(service_failure(answer));
     report("done", job_.size);
-    auto decoded = decode_json(answer.body);
+    auto decoded = decode_json(answer);
     if (!decoded)
       return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
     return std::move(*decoded);

@@ -1,6 +1,11 @@
 #include "transfer/multipart.hpp"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+
+#include "transfer/fake_link.hpp"
+#include "transfer/local_file.hpp"
 
 namespace ozt::transfer {
 namespace {
@@ -34,6 +39,93 @@ TEST(MultipartBody, LaysOutThePartByteForByte) {
                                        "Content-Type: application/pdf\r\n\r\n") +
                            bytes + "\r\n------BrivelOZT0123--\r\n";
   EXPECT_EQ(body, want);
+}
+
+class MultipartPost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ozt-multipart-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path file(const std::string &name, const std::string &bytes) {
+    const auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+  testing::CannedLink link_;
+};
+
+TEST_F(MultipartPost, PostsTheFileAsOnePart) {
+  const auto path = file("com\"plaint\".heic", "\x01\x02\r\n--");
+  link_.pieces = {R"({"title":null,"kind":"complaint"})"};
+  const auto got = multipart_post(link_, "/api/v1/firms/f/caption", path, "my file");
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_EQ(got->dump(), R"({"kind":"complaint","title":null})");
+
+  const auto &post = link_.requests.at(0);
+  EXPECT_EQ(post.method, "POST");
+  EXPECT_EQ(post.path, "/api/v1/firms/f/caption");
+  EXPECT_EQ(post.timeout, std::chrono::seconds(180));
+  ASSERT_EQ(post.headers.size(), 1u);
+  EXPECT_EQ(post.headers[0].first, "content-type");
+  const auto boundary = post.headers[0].second.substr(30);
+  EXPECT_EQ(post.headers[0].second, "multipart/form-data; boundary=" + boundary);
+  EXPECT_EQ(boundary.size(), 45u);
+  EXPECT_EQ(*post.body,
+            multipart_body(boundary, "myfile", "com_plaint_.heic", "image/heic", "\x01\x02\r\n--"));
+}
+
+TEST_F(MultipartPost, RefusesWhatItCannotSend) {
+  std::filesystem::resize_file(file("big", ""), 104'857'601);
+  std::filesystem::resize_file(file("limit", ""), 104'857'600);
+  const struct {
+    std::filesystem::path path;
+    std::string want;
+  } cases[] = {
+      {dir_ / "big",
+       R"({"status":0,"code":"too_large","message":"Files over 100 MB can't be read."})"},
+      {dir_, R"({"status":0,"code":"file","message":"That isn't a file."})"},
+      {dir_ / "none",
+       R"j({"status":0,"code":"file","message":"No such file or directory (os error 2)"})j"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto got = multipart_post(link_, "/api/v1/x", c.path, "file");
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().to_json(), Json::parse(c.want));
+  }
+  EXPECT_TRUE(link_.requests.empty());
+  // Exactly 100 MiB passes (checked without reading the file twice over).
+  EXPECT_EQ(sendable_size(dir_ / "limit", "-").value(), 104'857'600u);
+}
+
+TEST_F(MultipartPost, AnswersThatAreNotJsonOrNot2xxFail) {
+  const auto path = file("a.pdf", "x");
+  const struct {
+    std::uint16_t status;
+    std::string body, code;
+  } cases[] = {
+      {204, "", "bad_response"},
+      {200, "<html>", "bad_response"},
+      {401, R"({"error":{"code":"unauthorized","message":"No."}})", "unauthorized"},
+      {500, "", "http"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.status);
+    link_.status = c.status;
+    link_.pieces = {c.body};
+    const auto got = multipart_post(link_, "/api/v1/x", path, "file");
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().code, c.code);
+    EXPECT_EQ(got.error().status, c.code == "bad_response" ? 0 : c.status);
+  }
+  EXPECT_EQ(link_.requests.size(), 4u); // a 401 is not sent again
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/app_error.hpp"
+
+namespace ozt::transfer {
+
+using app::AppError;
+
+// The size of a regular file to be sent, links followed. Failures: "file" with the system's
+// text, "file" "That isn't a file.", or "too_large" with `too_large_message` past 100 MiB.
+[[nodiscard]] std::expected<std::uint64_t, AppError>
+sendable_size(const std::filesystem::path &path, std::string_view too_large_message);
+
+// The whole file in one buffer. Blocking.
+[[nodiscard]] std::expected<std::string, AppError>
+read_whole_file(const std::filesystem::path &path);
+
+// Writes `bytes` to `path` in place: created when missing, truncated when present; no parent is
+// created and no temporary sibling is used. Blocking.
+[[nodiscard]] std::expected<void, AppError> write_in_place(const std::filesystem::path &path,
+                                                           std::string_view bytes);
+
+} // namespace ozt::transfer

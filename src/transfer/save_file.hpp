@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/call.hpp"
+#include "transfer/link.hpp"
+
+namespace ozt::transfer {
+
+// GETs `path` and writes the whole answer into `dest` in place. `dest` must have passed the
+// access check. A download that fails after `dest` was opened leaves what was written. Answers
+// null. Runs on a task thread; blocks.
+app::CommandResult save_to_file(Link &link, const std::string &path,
+                                const std::filesystem::path &dest);
+
+} // namespace ozt::transfer

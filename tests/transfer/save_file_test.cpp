@@ -1,0 +1,84 @@
+#include "transfer/save_file.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "transfer/fake_link.hpp"
+
+namespace ozt::transfer {
+namespace {
+
+std::string contents(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class SaveToFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ozt-save-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+  testing::CannedLink link_;
+};
+
+TEST_F(SaveToFile, WritesTheAnswerOverTheDestination) {
+  const auto dest = dir_ / "export.zip";
+  std::ofstream(dest) << "an older and longer file";
+  link_.pieces = {std::string("PK\0\x03", 4), "rest"};
+  const auto got = save_to_file(link_, "/api/v1/matters/m/export", dest);
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_EQ(*got, nullptr);
+  EXPECT_EQ(contents(dest), std::string("PK\0\x03rest", 8));
+  EXPECT_EQ(link_.requests.at(0).method, "GET");
+  EXPECT_FALSE(link_.requests.at(0).body.has_value());
+}
+
+TEST_F(SaveToFile, FailuresLeaveTheDestinationAlone) {
+  const auto dest = dir_ / "keep.pdf";
+  std::ofstream(dest) << "kept";
+  const struct {
+    std::uint16_t status;
+    std::optional<TransportFailure> no_answer, broken;
+    std::string want;
+  } cases[] = {
+      {404, {}, {}, R"({"status":404,"code":"http","message":"The server answered 404."})"},
+      {401, {}, {}, R"({"status":401,"code":"http","message":"The server answered 401."})"},
+      {200, TransportFailure{"refused"}, {}, R"({"status":0,"code":"network",
+          "message":"Can't reach Brivel OZT: refused"})"},
+      {200, {}, TransportFailure{"timed out"}, R"({"status":0,"code":"network",
+          "message":"Can't reach Brivel OZT: timed out"})"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.want);
+    link_.status = c.status;
+    link_.no_answer = c.no_answer;
+    link_.body_failure = c.broken;
+    link_.pieces = {"partial"};
+    const auto got = save_to_file(link_, "/api/v1/x", dest);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().to_json(), Json::parse(c.want));
+    EXPECT_EQ(contents(dest), "kept");
+  }
+}
+
+TEST_F(SaveToFile, AMissingFolderIsAFileFailure) {
+  link_.pieces = {"x"};
+  const auto got = save_to_file(link_, "/api/v1/x", dir_ / "no" / "such.pdf");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().to_json(), Json::parse(R"j({"status":0,"code":"file",
+      "message":"No such file or directory (os error 2)"})j"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "no"));
+}
+
+} // namespace
+} // namespace ozt::transfer
