@@ -14,5 +14,5 @@ for f in dist/assets/index-*.js dist/assets/index-*.css; do
   gzip -9 -c "$f" >"$tmp/g"
   br=$(stat -c %s "$tmp/b")
   gz=$(stat -c %s "$tmp/g")
-  printf '%-34s %10d %10d %10d %8.3f\n' "$(basename "$f")" "$raw" "$br" "$gz" "$(echo "$br / $gz" | bc -l)"
+  printf '%-34s %10d %10d %10d %8.3f\n' "$(basename "$f")" "$raw" "$br" "$gz" "$(awk -v b="$br" -v g="$gz" 'BEGIN { print b / g }')"
 done
