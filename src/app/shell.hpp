@@ -13,6 +13,7 @@ class Scope;
 }
 namespace ozt::server {
 class AuthState;
+class Keychain;
 }
 
 namespace ozt::app {
@@ -68,6 +69,8 @@ public:
   virtual drive::Scope &scope() = 0;
   // The managed session state.
   virtual server::AuthState &auth() = 0;
+  // The system keychain (the Secret Service here). Any thread.
+  virtual server::Keychain &keychain() = 0;
   // The application data directory (created by its users when they write).
   virtual std::filesystem::path app_data_dir() const = 0;
   // Hands a web address or a folder path to the system launcher and waits for it to start.

@@ -93,10 +93,14 @@ void FakeShell::emit_all(const std::string &event, const Json &payload) {
 void FakeShell::run_on_main(std::function<void()> fn) { fn(); }
 
 std::expected<void, std::string> FakeShell::launch(const std::string &target) {
-  std::lock_guard lock(mu_);
-  if (fail_launch)
-    return std::unexpected(*fail_launch);
-  launched.push_back(target);
+  {
+    std::lock_guard lock(mu_);
+    if (fail_launch)
+      return std::unexpected(*fail_launch);
+    launched.push_back(target);
+  }
+  if (on_launch)
+    on_launch(target);
   return {};
 }
 

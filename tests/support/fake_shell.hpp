@@ -13,6 +13,7 @@
 #include "app/shell.hpp"
 #include "drive/scope.hpp"
 #include "server/auth_state.hpp"
+#include "server/memory_keychain.hpp"
 
 namespace ozt::testing {
 
@@ -46,6 +47,8 @@ public:
   void run_on_main(std::function<void()> fn) override;
   drive::Scope &scope() override { return scope_; }
   server::AuthState &auth() override { return auth_; }
+  server::Keychain &keychain() override { return keychain_; }
+  server::MemoryKeychain &memory_keychain() { return keychain_; }
   std::filesystem::path app_data_dir() const override { return data_dir_; }
   std::expected<void, std::string> launch(const std::string &target) override;
   void exit(int status) override;
@@ -57,6 +60,9 @@ public:
   std::optional<std::string> fail_build;  // next build_window fails with this text
   std::optional<std::string> fail_launch;
   std::vector<std::string> launched;
+  // Called with every launched target after it is recorded, outside the shell's lock: a test's
+  // stand-in for the system browser. It runs on the launching thread, so it must not block.
+  std::function<void(const std::string &)> on_launch;
   std::vector<std::string> printed;
   std::optional<int> exit_status;
   std::vector<app::MenuItem> menu;
@@ -78,6 +84,7 @@ private:
   std::vector<Event> events_; // guarded by mu_
   drive::Scope scope_;
   server::AuthState auth_;
+  server::MemoryKeychain keychain_;
 };
 
 // Collects the answers of dispatched calls and waits for them.
