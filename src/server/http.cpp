@@ -1,0 +1,284 @@
+#include "server/http.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+namespace ozt::server {
+
+const char *const kUserAgent = "BrivelOZT-Desktop/0.1.34 (linux)";
+
+namespace {
+
+constexpr long kRedirectLimit = 10;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::string_view trim(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && space(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && space(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool is_followed_redirect(const HttpResponse &head) {
+  const auto s = head.status;
+  return (s == 301 || s == 302 || s == 303 || s == 307 || s == 308) && head.header("location");
+}
+
+// What the curl callbacks of one transfer share.
+struct Transfer {
+  HttpResponse response;
+  const BodySink *sink = nullptr;
+  const HttpRequest *request = nullptr;
+  bool head_done = false;  // the current answer's header block ended
+  bool streaming = false;  // its body goes to the sink
+  bool sink_stopped = false;
+};
+
+std::size_t on_header(char *data, std::size_t size, std::size_t count, void *user) {
+  auto &t = *static_cast<Transfer *>(user);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // A new answer (after a redirect or an interim 1xx): forget the previous one.
+    t.response.headers.clear();
+    t.response.body.clear();
+    t.head_done = false;
+    t.streaming = false;
+    const auto space = line.find(' ');
+    if (space != std::string_view::npos && space + 4 <= line.size()) {
+      unsigned status = 0;
+      for (std::size_t i = space + 1; i < space + 4; ++i)
+        status = status * 10 + static_cast<unsigned>(line[i] - '0');
+      t.response.status = static_cast<std::uint16_t>(status);
+    }
+    return line.size();
+  }
+  if (trim(line).empty()) {
+    if (t.response.status >= 200) {
+      t.head_done = true;
+      if (t.sink && t.sink->on_head && !is_followed_redirect(t.response))
+        t.streaming = t.sink->on_head(t.response);
+    }
+    return line.size();
+  }
+  const auto colon = line.find(':');
+  if (colon != std::string_view::npos)
+    t.response.headers.emplace_back(lower(trim(line.substr(0, colon))),
+                                    std::string(trim(line.substr(colon + 1))));
+  return line.size();
+}
+
+std::size_t on_body(char *data, std::size_t size, std::size_t count, void *user) {
+  auto &t = *static_cast<Transfer *>(user);
+  const std::string_view piece(data, size * count);
+  if (t.streaming && t.sink->on_piece) {
+    if (!t.sink->on_piece(piece)) {
+      t.sink_stopped = true;
+      return 0; // makes curl end the transfer with a write error
+    }
+    return piece.size();
+  }
+  t.response.body.append(piece);
+  return piece.size();
+}
+
+std::size_t on_read(char *buffer, std::size_t size, std::size_t count, void *user) {
+  auto &t = *static_cast<Transfer *>(user);
+  return t.request->body_reader(buffer, size * count);
+}
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+struct HttpClient::Handle {
+  CURL *curl = nullptr;
+  ~Handle() {
+    if (curl)
+      curl_easy_cleanup(curl);
+  }
+};
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+  const auto wanted = lower(name);
+  for (const auto &[key, value] : headers)
+    if (key == wanted)
+      return value;
+  return std::nullopt;
+}
+
+HttpClient::HttpClient(std::chrono::milliseconds limit)
+    : limit_(limit), handle_(std::make_unique<Handle>()) {
+  init_curl_once();
+  handle_->curl = curl_easy_init();
+}
+HttpClient::HttpClient(HttpClient &&) noexcept = default;
+HttpClient &HttpClient::operator=(HttpClient &&) noexcept = default;
+HttpClient::~HttpClient() = default;
+
+std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &request,
+                                                        const BodySink *sink) {
+  CURL *curl = handle_ ? handle_->curl : nullptr;
+  if (!curl)
+    return std::unexpected(HttpError{"the HTTP client could not be started", false});
+  curl_easy_reset(curl);
+
+  Transfer t;
+  t.sink = sink;
+  t.request = &request;
+  char error_text[CURL_ERROR_SIZE] = {};
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limit_.count()));
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kRedirectLimit);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+
+  curl_slist *headers = nullptr;
+  bool has_content_type = false;
+  for (const auto &[name, value] : request.headers) {
+    headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    has_content_type = has_content_type || lower(name) == "content-type";
+  }
+  // No "Expect: 100-continue" round trip: the service answers bodies directly.
+  headers = curl_slist_append(headers, "Expect:");
+
+  const auto &method = request.method;
+  const bool empty_body_expected = method == "POST" || method == "PUT" || method == "PATCH";
+  if (method == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  } else if (request.body_reader) {
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, on_read);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE,
+                     static_cast<curl_off_t>(request.body_size));
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (request.body || empty_body_expected) {
+    static const std::string kNothing;
+    const std::string &body = request.body ? *request.body : kNothing;
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    // curl would label a posted body as a form; only the caller's type may be sent.
+    if (!has_content_type)
+      headers = curl_slist_append(headers, "Content-Type:");
+  } else if (method != "GET") {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+  const CURLcode code = curl_easy_perform(curl);
+  curl_slist_free_all(headers);
+  // The handle keeps pointers into this frame (error buffer, callback data): drop them now.
+  curl_easy_reset(curl);
+
+  if (code == CURLE_OK)
+    return std::move(t.response);
+  std::string text = error_text[0] ? std::string(error_text) : curl_easy_strerror(code);
+  if (t.sink_stopped)
+    text = "the body was refused by its reader";
+  if (t.head_done && !is_followed_redirect(t.response)) {
+    t.response.body_error = std::move(text);
+    return std::move(t.response);
+  }
+  return std::unexpected(HttpError{std::move(text), code == CURLE_OPERATION_TIMEDOUT});
+}
+
+HttpClient http_client(std::chrono::milliseconds limit) { return HttpClient(limit); }
+
+AppError network_error(const HttpError &error) {
+  return AppError::with_message(0, "network", "Can't reach Brivel OZT: " + error.text);
+}
+
+AppError server_error(const HttpResponse &answer) {
+  Json body; // null when the body is unreadable, empty or not JSON
+  if (!answer.body_error) {
+    if (auto parsed = decode_json(answer.body))
+      body = std::move(*parsed);
+  }
+  std::string code = "http";
+  std::optional<std::string> message;
+  if (body.is_object()) {
+    const auto error = body.find("error");
+    if (error != body.end() && error->is_object()) {
+      if (auto c = error->find("code"); c != error->end() && c->is_string())
+        code = c->get<std::string>();
+      if (auto m = error->find("message"); m != error->end() && m->is_string())
+        message = m->get<std::string>();
+    }
+  }
+  auto out = AppError::with_message(
+      answer.status, code,
+      message ? *message : "The server answered " + std::to_string(answer.status) + ".");
+  if (code == "duplicate") {
+    Json duplicate; // null when the body does not name the record
+    if (body.is_object())
+      if (auto d = body.find("duplicateOf"); d != body.end())
+        duplicate = *d;
+    out.duplicate_of = std::move(duplicate);
+  }
+  return out;
+}
+
+std::expected<HttpResponse, AppError> send_authed(const std::string &method,
+                                                  const std::string &server,
+                                                  const std::string &path,
+                                                  const std::string &token,
+                                                  const std::optional<Json> &body) {
+  HttpRequest request;
+  request.method = method;
+  request.url = server + path;
+  request.headers.emplace_back("Authorization", "Bearer " + token);
+  if (body) {
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = encode_json(*body);
+  }
+  auto answer = http_client().send(request);
+  if (!answer)
+    return std::unexpected(network_error(answer.error()));
+  return std::move(*answer);
+}
+
+std::expected<Json, std::string> decode_json(std::string_view body) {
+  try {
+    // nlohmann::json keeps objects in sorted maps; the conversion keeps that order.
+    return Json(nlohmann::json::parse(body));
+  } catch (const nlohmann::json::parse_error &e) {
+    // e.what() quotes the text near the fault, which could be a token: only the position goes.
+    if (body.empty())
+      return std::unexpected(std::string("error decoding response body: the body is empty"));
+    return std::unexpected("error decoding response body: invalid JSON at byte " +
+                           std::to_string(e.byte));
+  }
+}
+
+std::string encode_json(const Json &value) {
+  return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace ozt::server

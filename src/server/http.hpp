@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/app_error.hpp"
+#include "support/json.hpp"
+
+namespace ozt::server {
+
+using app::AppError;
+
+// "BrivelOZT-Desktop/<version> (<os>)", sent with every request of the native side.
+extern const char *const kUserAgent;
+// The total limit of one request, from sending until the whole answer body is in.
+inline constexpr std::chrono::milliseconds kRequestLimit = std::chrono::seconds(120);
+
+// One request. Header names are sent as given; the client adds the user agent.
+struct HttpRequest {
+  std::string method = "GET"; // sent as given (callers upper-case it)
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // The body, sent with a Content-Length; nullopt sends none (POST, PUT and PATCH then carry
+  // "Content-Length: 0", which servers in front of the service require).
+  std::optional<std::string> body;
+  // Alternatively a body pulled piece by piece (large uploads): fill `buffer` with at most
+  // `size` bytes and answer how many; 0 ends it. Needs `body_size`. Runs on the sending thread.
+  std::function<std::size_t(char *buffer, std::size_t size)> body_reader;
+  std::uint64_t body_size = 0;
+};
+
+// An answer: status and headers, then the body as far as it arrived.
+struct HttpResponse {
+  std::uint16_t status = 0;
+  // Names lower-cased, values trimmed, in the order received (of the last answer after redirects).
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body; // the whole body, unless it was streamed to a sink
+  // Set when the answer's head arrived but its body broke off (dropped, timed out, refused by the
+  // sink): the client's description of the failure. `body` then holds what came.
+  std::optional<std::string> body_error;
+
+  // The first value of the named header (case-insensitive name), if any.
+  std::optional<std::string> header(std::string_view name) const;
+  bool ok() const { return status >= 200 && status <= 299; }
+};
+
+// The transport failed before an answer's head arrived: no connection, TLS, time limit.
+struct HttpError {
+  std::string text; // the client's description
+  bool timed_out = false;
+};
+
+// Receives a body piece by piece instead of collecting it (streamed answers, downloads).
+struct BodySink {
+  // Called once the final answer's status and headers are in. Answer true to stream the body to
+  // `on_piece`, false to collect it into HttpResponse::body as usual (e.g. for an error answer).
+  std::function<bool(const HttpResponse &head)> on_head;
+  // Called for each piece in order; answer false to stop the transfer (then `body_error` is set).
+  std::function<bool(std::string_view piece)> on_piece;
+};
+
+// An HTTP client for one request: the program's user agent, a total time limit, redirects
+// followed (http and https only, at most 10), TLS certificates verified. Not shared: make a new
+// one per request. Safe to use from any thread.
+class HttpClient {
+public:
+  explicit HttpClient(std::chrono::milliseconds limit);
+  HttpClient(HttpClient &&) noexcept;
+  HttpClient &operator=(HttpClient &&) noexcept;
+  ~HttpClient();
+
+  // Sends the request and waits for the whole answer (any status). Fails only when no answer
+  // head arrived; a body that breaks off is reported in HttpResponse::body_error.
+  [[nodiscard]] std::expected<HttpResponse, HttpError> send(const HttpRequest &request,
+                                                            const BodySink *sink = nullptr);
+
+private:
+  std::chrono::milliseconds limit_;
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+};
+
+// `http_client`: a fresh client with the given total limit (120 s unless a caller needs longer,
+// as the multipart post and streamed answers do).
+[[nodiscard]] HttpClient http_client(std::chrono::milliseconds limit = kRequestLimit);
+
+// {0, "network", "Can't reach Brivel OZT: <the client's text>"}.
+[[nodiscard]] AppError network_error(const HttpError &error);
+// The AppError of a non-2xx answer: the service's error code and message where its body has
+// them, else "http" and "The server answered <status>."; duplicateOf only for "duplicate".
+[[nodiscard]] AppError server_error(const HttpResponse &answer);
+
+// Sends method + server + path with "Authorization: Bearer <token>" and, when given, the body as
+// JSON (keys in ascending order). Any answer is returned whatever its status; a transport
+// failure is network_error. No retry.
+[[nodiscard]] std::expected<HttpResponse, AppError>
+send_authed(const std::string &method, const std::string &server, const std::string &path,
+            const std::string &token, const std::optional<Json> &body);
+
+// The body parsed as JSON, free-form objects with their keys in ascending byte order. Failure:
+// the decoding text (it names a byte position, never the body's content, which may hold tokens).
+[[nodiscard]] std::expected<Json, std::string> decode_json(std::string_view body);
+// The value's JSON text with every object's keys in ascending byte order.
+[[nodiscard]] std::string encode_json(const Json &value);
+
+} // namespace ozt::server

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "server/http.hpp"
+#include "support/stand_in_service.hpp"
+
+namespace ozt::server {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::StandInService;
+
+HttpResponse answer_of(std::uint16_t status, std::string body) {
+  HttpResponse r;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+TEST(ServerError, ReadsTheServiceErrorBodyAndFallsBackToTheStatus) {
+  const struct {
+    std::uint16_t status;
+    std::string body;
+    std::string code, message;
+    std::optional<Json> duplicate; // nullopt: not set
+  } cases[] = {
+      {409, R"({"error":{"code":"duplicate","message":"Already there."},"duplicateOf":"ev-7"})",
+       "duplicate", "Already there.", Json("ev-7")},
+      {409, R"({"error":{"code":"duplicate","message":"Already there."}})", "duplicate",
+       "Already there.", Json(nullptr)},
+      {409, R"({"error":{"code":"duplicate","message":"x","duplicateOf":1}})", "duplicate", "x",
+       Json(nullptr)},
+      {409, R"({"error":{"code":"conflict","message":"x"},"duplicateOf":"ev-7"})", "conflict", "x",
+       std::nullopt},
+      {502, "<html>Bad gateway</html>", "http", "The server answered 502.", std::nullopt},
+      {400, R"({"error":"nope"})", "http", "The server answered 400.", std::nullopt},
+      {400, R"({"error":{"code":7,"message":"m"}})", "http", "m", std::nullopt},
+      {403, R"({"error":{"code":"forbidden","message":7}})", "forbidden",
+       "The server answered 403.", std::nullopt},
+      {404, "", "http", "The server answered 404.", std::nullopt},
+      {422, R"({"error":{"code":"","message":""}})", "", "", std::nullopt},
+      {500, R"([{"error":{"code":"x"}}])", "http", "The server answered 500.", std::nullopt},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.body);
+    const auto e = server_error(answer_of(c.status, c.body));
+    EXPECT_EQ(e.status, c.status);
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(e.message, c.message);
+    EXPECT_EQ(e.duplicate_of, c.duplicate);
+  }
+  auto broken = answer_of(500, R"({"error":{"code":"x","message":"y"}})");
+  broken.body_error = "connection reset";
+  EXPECT_EQ(server_error(broken).code, "http"); // an unreadable body counts as null
+}
+
+TEST(SendAuthed, SendsTokenUserAgentAndSortedJsonAndReturnsAnyStatus) {
+  StandInService service;
+  service.route("PATCH", "/api/v1/things", [](const httplib::Request &, httplib::Response &r) {
+    r.status = 418;
+    r.set_content("{}", "application/json");
+  });
+  Json body = Json::object();
+  body["zeta"] = 1;
+  body["alpha"] = Json{{"y", 2}, {"b", 3}};
+  const auto answer = send_authed("PATCH", service.origin(), "/api/v1/things", "tok", body);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 418);
+  const auto seen = service.requests("/api/v1/things");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].header("Authorization"), "Bearer tok");
+  EXPECT_EQ(seen[0].header("User-Agent"), "BrivelOZT-Desktop/0.1.34 (linux)");
+  EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
+  EXPECT_EQ(seen[0].body, R"({"alpha":{"b":3,"y":2},"zeta":1})");
+}
+
+TEST(SendAuthed, WithoutABodySendsNoneAndNoContentType) {
+  StandInService service;
+  service.route("POST", "/api/v1/ping", [](const httplib::Request &, httplib::Response &r) {
+    r.status = 204;
+  });
+  const auto answer = send_authed("POST", service.origin(), "/api/v1/ping", "tok", std::nullopt);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 204);
+  const auto seen = service.requests("/api/v1/ping");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].body, "");
+  EXPECT_EQ(seen[0].header("Content-Type"), "");
+  EXPECT_EQ(seen[0].header("Content-Length"), "0");
+}
+
+TEST(HttpClient, TimeLimitAndRefusedConnectionAreNetworkErrors) {
+  StandInService service;
+  service.cue("/api/v1/slow", {.status = 200, .stall = 10s});
+  const auto slow = http_client(300ms).send({.url = service.origin() + "/api/v1/slow"});
+  ASSERT_FALSE(slow.has_value());
+  EXPECT_TRUE(slow.error().timed_out);
+  const auto e = network_error(slow.error());
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.code, "network");
+  EXPECT_TRUE(e.message.starts_with("Can't reach Brivel OZT: ")) << e.message;
+
+  const auto refused = send_authed("GET", "http://127.0.0.1:1", "/api/v1/x", "tok", std::nullopt);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().code, "network");
+}
+
+TEST(HttpClient, ABodyThatBreaksOffKeepsTheHeadAndSaysWhy) {
+  StandInService service;
+  service.cue("/api/v1/file", {.status = 200, .body = std::string(4000, 'a'), .drop = true});
+  const auto answer = http_client().send({.url = service.origin() + "/api/v1/file"});
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 200);
+  ASSERT_TRUE(answer->body_error.has_value());
+  EXPECT_LT(answer->body.size(), 4000u);
+}
+
+TEST(HttpClient, FollowsRedirectsAndStreamsToASink) {
+  StandInService service;
+  service.route("GET", "/api/v1/old", [](const httplib::Request &, httplib::Response &r) {
+    r.set_redirect("/api/v1/new");
+  });
+  service.route("GET", "/api/v1/new", [](const httplib::Request &, httplib::Response &r) {
+    r.set_header("X-Kind", "new");
+    r.set_content(std::string(100000, 'z'), "text/plain");
+  });
+  std::size_t streamed = 0;
+  std::uint16_t head_status = 0;
+  const BodySink sink{[&](const HttpResponse &head) {
+                        head_status = head.status;
+                        return true;
+                      },
+                      [&](std::string_view piece) {
+                        streamed += piece.size();
+                        return true;
+                      }};
+  const auto answer = http_client().send({.url = service.origin() + "/api/v1/old"}, &sink);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(head_status, 200);
+  EXPECT_EQ(answer->header("x-kind"), "new");
+  EXPECT_EQ(streamed, 100000u);
+  EXPECT_TRUE(answer->body.empty());
+}
+
+TEST(DecodeJson, SortsKeysAndNeverQuotesTheBody) {
+  const auto sorted = decode_json(R"({"b":1,"a":{"d":2,"c":3}})");
+  ASSERT_TRUE(sorted.has_value());
+  EXPECT_EQ(sorted->dump(), R"({"a":{"c":3,"d":2},"b":1})");
+  const auto bad = decode_json(R"({"refreshToken":"rt-secret-value)");
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error().find("rt-secret"), std::string::npos) << bad.error();
+  EXPECT_FALSE(decode_json("").has_value());
+}
+
+} // namespace
+} // namespace ozt::server
