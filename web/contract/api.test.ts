@@ -59,6 +59,13 @@ describe("the sample backend", () => {
     await check;
   });
 
+  it("rejects, never throws, when a builder's answer cannot be copied", async () => {
+    const answer = apiGet("/api/v1/x", () => ({ run: () => 1 }));
+    const check = expect(answer).rejects.toMatchObject({ status: 0, code: "command" });
+    await vi.advanceTimersByTimeAsync(SAMPLE_DELAY_MS);
+    await check;
+  });
+
   it("is the backend outside the shell even with a stored live choice", () => {
     localStorage.setItem("zr.backend", "live");
     expect(backendKind()).toBe("sample");

@@ -65,20 +65,11 @@ export function apiGet<T>(
   schema?: z.ZodType<T>,
 ): Promise<T> {
   if (backendKind() === "live") return live("GET", path, null, schema);
-  let answer: T | null | undefined;
-  try {
-    answer = sample();
-  } catch (failure) {
-    return later(() => {
-      throw toAppError(failure);
-    });
-  }
-  if (answer === null || answer === undefined)
-    return later(() => {
-      throw notFoundError();
-    });
-  const copy = structuredClone(answer); // later changes to the sample case must not leak in
-  return later(() => copy);
+  return sampleAnswer(() => {
+    const answer = sample();
+    if (answer === null || answer === undefined) throw notFoundError();
+    return answer;
+  });
 }
 
 /**
@@ -93,14 +84,25 @@ export function apiSend<T>(
   schema?: z.ZodType<T>,
 ): Promise<T> {
   if (backendKind() === "live") return live(method, path, body, schema);
-  let answer: T;
+  return sampleAnswer(() => {
+    const answer = sample();
+    return answer === undefined ? (null as T) : answer;
+  });
+}
+
+/**
+ * Runs a sample builder now and settles after the sample delay with a structured copy of its
+ * answer (later changes to the sample case must not leak in) or with its failure as an `AppError`.
+ */
+function sampleAnswer<T>(build: () => T): Promise<T> {
+  let outcome: { ok: true; value: T } | { ok: false; error: AppError };
   try {
-    answer = sample();
+    outcome = { ok: true, value: structuredClone(build()) };
   } catch (failure) {
-    return later(() => {
-      throw toAppError(failure);
-    });
+    outcome = { ok: false, error: toAppError(failure) };
   }
-  const copy = answer === undefined ? (null as T) : structuredClone(answer);
-  return later(() => copy);
+  return later(() => {
+    if (!outcome.ok) throw outcome.error;
+    return outcome.value;
+  });
 }

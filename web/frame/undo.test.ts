@@ -41,6 +41,15 @@ describe("the undo history", () => {
     expect(lastToast()!.action).toBeUndefined();
   });
 
+  it("keeps the change when its re-read fails", async () => {
+    const c = counter();
+    const refresh = () => Promise.reject(new Error("offline"));
+    expect(await runUndoable({ ...c.action(), refresh })).toBe(true);
+    await undoLast();
+    expect(c.value()).toBe(0);
+    expect(redoStack.get()).toHaveLength(1);
+  });
+
   it("records nothing when the change fails and shows the failure", async () => {
     const failing: UndoableAction = {
       label: "Saved",

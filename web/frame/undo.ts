@@ -22,11 +22,12 @@ const withoutLast = (list: UndoableAction[], action: UndoableAction) => {
 
 const lowerFirst = (text: string) => text.charAt(0).toLowerCase() + text.slice(1);
 
+// A failed re-read leaves stale data on screen; the change itself stands, so it is not reported.
 function refreshOf(action: UndoableAction): void {
   try {
-    void action.refresh?.();
+    void Promise.resolve(action.refresh?.()).catch(() => {});
   } catch {
-    // a failed re-read leaves stale data on screen; the change itself stands
+    // thrown before it could return a promise: the same
   }
 }
 
