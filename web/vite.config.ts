@@ -24,5 +24,7 @@ export default defineConfig({
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**"],
     setupFiles: ["./testSetup.ts"],
+    // A ceiling, not a wait: on a busy two-core machine a fresh module import can take seconds.
+    testTimeout: 20_000,
   },
 });

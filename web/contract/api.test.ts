@@ -61,7 +61,7 @@ describe("the sample backend", () => {
 
   it("rejects, never throws, when a builder's answer cannot be copied", async () => {
     const answer = apiGet("/api/v1/x", () => ({ run: () => 1 }));
-    const check = expect(answer).rejects.toMatchObject({ status: 0, code: "command" });
+    const check = expect(answer).rejects.toMatchObject({ status: 0, code: "local" });
     await vi.advanceTimersByTimeAsync(SAMPLE_DELAY_MS);
     await check;
   });

@@ -22,8 +22,13 @@ export const notFoundError = (): AppError => ({
   message: "Not found.",
 });
 
-/** Turns any rejection into an `AppError`: error records pass, texts and other values are wrapped. */
+/**
+ * Turns any rejection into an `AppError`: error records pass; a text (a command's argument
+ * failure) gets the code "command"; an exception of the page itself, the code "local".
+ */
 export function toAppError(failure: unknown): AppError {
+  // Checked first: a DOMException has a numeric `code` and a `message`, yet is no error record.
+  if (failure instanceof Error) return { status: 0, code: "local", message: failure.message };
   if (isAppError(failure)) {
     const { status, code, message } = failure as { status?: unknown; code: unknown; message: unknown };
     const record: AppError = {
@@ -35,6 +40,5 @@ export function toAppError(failure: unknown): AppError {
     return record;
   }
   if (typeof failure === "string") return { status: 0, code: "command", message: failure };
-  if (failure instanceof Error) return { status: 0, code: "command", message: failure.message };
-  return { status: 0, code: "command", message: String(failure) };
+  return { status: 0, code: "local", message: String(failure) };
 }
