@@ -1,0 +1,12 @@
+#include "app/run_event.hpp"
+
+#include "app/session_dir.hpp"
+
+namespace ozt::app {
+
+void on_run_event(RunEvent event) {
+  if (event == RunEvent::Exit)
+    remove_session_temp_dir();
+}
+
+} // namespace ozt::app

@@ -1,0 +1,177 @@
+#include "platform/gtk/bridge.hpp"
+
+#include <atomic>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include "app/dispatch.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/schemes.hpp"
+#include "platform/gtk/shell_ops.hpp"
+
+#include "bridge_script.inc"
+
+namespace ozt::platform::gtk {
+namespace {
+
+// A page's reply channel until it is answered. Copies of the reply function share it; if the
+// last copy goes unanswered the page still gets an answer instead of a promise that never ends.
+class PendingReply {
+public:
+  PendingReply(GtkShell &shell, WebKitScriptMessageReply *reply, JSCContext *js)
+      : shell_(shell), reply_(webkit_script_message_reply_ref(reply)),
+        js_(JSC_CONTEXT(g_object_ref(js))) {}
+  PendingReply(const PendingReply &) = delete;
+  PendingReply &operator=(const PendingReply &) = delete;
+  ~PendingReply() {
+    if (!answered_.exchange(true))
+      deliver(envelope(app::Reply{false, Json("The call was dropped without an answer.")}));
+  }
+
+  // Any thread; only the first answer counts.
+  void answer(const app::Reply &reply) {
+    if (answered_.exchange(true))
+      return;
+    deliver(envelope(reply)); // the envelope is built on the answering thread
+  }
+
+private:
+  void deliver(std::string text) {
+    auto send = [reply = reply_, js = js_, text = std::move(text)] {
+      JSCValue *value = jsc_value_new_string(js, text.c_str());
+      webkit_script_message_reply_return_value(reply, value);
+      g_object_unref(value);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(js);
+    };
+    if (shell_.on_main_thread())
+      send();
+    else
+      shell_.run_on_main(std::move(send));
+  }
+
+  GtkShell &shell_;
+  WebKitScriptMessageReply *reply_;
+  JSCContext *js_;
+  std::atomic<bool> answered_{false};
+};
+
+gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMessageReply *reply,
+                    ShellWindow *window) {
+  GtkShell *shell = window->shell;
+  auto pending = std::make_shared<PendingReply>(*shell, reply, jsc_value_get_context(value));
+  app::ReplyFn answer = [pending](app::Reply r) { pending->answer(r); };
+  if (!jsc_value_is_string(value)) {
+    answer(app::Reply{false, Json("invalid bridge message")});
+    return TRUE;
+  }
+  GText text(jsc_value_to_string(value));
+  shell->handle_message(*window, text.get(), std::move(answer));
+  return TRUE;
+}
+
+} // namespace
+
+std::string envelope(const app::Reply &reply) {
+  const auto body = reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return reply.ok ? "{\"ok\":true,\"value\":" + body + "}" : "{\"ok\":false,\"error\":" + body + "}";
+}
+
+BridgeMessage parse_bridge_message(const std::string &text) {
+  // Parsed into sorted objects: free-form JSON the native side passes on keeps its keys in
+  // ascending order.
+  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+  BridgeMessage message;
+  if (parsed.is_discarded() || !parsed.is_object())
+    return message;
+  const auto name_of = [&](const char *key) -> const nlohmann::json * {
+    const auto it = parsed.find(key);
+    return it != parsed.end() && it->is_string() ? &*it : nullptr;
+  };
+  const auto member = [&](const char *key, Json fallback) -> Json {
+    const auto it = parsed.find(key);
+    return it == parsed.end() ? fallback : Json(*it);
+  };
+  if (const auto *cmd = name_of("cmd")) {
+    message.kind = BridgeMessage::Kind::Command;
+    message.name = cmd->get<std::string>();
+    const auto bytes = parsed.find("bytes");
+    message.raw_bytes = bytes != parsed.end() && bytes->is_boolean() && bytes->get<bool>();
+    message.args = message.raw_bytes ? Json::object() : member("args", Json::object());
+  } else if (const auto *op = name_of("shell")) {
+    message.kind = BridgeMessage::Kind::ShellOp;
+    message.name = op->get<std::string>();
+    message.args = member("args", Json::object());
+    if (message.args.is_null())
+      message.args = Json::object();
+  } else if (const auto *event = name_of("emit")) {
+    message.kind = BridgeMessage::Kind::Emit;
+    message.name = event->get<std::string>();
+    message.args = member("payload", nullptr);
+  }
+  return message;
+}
+
+void install_bridge(GtkShell &shell, ShellWindow &window) {
+  WebKitUserContentManager *content = window.content.get();
+  const std::string source = "(" + std::string(kBridgeScript) + ")(" +
+                             Json(window.label).dump(-1, ' ', false,
+                                                     Json::error_handler_t::replace) +
+                             ");";
+  const std::string app_pages = std::string(kAppOrigin) + "/*";
+  const char *allow[] = {app_pages.c_str(), nullptr};
+  WebKitUserScript *script = webkit_user_script_new(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "ipc", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::ipc", G_CALLBACK(on_message),
+                   &window);
+  window.shell = &shell;
+}
+
+void GtkShell::handle_message(ShellWindow &window, const std::string &text, app::ReplyFn reply) {
+  auto message = parse_bridge_message(text);
+  switch (message.kind) {
+  case BridgeMessage::Kind::Command: {
+    app::Call call{message.name, std::move(message.args), message.raw_bytes, window.label, reply};
+    if (!handlers_.command || !handlers_.command(*this, std::move(call)))
+      reply(app::Reply{false, Json(app::command_not_found(message.name))});
+    return;
+  }
+  case BridgeMessage::Kind::ShellOp: {
+    if (!context_.capability.allows(window.label, message.name)) {
+      reply(op_failure("shell operation `" + message.name + "` is not allowed in window `" +
+                       window.label + "`"));
+      return;
+    }
+    const ShellOp *op = find_shell_op(message.name);
+    if (!op) {
+      reply(op_failure("shell operation `" + message.name + "` is not available"));
+      return;
+    }
+    try {
+      (*op)(ShellOpCall{*this, window, window.label, std::move(message.args), reply});
+    } catch (const std::exception &e) {
+      reply(op_failure(std::string("shell operation failed: ") + e.what()));
+    }
+    return;
+  }
+  case BridgeMessage::Kind::Emit:
+    if (!context_.capability.allows(window.label, "event.emit")) {
+      reply(op_failure("emitting events is not allowed in window `" + window.label + "`"));
+      return;
+    }
+    emit_all(message.name, message.args);
+    reply(op_value(nullptr));
+    return;
+  case BridgeMessage::Kind::Invalid:
+    break;
+  }
+  reply(op_failure("invalid bridge message"));
+}
+
+} // namespace ozt::platform::gtk

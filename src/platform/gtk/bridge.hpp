@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "app/call.hpp"
+#include "support/json.hpp"
+
+namespace ozt::platform::gtk {
+
+class GtkShell;
+struct ShellWindow;
+
+// Adds the page side of the bridge (window.__ozt, top frame of app pages only) and the "ipc"
+// message handler with reply to the window's content manager. Main thread.
+void install_bridge(GtkShell &shell, ShellWindow &window);
+
+// The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}.
+std::string envelope(const app::Reply &reply);
+
+// The parts of a page's message, read from its JSON text; what the message asks for.
+struct BridgeMessage {
+  enum class Kind { Command, ShellOp, Emit, Invalid } kind = Kind::Invalid;
+  std::string name;  // command, operation or event name
+  Json args;         // command or operation arguments; the event's payload for Emit
+  bool raw_bytes = false;
+};
+BridgeMessage parse_bridge_message(const std::string &text);
+
+} // namespace ozt::platform::gtk

@@ -1,0 +1,187 @@
+// The dialog operations: open (files or a folder), save, message and ask. What the user picks
+// is admitted to the file scope: a folder with everything below it, a file alone.
+#include <filesystem>
+
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/shell_ops.hpp"
+
+namespace ozt::platform::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool flag(const Json &args, const char *key) {
+  const auto it = args.find(key);
+  return it != args.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::optional<std::string> text(const Json &args, const char *key) {
+  const auto it = args.find(key);
+  if (it == args.end() || !it->is_string())
+    return std::nullopt;
+  return it->get<std::string>();
+}
+
+// "pdf" -> "*.[pP][dD][fF]": extension filters ignore case, as users expect.
+std::string any_case_pattern(const std::string &extension) {
+  std::string pattern = "*.";
+  for (const unsigned char c : extension) {
+    if (std::isalpha(c)) {
+      pattern += '[';
+      pattern += static_cast<char>(std::tolower(c));
+      pattern += static_cast<char>(std::toupper(c));
+      pattern += ']';
+    } else if (c == '*' || c == '?' || c == '[' || c == ']') {
+      pattern += '[';
+      pattern += static_cast<char>(c);
+      pattern += ']';
+    } else {
+      pattern += static_cast<char>(c);
+    }
+  }
+  return pattern;
+}
+
+void add_filters(GtkFileChooser *chooser, const Json &args) {
+  const auto it = args.find("filters");
+  if (it == args.end() || !it->is_array())
+    return;
+  for (const auto &entry : *it) {
+    if (!entry.is_object())
+      continue;
+    GtkFileFilter *filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, text(entry, "name").value_or("").c_str());
+    if (const auto ext = entry.find("extensions"); ext != entry.end() && ext->is_array()) {
+      for (const auto &e : *ext) {
+        if (e.is_string())
+          gtk_file_filter_add_pattern(filter, any_case_pattern(e.get<std::string>()).c_str());
+      }
+    }
+    gtk_file_chooser_add_filter(chooser, filter); // takes the floating reference
+  }
+}
+
+void apply_default_path(GtkFileChooser *chooser, const std::optional<std::string> &default_path,
+                        bool saving) {
+  if (!default_path || default_path->empty())
+    return;
+  const fs::path path = *default_path;
+  std::error_code ec;
+  if (path.is_absolute() && fs::is_directory(path, ec)) {
+    gtk_file_chooser_set_current_folder(chooser, path.c_str());
+    return;
+  }
+  if (path.has_parent_path() && fs::is_directory(path.parent_path(), ec))
+    gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
+  if (saving)
+    gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
+  else if (path.is_absolute() && fs::exists(path, ec))
+    gtk_file_chooser_set_filename(chooser, path.c_str());
+}
+
+struct PendingChoice {
+  GtkShell &shell;
+  app::ReplyFn reply;
+  bool directory;
+  bool multiple;
+};
+
+void on_chosen(GtkNativeDialog *dialog, gint response, PendingChoice *pending) {
+  std::unique_ptr<PendingChoice> owned(pending);
+  Json result = nullptr;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    std::vector<std::string> paths;
+    GSList *names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    for (GSList *n = names; n; n = n->next) {
+      paths.emplace_back(static_cast<char *>(n->data));
+      g_free(n->data);
+    }
+    g_slist_free(names);
+    for (const auto &path : paths) {
+      if (pending->directory)
+        pending->shell.scope().allow_directory(path, true);
+      else
+        pending->shell.scope().allow_file(path);
+    }
+    if (pending->multiple)
+      result = paths;
+    else if (!paths.empty())
+      result = paths.front();
+  }
+  pending->reply(op_value(std::move(result)));
+  g_object_unref(dialog);
+}
+
+void choose(ShellOpCall &call, GtkFileChooserAction action, bool multiple, const char *accept,
+            const char *fallback_title) {
+  const auto title = text(call.args, "title").value_or(fallback_title);
+  GtkFileChooserNative *native =
+      gtk_file_chooser_native_new(title.c_str(), call.caller.window, action, accept, "_Cancel");
+  auto *chooser = GTK_FILE_CHOOSER(native);
+  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+  if (saving)
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  apply_default_path(chooser, text(call.args, "defaultPath"), saving);
+  add_filters(chooser, call.args);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+  auto *pending = new PendingChoice{call.shell, call.reply,
+                                    action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, multiple};
+  g_signal_connect(native, "response", G_CALLBACK(on_chosen), pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+struct PendingMessage {
+  app::ReplyFn reply;
+  bool asks;
+};
+
+void on_answered(GtkDialog *dialog, gint response, PendingMessage *pending) {
+  std::unique_ptr<PendingMessage> owned(pending);
+  pending->reply(op_value(pending->asks ? Json(response == GTK_RESPONSE_OK) : Json(nullptr)));
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void message(ShellOpCall &call, bool asks) {
+  const auto body = text(call.args, "message");
+  if (!body) {
+    call.reply(op_failure("the dialog needs a message text"));
+    return;
+  }
+  const auto kind = text(call.args, "kind").value_or("info");
+  const GtkMessageType type = kind == "warning" ? GTK_MESSAGE_WARNING
+                              : kind == "error" ? GTK_MESSAGE_ERROR
+                              : asks            ? GTK_MESSAGE_QUESTION
+                                                : GTK_MESSAGE_INFO;
+  GtkWidget *dialog = gtk_message_dialog_new(call.caller.window, GTK_DIALOG_MODAL,
+                                             type, GTK_BUTTONS_NONE, "%s", body->c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog),
+                       text(call.args, "title").value_or(call.shell.context().package.name).c_str());
+  if (asks)
+    gtk_dialog_add_button(GTK_DIALOG(dialog), text(call.args, "cancelLabel").value_or("Cancel").c_str(),
+                          GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), text(call.args, "okLabel").value_or("OK").c_str(),
+                        GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  auto *pending = new PendingMessage{call.reply, asks};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_answered), pending);
+  gtk_widget_show(dialog);
+}
+
+} // namespace
+
+void register_dialog_ops() {
+  register_shell_op("dialog.open", [](ShellOpCall call) {
+    const bool directory = flag(call.args, "directory");
+    choose(call,
+           directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+           flag(call.args, "multiple"), "_Open", directory ? "Choose a Folder" : "Open");
+  });
+  register_shell_op("dialog.save", [](ShellOpCall call) {
+    choose(call, GTK_FILE_CHOOSER_ACTION_SAVE, false, "_Save", "Save");
+  });
+  register_shell_op("dialog.message", [](ShellOpCall call) { message(call, false); });
+  register_shell_op("dialog.ask", [](ShellOpCall call) { message(call, true); });
+}
+
+} // namespace ozt::platform::gtk

@@ -1,0 +1,278 @@
+#include "platform/gtk/gtk_shell.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/session_dir.hpp"
+#include "platform/gtk/menu.hpp"
+#include "platform/gtk/schemes.hpp"
+#include "platform/gtk/web_view.hpp"
+#include "platform/launcher.hpp"
+
+namespace ozt::platform::gtk {
+namespace {
+
+// A closure queued for the main loop.
+gboolean run_queued(gpointer data) {
+  auto *fn = static_cast<std::function<void()> *>(data);
+  (*fn)();
+  return G_SOURCE_REMOVE;
+}
+
+void free_queued(gpointer data) { delete static_cast<std::function<void()> *>(data); }
+
+[[noreturn]] void fatal_setup(const std::string &text) {
+  std::fprintf(stderr, "Failed to setup app: %s\n", text.c_str());
+  std::fflush(stderr);
+  std::_Exit(101);
+}
+
+} // namespace
+
+GtkShell::GtkShell(app::AppContext context, ShellHandlers handlers,
+                   std::unique_ptr<server::AuthState> auth, ShellOptions options)
+    : context_(std::move(context)), handlers_(std::move(handlers)), auth_(std::move(auth)),
+      options_(options), main_thread_(std::this_thread::get_id()) {
+  csp_ = context_.csp_header();
+  // The session directories of the asset scope, also in their canonical form: the scope
+  // compares canonical paths, and the temp directory may sit behind a link.
+  const auto temp = app::system_temp_dir();
+  for (const auto &pattern : context_.resolved_asset_scope(temp))
+    scope_.allow_pattern(pattern);
+  std::error_code ec;
+  if (const auto canonical = std::filesystem::canonical(temp, ec); !ec && canonical != temp) {
+    for (const auto &pattern : context_.resolved_asset_scope(canonical))
+      scope_.allow_pattern(pattern);
+  }
+
+  // Under automation the launched process must not hand off to a running instance.
+  const auto flags = options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_FLAGS_NONE;
+  app_ = GRef<GtkApplication>::adopt(
+      gtk_application_new(context_.identity.identifier.c_str(), flags));
+  g_set_application_name(context_.identity.product_name.c_str());
+  g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](GtkShell *self) {
+                             self->on_activate();
+                           }),
+                           this);
+  web_context_ = make_web_context(*this, options_.automation);
+}
+
+GtkShell::~GtkShell() = default;
+
+int GtkShell::run() {
+  g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+  return exit_status_;
+}
+
+void GtkShell::on_activate() {
+  if (started_) { // a second launch of the program: bring the user back to the cases list
+    app::focus_main(*this);
+    return;
+  }
+  started_ = true;
+  for (const auto &declared : context_.windows) {
+    if (!declared.create)
+      continue;
+    auto built = build(declared.spec, declared.file_drops);
+    if (!built)
+      fatal_setup(built.error());
+  }
+  if (handlers_.setup) {
+    if (auto done = handlers_.setup(*this); !done)
+      fatal_setup(done.error());
+  }
+}
+
+std::vector<std::string> GtkShell::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto &w : windows_) {
+    if (!w->retired)
+      labels.push_back(w->label);
+  }
+  return labels;
+}
+
+ShellWindow *GtkShell::find(const std::string &label) const {
+  for (const auto &w : windows_) {
+    if (!w->retired && w->label == label)
+      return w.get();
+  }
+  return nullptr;
+}
+
+ShellWindow *GtkShell::find(WebKitWebView *view) const {
+  for (const auto &w : windows_) {
+    if (w->view == view)
+      return w.get();
+  }
+  return nullptr;
+}
+
+WebKitWebView *GtkShell::first_view() const {
+  return windows_.empty() ? nullptr : windows_.front()->view;
+}
+
+bool GtkShell::has_window(const std::string &label) const { return find(label) != nullptr; }
+
+std::expected<void, std::string> GtkShell::build_window(const app::WindowSpec &spec) {
+  auto built = build(spec, true);
+  if (!built)
+    return std::unexpected(built.error());
+  return {};
+}
+
+std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec &spec,
+                                                          bool file_drops) {
+  if (find(spec.label))
+    return std::unexpected("a window with label `" + spec.label + "` already exists");
+  auto entry = std::make_unique<ShellWindow>();
+  ShellWindow &w = *entry;
+  w.shell = this;
+  w.label = spec.label;
+  w.title = spec.title;
+  w.file_drops = file_drops;
+  w.window = GTK_WINDOW(gtk_application_window_new(app_.get()));
+  // The page draws its own title bar; a hidden title leaves the native one empty.
+  gtk_window_set_title(w.window, spec.title_visible ? spec.title.c_str() : "");
+  gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);
+  w.view = create_web_view(*this, w, web_context_.get(), options_.automation);
+  gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
+  size_view(w, spec);
+  g_signal_connect(w.window, "delete-event",
+                   G_CALLBACK(+[](GtkWidget *widget, GdkEvent *, GtkShell *self) -> gboolean {
+                     for (const auto &candidate : self->windows_) {
+                       if (GTK_WIDGET(candidate->window) == widget) {
+                         self->close_requested(*candidate);
+                         break;
+                       }
+                     }
+                     return TRUE; // the close goes on through close_requested or not at all
+                   }),
+                   this);
+  g_signal_connect(w.window, "destroy", G_CALLBACK(+[](GtkWidget *widget, GtkShell *self) {
+                     self->on_window_destroyed(widget);
+                   }),
+                   this);
+  windows_.push_back(std::move(entry));
+  const std::string uri = std::string(kAppOrigin) + "/" + spec.url;
+  webkit_web_view_load_uri(w.view, uri.c_str());
+  gtk_widget_show_all(GTK_WIDGET(w.window));
+  gtk_window_present(w.window);
+  return &w;
+}
+
+void GtkShell::on_window_destroyed(GtkWidget *widget) {
+  const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto &w) {
+    return GTK_WIDGET(w->window) == widget;
+  });
+  if (it == windows_.end())
+    return;
+  const std::string label = (*it)->label;
+  const bool retired = (*it)->retired;
+  forget_web_view(**it);
+  windows_.erase(it); // counted as gone before the rules look
+  if (!retired && handlers_.window_event)
+    handlers_.window_event(*this, label, app::WindowEvent::Destroyed);
+}
+
+CloseOutcome GtkShell::close_requested(ShellWindow &window) {
+  if (!window.retired && handlers_.window_event &&
+      !handlers_.window_event(*this, window.label, app::WindowEvent::CloseRequested))
+    return CloseOutcome::Refused;
+  if (window.intercept_close) {
+    emit_to(window, "close-requested", nullptr);
+    return CloseOutcome::Deferred;
+  }
+  destroy_window(window);
+  return CloseOutcome::Closed;
+}
+
+void GtkShell::destroy_window(ShellWindow &window) {
+  gtk_widget_destroy(GTK_WIDGET(window.window)); // "destroy" removes the entry
+}
+
+void GtkShell::show_and_focus(const std::string &label) {
+  if (ShellWindow *w = find(label)) {
+    gtk_window_deiconify(w->window);
+    gtk_widget_show(GTK_WIDGET(w->window));
+    gtk_window_present(w->window);
+  }
+}
+
+void GtkShell::hide_window(const std::string &label) {
+  if (ShellWindow *w = find(label))
+    gtk_widget_hide(GTK_WIDGET(w->window));
+}
+
+void GtkShell::request_close(const std::string &label) {
+  ShellWindow *w = find(label);
+  if (!w)
+    return;
+  // A page that holds its close keeps its window until it is done, but the label is free at
+  // once: whoever asked for the close may open a new window under it.
+  if (close_requested(*w) == CloseOutcome::Deferred)
+    w->retired = true;
+}
+
+std::expected<void, std::string> GtkShell::print_window(const std::string &label) {
+  ShellWindow *w = find(label);
+  if (!w)
+    return std::unexpected("window `" + label + "` not found");
+  // The dialog runs a loop of its own: start it after this call has been answered.
+  WebKitPrintOperation *operation = webkit_print_operation_new(w->view);
+  run_on_main([this, label, operation] {
+    if (ShellWindow *target = find(label))
+      webkit_print_operation_run_dialog(operation, target->window);
+    g_object_unref(operation);
+  });
+  return {};
+}
+
+void GtkShell::emit_all(const std::string &event, const Json &payload) {
+  auto script = std::make_shared<std::string>(event_script(event, payload));
+  auto send = [this, script] {
+    for (const auto &w : windows_)
+      evaluate(*w, *script);
+  };
+  if (on_main_thread())
+    send();
+  else
+    run_on_main(std::move(send));
+}
+
+void GtkShell::emit_to(ShellWindow &window, const std::string &event, const Json &payload) {
+  evaluate(window, event_script(event, payload));
+}
+
+void GtkShell::run_on_main(std::function<void()> fn) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_queued, new std::function<void()>(std::move(fn)),
+                  free_queued);
+}
+
+std::filesystem::path GtkShell::app_data_dir() const {
+  return data_dir_for(context_.identity.identifier);
+}
+
+std::expected<void, std::string> GtkShell::launch(const std::string &target) {
+  return open_with_system(target);
+}
+
+void GtkShell::set_menu(const std::vector<app::MenuItem> &menus,
+                        std::function<void(const std::string &id)> on_click) {
+  install_menu(app_.get(), menus, std::move(on_click));
+}
+
+void GtkShell::exit(int status) {
+  run_on_main([this, status] {
+    exit_status_ = status;
+    g_application_quit(G_APPLICATION(app_.get()));
+  });
+}
+
+void GtkShell::relaunch() {
+  restart_ = true;
+  exit(0);
+}
+
+} // namespace ozt::platform::gtk

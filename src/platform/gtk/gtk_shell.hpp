@@ -1,0 +1,130 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "app/call.hpp"
+#include "app/context.hpp"
+#include "app/shell.hpp"
+#include "app/windows.hpp"
+#include "drive/scope.hpp"
+#include "platform/gtk/gobject.hpp"
+#include "server/auth_state.hpp"
+
+namespace ozt::platform::gtk {
+
+// What `run` installs on the shell before building it.
+struct ShellHandlers {
+  std::function<std::expected<void, std::string>(app::Shell &)> setup;
+  std::function<bool(app::Shell &, const std::string &, app::WindowEvent)> window_event;
+  std::function<bool(app::Shell &, app::Call)> command;
+};
+
+struct ShellOptions {
+  bool automation = false; // let WebKitWebDriver drive the windows
+};
+
+class GtkShell;
+
+// One native window with its one web view.
+struct ShellWindow {
+  GtkShell *shell = nullptr;
+  std::string label;
+  GtkWindow *window = nullptr;   // owned by GTK; destroyed with the window
+  WebKitWebView *view = nullptr; // child of `window`
+  GRef<WebKitUserContentManager> content;
+  std::string title;
+  bool file_drops = false;
+  bool intercept_close = false; // the page decides on close requests ("close-requested")
+  bool retired = false;         // label given up while the page finishes its close
+  int badge = 0;
+  bool drag_inside = false;
+  bool dropping = false;
+  double drop_x = 0, drop_y = 0;
+};
+
+enum class CloseOutcome {
+  Refused,  // the window rules kept the window (main hidden instead)
+  Deferred, // the page holds its close and was sent "close-requested"
+  Closed,   // destroyed
+};
+
+// The desktop on GTK 3 + WebKitGTK: GtkApplication windows, one web context shared by all
+// views, the app and asset schemes, the bridge and the shell operations.
+class GtkShell final : public app::Shell {
+public:
+  GtkShell(app::AppContext context, ShellHandlers handlers,
+           std::unique_ptr<server::AuthState> auth, ShellOptions options);
+  ~GtkShell() override;
+  GtkShell(const GtkShell &) = delete;
+  GtkShell &operator=(const GtkShell &) = delete;
+
+  // Runs the event loop; returns the exit status once it has ended. Main thread.
+  int run();
+
+  // Shell
+  std::vector<std::string> window_labels() const override;
+  bool has_window(const std::string &label) const override;
+  std::expected<void, std::string> build_window(const app::WindowSpec &spec) override;
+  void show_and_focus(const std::string &label) override;
+  void hide_window(const std::string &label) override;
+  void request_close(const std::string &label) override;
+  std::expected<void, std::string> print_window(const std::string &label) override;
+  void emit_all(const std::string &event, const Json &payload) override;
+  void run_on_main(std::function<void()> fn) override;
+  drive::Scope &scope() override { return scope_; }
+  server::AuthState &auth() override { return *auth_; }
+  std::filesystem::path app_data_dir() const override;
+  std::expected<void, std::string> launch(const std::string &target) override;
+  void set_menu(const std::vector<app::MenuItem> &menus,
+                std::function<void(const std::string &id)> on_click) override;
+  void exit(int status) override;
+
+  // Platform side, main thread unless said otherwise.
+  const app::AppContext &context() const { return context_; }
+  GtkApplication *application() const { return app_.get(); }
+  bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+  // The window by label (retired ones are not found), or by its web view.
+  ShellWindow *find(const std::string &label) const;
+  ShellWindow *find(WebKitWebView *view) const;
+  // Sends an event to one window's page.
+  void emit_to(ShellWindow &window, const std::string &event, const Json &payload);
+  // Destroys the window at once: no rules, no page decision.
+  void destroy_window(ShellWindow &window);
+  // Carries out a close request: the window rules, then the page when it intercepts closes.
+  CloseOutcome close_requested(ShellWindow &window);
+  // Ends the event loop; `run` then returns and the caller starts the program anew.
+  void relaunch();
+  bool restart_requested() const { return restart_; }
+  // Answers a command, shell-operation or emit message posted by a page. Main thread.
+  void handle_message(ShellWindow &window, const std::string &text, app::ReplyFn reply);
+  // The first open window's view, for the WebDriver session's first window.
+  WebKitWebView *first_view() const;
+
+private:
+  void on_activate();
+  void on_window_destroyed(GtkWidget *widget);
+  std::expected<ShellWindow *, std::string> build(const app::WindowSpec &spec, bool file_drops);
+
+  app::AppContext context_;
+  ShellHandlers handlers_;
+  std::unique_ptr<server::AuthState> auth_;
+  ShellOptions options_;
+  drive::Scope scope_;
+  std::thread::id main_thread_;
+  GRef<GtkApplication> app_;
+  GRef<WebKitWebContext> web_context_;
+  std::string csp_;
+  std::vector<std::unique_ptr<ShellWindow>> windows_; // main thread only
+  bool started_ = false;
+  int exit_status_ = 0;
+  bool restart_ = false;
+};
+
+} // namespace ozt::platform::gtk
