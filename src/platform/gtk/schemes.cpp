@@ -45,8 +45,13 @@ void finish(WebKitURISchemeRequest *request, Answer answer) {
       webkit_uri_scheme_response_new(answer.body.get(), answer.length);
   webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
-  if (answer.headers)
-    webkit_uri_scheme_response_set_http_headers(response, answer.headers);
+  // Headers given to the response replace its own, content type included.
+  if (!answer.headers)
+    answer.headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(answer.headers, "Content-Type", answer.content_type.c_str());
+  soup_message_headers_replace(answer.headers, "Content-Length",
+                               std::to_string(answer.length).c_str());
+  webkit_uri_scheme_response_set_http_headers(response, answer.headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }

@@ -1,0 +1,28 @@
+#include "app/run_event.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/session_dir.hpp"
+
+namespace ozt::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RunEvents, OnlyTheExitEventRemovesTheSessionDirectory) {
+  ASSERT_TRUE(ensure_session_temp_dir());
+  std::ofstream(session_temp_dir() / "fetched.pdf") << "%PDF";
+  for (const auto event : {RunEvent::Ready, RunEvent::ExitRequested})
+    on_run_event(event);
+  EXPECT_TRUE(fs::exists(session_temp_dir() / "fetched.pdf"));
+  on_run_event(RunEvent::Exit);
+  EXPECT_FALSE(fs::exists(session_temp_dir()));
+  on_run_event(RunEvent::Exit); // nothing left to remove: still fine
+  EXPECT_FALSE(fs::exists(session_temp_dir()));
+}
+
+} // namespace
+} // namespace ozt::app

@@ -1,0 +1,51 @@
+#include "platform/gtk/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ozt::platform::gtk {
+namespace {
+
+using Kind = BridgeMessage::Kind;
+
+TEST(BridgeMessages, ReadCommandsOperationsAndEvents) {
+  auto call = parse_bridge_message(R"({"cmd":"open_case","args":{"title":"T","matterId":"m"}})");
+  EXPECT_EQ(call.kind, Kind::Command);
+  EXPECT_EQ(call.name, "open_case");
+  EXPECT_FALSE(call.raw_bytes);
+  // Free-form objects are passed on with their keys in ascending order.
+  EXPECT_EQ(call.args.dump(), R"({"matterId":"m","title":"T"})");
+
+  auto bytes = parse_bridge_message(R"({"cmd":"save_bytes_file","bytes":true})");
+  EXPECT_EQ(bytes.kind, Kind::Command);
+  EXPECT_TRUE(bytes.raw_bytes);
+
+  auto no_args = parse_bridge_message(R"({"cmd":"show_cases"})");
+  EXPECT_EQ(no_args.args, Json::object());
+
+  auto op = parse_bridge_message(R"({"shell":"dialog.open","args":null})");
+  EXPECT_EQ(op.kind, Kind::ShellOp);
+  EXPECT_EQ(op.name, "dialog.open");
+  EXPECT_EQ(op.args, Json::object());
+
+  auto event = parse_bridge_message(R"({"emit":"matters-changed","payload":{"b":1,"a":[2]}})");
+  EXPECT_EQ(event.kind, Kind::Emit);
+  EXPECT_EQ(event.args.dump(), R"({"a":[2],"b":1})");
+  EXPECT_EQ(parse_bridge_message(R"({"emit":"x"})").args, Json(nullptr));
+
+  for (const char *bad : {"", "[]", "\"open_case\"", "{\"cmd\":5}", "{\"cmd\":\"a\"", "{}",
+                          "{\"shell\":null}"})
+    EXPECT_EQ(parse_bridge_message(bad).kind, Kind::Invalid) << bad;
+}
+
+TEST(BridgeEnvelope, WrapsValuesAndFailuresAndRepairsBadText) {
+  EXPECT_EQ(envelope(app::Reply{true, nullptr}), R"({"ok":true,"value":null})");
+  EXPECT_EQ(envelope(app::Reply{true, Json{{"a", 1}}}), R"({"ok":true,"value":{"a":1}})");
+  EXPECT_EQ(envelope(app::Reply{false, Json("Command x not found")}),
+            R"({"ok":false,"error":"Command x not found"})");
+  // A text that is not UTF-8 must not throw on its way to the page.
+  EXPECT_EQ(envelope(app::Reply{true, Json(std::string("a\xff"))}),
+            "{\"ok\":true,\"value\":\"a\xEF\xBF\xBD\"}");
+}
+
+} // namespace
+} // namespace ozt::platform::gtk

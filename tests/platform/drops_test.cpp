@@ -1,0 +1,40 @@
+#include "platform/gtk/drops.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace ozt::platform::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Drops, AdmitDroppedFoldersWhollyAndFilesAlone) {
+  const fs::path root = fs::temp_directory_path() / ("ozt-drops-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "folder/a/b");
+  fs::create_directories(root / "loose");
+  for (const auto *file : {"folder/a/b/deep.txt", "loose/picked.txt", "loose/beside.txt"})
+    std::ofstream(root / file) << "x";
+
+  const auto paths = dropped_paths({"file://" + (root / "folder").string(),
+                                    "file://" + (root / "loose/picked.txt").string(),
+                                    "https://example.com/x", "file:relative",
+                                    "file://" + root.string() + "/with%20space"});
+  ASSERT_EQ(paths, (std::vector<std::string>{(root / "folder").string(),
+                                             (root / "loose/picked.txt").string(),
+                                             root.string() + "/with space"}));
+  drive::Scope scope;
+  admit_dropped(scope, paths);
+  EXPECT_TRUE(scope.is_allowed(root / "folder"));
+  EXPECT_TRUE(scope.is_allowed(root / "folder/a/b/deep.txt"));
+  EXPECT_TRUE(scope.is_allowed(root / "loose/picked.txt"));
+  EXPECT_FALSE(scope.is_allowed(root / "loose/beside.txt"));
+  EXPECT_FALSE(scope.is_allowed(root / "loose"));
+  fs::remove_all(root);
+}
+
+} // namespace
+} // namespace ozt::platform::gtk
