@@ -14,6 +14,17 @@ Link::stream(Request request, const std::function<void(std::string_view piece)> 
   return exchange;
 }
 
+std::expected<Answer, AppError> send_expecting_success(Link &link, Request request) {
+  auto exchange = link.send(std::move(request));
+  if (!exchange)
+    return std::unexpected(exchange.error());
+  if (!*exchange)
+    return std::unexpected(network_failure(exchange->error()));
+  if ((*exchange)->status < 200 || (*exchange)->status > 299)
+    return std::unexpected(service_failure(**exchange));
+  return std::move(**exchange);
+}
+
 void SleepPause::wait(std::chrono::seconds length) { std::this_thread::sleep_for(length); }
 
 Request json_request(std::string method, std::string path, const Json &body) {

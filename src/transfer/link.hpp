@@ -67,6 +67,10 @@ public:
   void wait(std::chrono::seconds length) override;
 };
 
+// Sends and wants a 2xx answer: no token is the token's failure, no answer is "network", any
+// other status the service's error record.
+[[nodiscard]] std::expected<Answer, AppError> send_expecting_success(Link &link, Request request);
+
 // A JSON body with "content-type: application/json"; objects keep their keys in ascending order.
 Request json_request(std::string method, std::string path, const Json &body);
 

@@ -73,15 +73,10 @@ app::CommandResult multipart_post(Link &link, const std::string &path,
   post.body = multipart_body(boundary, multipart_field_name(field),
                              multipart_file_name(file.native()), mime_for(file.native()), **bytes);
   std::string().swap(**bytes); // the body holds its own copy
-  auto exchange = link.send(std::move(post));
-  if (!exchange)
-    return std::unexpected(exchange.error());
-  if (!*exchange)
-    return std::unexpected(network_failure(exchange->error()));
-  const auto &answer = **exchange;
-  if (answer.status < 200 || answer.status > 299)
-    return std::unexpected(service_failure(answer));
-  auto decoded = decode_json(answer);
+  const auto answer = send_expecting_success(link, std::move(post));
+  if (!answer)
+    return std::unexpected(answer.error());
+  auto decoded = decode_json(*answer);
   if (!decoded)
     return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
   return std::move(*decoded);

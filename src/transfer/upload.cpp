@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "drive/access.hpp"
+#include "drive/fingerprint.hpp"
 #include "support/form.hpp"
 #include "support/task_pool.hpp"
+#include "transfer/local_file.hpp"
 #include "transfer/transfer.hpp"
 
 namespace ozt::transfer {
@@ -170,17 +173,12 @@ private:
 
   CommandResult complete() {
     report("finishing", job_.size);
-    auto exchange =
-        link_.send(json_request("POST", upload_path_ + "/complete", completion_body(job_.fields)));
-    if (!exchange)
-      return std::unexpected(exchange.error());
-    if (!*exchange)
-      return std::unexpected(network_failure(exchange->error()));
-    const auto &answer = **exchange;
-    if (!is_success(answer.status))
-      return std::unexpected(service_failure(answer));
+    const auto answer = send_expecting_success(
+        link_, json_request("POST", upload_path_ + "/complete", completion_body(job_.fields)));
+    if (!answer)
+      return std::unexpected(answer.error());
     report("done", job_.size);
-    auto decoded = decode_json(answer);
+    auto decoded = decode_json(*answer);
     if (!decoded)
       return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
     return std::move(*decoded);
@@ -245,6 +243,26 @@ std::expected<std::string, AppError> read_chunk(const std::filesystem::path &pat
 
 CommandResult send_upload(Shell &shell, const UploadJob &job, Link &link, Pause &pause) {
   return Upload(shell, job, link, pause).run();
+}
+
+CommandResult upload_file(Shell &shell, Link &link, Pause &pause, const std::string &id,
+                          const std::string &matter_id, const std::string &file,
+                          const Json &fields) {
+  const auto path = drive::ensure_allowed(shell, file);
+  if (!path)
+    return std::unexpected(path.error());
+  const auto size = sendable_size(*path, "Files over 100 MB can't be added.");
+  if (!size)
+    return std::unexpected(size.error());
+  UploadJob job{id, matter_id, *path, *size, file_name_text(path->native()), {}, fields};
+  emit_upload(shell, UploadProgress{id, "hashing", 0, *size});
+  auto hash = support::run_blocking([&] { return drive::file_fingerprint(*path); });
+  if (!hash)
+    return std::unexpected(file_failure(hash.error().text));
+  if (!*hash)
+    return std::unexpected(file_error(hash->error()));
+  job.sha256 = std::move(**hash);
+  return send_upload(shell, job, link, pause);
 }
 
 } // namespace ozt::transfer

@@ -396,6 +396,48 @@ TEST_F(SendUpload, ACompletionThatIsNotJsonFailsAfterDone) {
   EXPECT_EQ(stages().back(), "done:10");
 }
 
+TEST_F(SendUpload, ChecksAndFingerprintsTheFileFirst) {
+  std::ofstream(dir_ / "hello.txt") << "hello";
+  std::filesystem::resize_file(dir_ / "hello.txt", 5);
+  std::ofstream(dir_ / "big.pdf").close();
+  std::filesystem::resize_file(dir_ / "big.pdf", 104'857'601);
+  std::filesystem::create_directory(dir_ / "folder");
+  std::ofstream(dir_ / "beside.txt") << "not picked";
+  for (const auto *name : {"hello.txt", "big.pdf", "folder"})
+    shell_.scope().allow_file(dir_ / name);
+
+  const struct {
+    std::string file, want;
+  } refusals[] = {
+      {(dir_ / "beside.txt").native(), "not_chosen"},
+      {"relative.txt", "not_chosen"},
+      {(dir_ / "big.pdf").native(), R"({"status":0,"code":"too_large",
+          "message":"Files over 100 MB can't be added."})"},
+      {(dir_ / "folder").native(), R"({"status":0,"code":"file","message":"That isn't a file."})"},
+  };
+  for (const auto &r : refusals) {
+    SCOPED_TRACE(r.file);
+    const auto got = upload_file(shell_, service_, pause_, "up-1", "m", r.file, nullptr);
+    ASSERT_FALSE(got.has_value());
+    if (r.want.starts_with("{"))
+      EXPECT_EQ(got.error().to_json(), Json::parse(r.want));
+    else
+      EXPECT_EQ(got.error().code, r.want);
+  }
+  EXPECT_TRUE(shell_.events().empty());
+  EXPECT_TRUE(service_.requests.empty());
+
+  bytes_ = "hello";
+  const auto got =
+      upload_file(shell_, service_, pause_, "up-1", "m", (dir_ / "hello.txt").native(), nullptr);
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_EQ(stages(), (Stages{"hashing:0", "sending:0", "finishing:5", "done:5"}));
+  EXPECT_EQ(json_or_null(Answer{200, *service_.requests.at(0).body, {}}),
+            Json::parse(R"({"filename":"hello.txt","mimeType":"text/plain",
+      "sha256":"2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824","size":5})"));
+  EXPECT_EQ(service_.held, "hello");
+}
+
 TEST(ReadChunk, ReadsExactlyTheRangeOrFails) {
   const auto path =
       std::filesystem::temp_directory_path() / ("ozt-chunk-" + std::to_string(::getpid()));
