@@ -12,8 +12,7 @@ app::AppError not_chosen() {
 }
 
 app::AppError bad_path() {
-  return app::AppError::make(0, "bad_path",
-                             "That path is outside the case folder.");
+  return app::AppError::make(0, "bad_path", "That path is outside the case folder.");
 }
 
 PathResult ensure_allowed(app::Shell &shell, std::string_view path) {
@@ -25,8 +24,7 @@ PathResult ensure_allowed(app::Shell &shell, std::string_view path) {
   return candidate;
 }
 
-PathResult resolve_in_case_folder(std::string_view root,
-                                  std::string_view relative) {
+PathResult resolve_in_case_folder(std::string_view root, std::string_view relative) {
   if (!relative.empty() && relative[0] == '/')
     return std::unexpected(bad_path());
   Components parts(relative);
@@ -40,8 +38,7 @@ PathResult resolve_in_case_folder(std::string_view root,
   return std::filesystem::path(std::move(joined));
 }
 
-PathResult resolve_under_root(app::Shell &shell, std::string_view root,
-                              std::string_view relative) {
+PathResult resolve_under_root(app::Shell &shell, std::string_view root, std::string_view relative) {
   if (auto allowed = ensure_allowed(shell, root); !allowed)
     return allowed;
   return resolve_in_case_folder(root, relative);

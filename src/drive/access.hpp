@@ -21,20 +21,17 @@ app::AppError bad_path();
 // The caller's absolute path text, unchanged, when the shell's file-access
 // scope admits it; else "not_chosen". An empty or relative text is refused
 // without touching the disk.
-[[nodiscard]] PathResult ensure_allowed(app::Shell &shell,
-                                        std::string_view path);
+[[nodiscard]] PathResult ensure_allowed(app::Shell &shell, std::string_view path);
 
 // The root text, a "/" unless the root already ends in one, then the relative
 // text unchanged. Refuses ("bad_path") a relative text that starts with "/" or
 // holds a ".." component. Looks at the text only: a link inside the root is
 // followed later by whoever uses the path.
-[[nodiscard]] PathResult resolve_in_case_folder(std::string_view root,
-                                                std::string_view relative);
+[[nodiscard]] PathResult resolve_in_case_folder(std::string_view root, std::string_view relative);
 
 // `ensure_allowed` on the root, then `resolve_in_case_folder` on the same root
 // text.
-[[nodiscard]] PathResult resolve_under_root(app::Shell &shell,
-                                            std::string_view root,
+[[nodiscard]] PathResult resolve_under_root(app::Shell &shell, std::string_view root,
                                             std::string_view relative);
 
 // 0 "drive" with the runtime's text for a blocking task that failed.

@@ -1,40 +1,121 @@
 #include "drive/commands.hpp"
 
-#include "app/unavailable.hpp"
+#include "drive/access.hpp"
+#include "drive/add.hpp"
+#include "drive/file_commands.hpp"
+#include "drive/path_text.hpp"
+#include "drive/status.hpp"
+#include "drive/text.hpp"
+#include "support/task_pool.hpp"
 
 namespace ozt::drive {
+namespace {
 
-using app::unavailable;
+// Runs a command's blocking part on the blocking pool; a task that failed there answers
+// `drive_error`.
+template <class F> CommandResult on_blocking_pool(F fn) {
+  auto done = support::run_blocking(std::move(fn));
+  if (!done)
+    return std::unexpected(drive_error(done.error()));
+  return std::move(*done);
+}
 
-CommandResult drive_allow(Shell &, const std::string &) {
-  return unavailable();
+} // namespace
+
+CommandResult drive_path(Shell &shell, const std::string &root, const std::string &relative_path) {
+  const auto path = resolve_under_root(shell, root, relative_path);
+  if (!path)
+    return std::unexpected(path.error());
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec))
+    return std::unexpected(missing_file());
+  return Json(path->native());
 }
-CommandResult drive_path(Shell &, const std::string &, const std::string &) {
-  return unavailable();
+
+CommandResult drive_reveal(Shell &shell, const std::string &root,
+                           const std::string &relative_path) {
+  const auto path = resolve_under_root(shell, root, relative_path);
+  if (!path)
+    return std::unexpected(path.error());
+  // The folder is absolute (the root is), so the launcher can never read it as an option.
+  if (auto launched = shell.launch(folder_to_reveal(*path)); !launched)
+    return std::unexpected(app::AppError::with_message(0, "drive", std::move(launched.error())));
+  return nullptr;
 }
-CommandResult drive_reveal(Shell &, const std::string &, const std::string &) {
-  return unavailable();
+
+CommandResult drive_status(Shell &shell, const std::string &root) {
+  const auto path = ensure_allowed(shell, root);
+  if (!path)
+    return std::unexpected(path.error());
+  return on_blocking_pool(
+      [path = *path]() -> CommandResult { return measure_case_folder(path).to_json(); });
 }
-CommandResult drive_status(Shell &, const std::string &) {
-  return unavailable();
+
+CommandResult drive_add(Shell &shell, const std::string &root, const std::string &subfolder,
+                        const std::string &file) {
+  const auto root_path = ensure_allowed(shell, root);
+  if (!root_path)
+    return std::unexpected(root_path.error());
+  const auto file_path = ensure_allowed(shell, file);
+  if (!file_path)
+    return std::unexpected(file_path.error());
+  return on_blocking_pool([root = *root_path, subfolder, file = *file_path]() -> CommandResult {
+    auto added = place_file_in_folder(root, subfolder, file);
+    if (!added)
+      return std::unexpected(added.error());
+    return added->to_json();
+  });
 }
-CommandResult drive_add(Shell &, const std::string &, const std::string &,
-                        const std::string &) {
-  return unavailable();
+
+CommandResult drive_read(Shell &shell, const std::string &root, const std::string &relative_path) {
+  const auto path = resolve_under_root(shell, root, relative_path);
+  if (!path)
+    return std::unexpected(path.error());
+  return on_blocking_pool([path = *path]() -> CommandResult {
+    auto text = read_text_or_null(path);
+    if (!text)
+      return std::unexpected(text.error());
+    return *text ? Json(std::move(**text)) : Json(nullptr);
+  });
 }
-CommandResult drive_read(Shell &, const std::string &, const std::string &) {
-  return unavailable();
+
+CommandResult drive_write(Shell &shell, const std::string &root, const std::string &relative_path,
+                          const std::string &text) {
+  const auto path = resolve_under_root(shell, root, relative_path);
+  if (!path)
+    return std::unexpected(path.error());
+  // A relative path of nothing but "." names the root itself, which is no file to replace.
+  bool names_a_file = false;
+  for (const auto &c : components_of(relative_path))
+    names_a_file = names_a_file || c.kind == Component::Kind::Normal;
+  if (!names_a_file)
+    return std::unexpected(
+        app::AppError::from_display("drive", std::make_error_code(std::errc::is_a_directory)));
+  return on_blocking_pool([path = *path, text]() -> CommandResult {
+    if (auto written = write_text_atomically(path, text); !written)
+      return std::unexpected(written.error());
+    return nullptr;
+  });
 }
-CommandResult drive_write(Shell &, const std::string &, const std::string &,
-                          const std::string &) {
-  return unavailable();
+
+CommandResult drive_fingerprint(Shell &shell, const std::string &root,
+                                const std::string &relative_path) {
+  const auto path = resolve_under_root(shell, root, relative_path);
+  if (!path)
+    return std::unexpected(path.error());
+  return on_blocking_pool([path = *path] { return fingerprint_answer(path); });
 }
-CommandResult drive_fingerprint(Shell &, const std::string &,
-                                const std::string &) {
-  return unavailable();
-}
-CommandResult drive_text(Shell &, const std::string &, const std::string &) {
-  return unavailable();
+
+CommandResult drive_text(Shell &shell, const std::string &root, const std::string &relative_path) {
+  const auto path = resolve_under_root(shell, root, relative_path);
+  if (!path)
+    return std::unexpected(path.error());
+  return on_blocking_pool([path = *path]() -> CommandResult {
+    auto text = extract_document_text(path);
+    if (!text)
+      return std::unexpected(text.error());
+    return Json(std::move(*text));
+  });
 }
 
 } // namespace ozt::drive

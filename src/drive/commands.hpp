@@ -12,22 +12,17 @@ using app::Shell;
 
 // Immediate.
 CommandResult drive_allow(Shell &shell, const std::string &root);
-CommandResult drive_path(Shell &shell, const std::string &root,
-                         const std::string &relative_path);
-CommandResult drive_reveal(Shell &shell, const std::string &root,
-                           const std::string &relative_path);
+CommandResult drive_path(Shell &shell, const std::string &root, const std::string &relative_path);
+CommandResult drive_reveal(Shell &shell, const std::string &root, const std::string &relative_path);
 // Tasks.
 CommandResult drive_status(Shell &shell, const std::string &root);
-CommandResult drive_add(Shell &shell, const std::string &root,
-                        const std::string &subfolder, const std::string &file);
-CommandResult drive_read(Shell &shell, const std::string &root,
-                         const std::string &relative_path);
-CommandResult drive_write(Shell &shell, const std::string &root,
-                          const std::string &relative_path,
+CommandResult drive_add(Shell &shell, const std::string &root, const std::string &subfolder,
+                        const std::string &file);
+CommandResult drive_read(Shell &shell, const std::string &root, const std::string &relative_path);
+CommandResult drive_write(Shell &shell, const std::string &root, const std::string &relative_path,
                           const std::string &text);
 CommandResult drive_fingerprint(Shell &shell, const std::string &root,
                                 const std::string &relative_path);
-CommandResult drive_text(Shell &shell, const std::string &root,
-                         const std::string &relative_path);
+CommandResult drive_text(Shell &shell, const std::string &root, const std::string &relative_path);
 
 } // namespace ozt::drive

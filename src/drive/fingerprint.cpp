@@ -29,8 +29,7 @@ std::error_code last_error() { return {errno, std::system_category()}; }
 
 } // namespace
 
-std::expected<std::string, std::error_code>
-file_fingerprint(const std::filesystem::path &path) {
+std::expected<std::string, std::error_code> file_fingerprint(const std::filesystem::path &path) {
   const Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0)
     return std::unexpected(last_error());

@@ -15,8 +15,7 @@ std::optional<Component> Components::next() {
   }
   while (at_ < text_.size()) {
     const std::size_t slash = text_.find('/', at_);
-    const std::size_t end =
-        slash == std::string_view::npos ? text_.size() : slash;
+    const std::size_t end = slash == std::string_view::npos ? text_.size() : slash;
     const std::string_view name = text_.substr(at_, end - at_);
     at_ = end == text_.size() ? end : end + 1;
     const bool was_first = first_;

@@ -15,8 +15,7 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 
 std::string join(const std::string &base, std::string_view name) {
-  return base.ends_with('/') ? base + std::string(name)
-                             : base + "/" + std::string(name);
+  return base.ends_with('/') ? base + std::string(name) : base + "/" + std::string(name);
 }
 
 enum class Resolved { Ok, Missing, Failed };
@@ -27,12 +26,10 @@ Resolved real_path(const std::string &path, std::string &out) {
     out = buffer;
     return Resolved::Ok;
   }
-  return errno == ENOENT || errno == ENOTDIR ? Resolved::Missing
-                                             : Resolved::Failed;
+  return errno == ENOENT || errno == ENOTDIR ? Resolved::Missing : Resolved::Failed;
 }
 
-std::vector<std::string> recursive_patterns(const std::string &dir,
-                                            bool recursive) {
+std::vector<std::string> recursive_patterns(const std::string &dir, bool recursive) {
   const std::string base = escape_wildcards(dir);
   return {base, join(base, recursive ? "**" : "*")};
 }
@@ -57,8 +54,7 @@ std::optional<std::string> scope_form(const std::string &text) {
     target.resize(static_cast<std::size_t>(n));
     // A relative target is relative to the link's folder, not to our working
     // directory.
-    path = rebuilt_path(
-        target.starts_with('/') ? target : join(parent_text(path), target));
+    path = rebuilt_path(target.starts_with('/') ? target : join(parent_text(path), target));
   }
 
   std::string real;
@@ -108,13 +104,9 @@ bool Scope::Set::any_matches(const std::string &path) const {
   return false;
 }
 
-void Scope::allow_pattern(std::string pattern) {
-  allowed_.add(std::move(pattern));
-}
+void Scope::allow_pattern(std::string pattern) { allowed_.add(std::move(pattern)); }
 
-void Scope::deny_pattern(std::string pattern) {
-  denied_.add(std::move(pattern));
-}
+void Scope::deny_pattern(std::string pattern) { denied_.add(std::move(pattern)); }
 
 void Scope::allow_directory(const std::filesystem::path &dir, bool recursive) {
   const std::string text = rebuilt_path(dir.native());

@@ -17,10 +17,7 @@ std::u32string decode(std::string_view s) {
                     : (b >> 3) == 0x1E ? 4
                                        : 0;
     bool ok = n != 0 && i + n <= s.size();
-    char32_t cp = n == 1   ? b
-                  : n == 2 ? (b & 0x1F)
-                  : n == 3 ? (b & 0x0F)
-                           : (b & 0x07);
+    char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
     for (std::size_t k = 1; ok && k < n; ++k) {
       const auto c = static_cast<unsigned char>(s[i + k]);
       if ((c & 0xC0) != 0x80)
@@ -102,8 +99,7 @@ Wildcard::Wildcard(std::string_view pattern) : text_(pattern) {
   }
 }
 
-bool Wildcard::component_matches(const std::vector<Token> &tokens,
-                                 std::u32string_view name) {
+bool Wildcard::component_matches(const std::vector<Token> &tokens, std::u32string_view name) {
   // Two cursors with a return point at the last "*": linear enough for path
   // names.
   std::size_t t = 0, n = 0, star_t = SIZE_MAX, star_n = 0;

@@ -30,8 +30,7 @@ private:
     std::vector<Token> tokens;
   };
 
-  static bool component_matches(const std::vector<Token> &tokens,
-                                std::u32string_view name);
+  static bool component_matches(const std::vector<Token> &tokens, std::u32string_view name);
 
   std::string text_;
   std::vector<Part> parts_;

@@ -52,12 +52,11 @@ public:
       dirs_.push_back(side);
     }
     for (int i = 0; i < 14; ++i)
-      dirs_.push_back(tree_.mkdir(pick(dirs_) + "/d" + std::to_string(i))
-                          .lexically_relative(tree_.path()));
+      dirs_.push_back(
+          tree_.mkdir(pick(dirs_) + "/d" + std::to_string(i)).lexically_relative(tree_.path()));
     for (int i = 0; i < 14; ++i)
-      files_.push_back(
-          tree_.write(pick(dirs_) + "/f" + std::to_string(i) + ".txt", "x")
-              .lexically_relative(tree_.path()));
+      files_.push_back(tree_.write(pick(dirs_) + "/f" + std::to_string(i) + ".txt", "x")
+                           .lexically_relative(tree_.path()));
     for (int i = 0; i < 16; ++i) {
       const std::string at = pick(dirs_) + "/l" + std::to_string(i);
       const std::string to = coin()   ? pick(dirs_)
@@ -65,22 +64,17 @@ public:
                                       : pick(dirs_) + "/nowhere";
       const std::string target =
           coin() ? (tree_ / to).native()
-                 : fs::path(to)
-                       .lexically_relative(fs::path(at).parent_path())
-                       .native();
+                 : fs::path(to).lexically_relative(fs::path(at).parent_path()).native();
       tree_.link(at, target);
       links_.push_back(at);
     }
   }
 
   std::string pick(const std::vector<std::string> &from) {
-    return from[std::uniform_int_distribution<std::size_t>(0, from.size() -
-                                                                  1)(rng_)];
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng_)];
   }
   std::string pick(const std::vector<fs::path> &from) {
-    return from[std::uniform_int_distribution<std::size_t>(0, from.size() -
-                                                                  1)(rng_)]
-        .native();
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng_)].native();
   }
   bool coin() { return rng_() % 2 == 0; }
 
@@ -131,8 +125,7 @@ public:
     case 1:
       return (tree_ / pick(links_)).native() + "/" + relative_text();
     default:
-      return (tree_ / pick(dirs_)).native() + (coin() ? "/" : "//") +
-             relative_text();
+      return (tree_ / pick(dirs_)).native() + (coin() ? "/" : "//") + relative_text();
     }
   }
 
@@ -172,8 +165,7 @@ TEST(AccessRulesRandomized, AdmittedPathsOnlyEverReachWhatWasChosen) {
         ::close(fd);
       const auto real = kernel_real(text);
       if (real) {
-        EXPECT_TRUE(under(*real, inside) || *real == picked)
-            << "reached " << *real;
+        EXPECT_TRUE(under(*real, inside) || *real == picked) << "reached " << *real;
       }
       for (const auto &entry : listing(tree.path())) {
         if (before.contains(entry))
@@ -187,8 +179,7 @@ TEST(AccessRulesRandomized, AdmittedPathsOnlyEverReachWhatWasChosen) {
         if (!before.contains(*it))
           fs::remove(*it, ec);
     }
-    EXPECT_GT(admitted, 20)
-        << "the generator should reach the admitted side too";
+    EXPECT_GT(admitted, 20) << "the generator should reach the admitted side too";
   }
 }
 
@@ -199,8 +190,8 @@ TEST(AccessRulesRandomized, JoinedPathsNeverClimbOutOfTheirRootByText) {
   for (const std::string root : {"/Cases/Smith", "/Cases/Smith/"}) {
     int accepted = 0;
     for (int i = 0; i < 2000; ++i) {
-      const std::string rel = rng() % 10 == 0 ? "/" + random.relative_text()
-                                              : random.relative_text();
+      const std::string rel =
+          rng() % 10 == 0 ? "/" + random.relative_text() : random.relative_text();
       SCOPED_TRACE(rel);
       const auto joined = resolve_in_case_folder(root, rel);
       if (!joined) {
@@ -213,8 +204,7 @@ TEST(AccessRulesRandomized, JoinedPathsNeverClimbOutOfTheirRootByText) {
       // Read by the kernel's rules ("." stays, ".." climbs), the text never
       // leaves the root.
       int depth = 0;
-      Components parts(
-          std::string_view(text).substr(std::string("/Cases/Smith/").size()));
+      Components parts(std::string_view(text).substr(std::string("/Cases/Smith/").size()));
       while (const auto c = parts.next()) {
         depth += c->kind == Component::Kind::Parent   ? -1
                  : c->kind == Component::Kind::Normal ? 1

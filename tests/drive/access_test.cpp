@@ -76,8 +76,7 @@ protected:
                                      "what you pick or drop can be used.");
       return false;
     }
-    EXPECT_EQ(got->native(), p.native())
-        << "the caller's text comes back unchanged";
+    EXPECT_EQ(got->native(), p.native()) << "the caller's text comes back unchanged";
     return true;
   }
   FakeShell shell;
@@ -85,8 +84,7 @@ protected:
 };
 
 TEST_F(EnsureAllowed, RefusesEmptyAndRelativeTextsWithoutAFilesystemCall) {
-  shell.scope().allow_pattern(
-      "**"); // would admit anything that got as far as the scope
+  shell.scope().allow_pattern("**"); // would admit anything that got as far as the scope
   for (const char *text : {"", "notes.txt", "Cases/a.pdf", "~/Cases", "./x"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(admits(text));
@@ -104,8 +102,7 @@ TEST_F(EnsureAllowed, AFolderAdmitsWhatIsBelowItAndAFileOnlyItself) {
   EXPECT_TRUE(admits(folder));
   EXPECT_TRUE(admits(folder / "a/b/c/deep.pdf"));
   EXPECT_TRUE(admits(folder.native() + "//a/./b/"));
-  EXPECT_TRUE(
-      admits(folder / "not-yet.json")); // a save target that does not exist yet
+  EXPECT_TRUE(admits(folder / "not-yet.json")); // a save target that does not exist yet
   EXPECT_TRUE(admits(picked));
   EXPECT_FALSE(admits(tree / "loose/beside.txt"));
   EXPECT_FALSE(admits(tree / "loose"));
@@ -137,10 +134,8 @@ TEST_F(EnsureAllowed, FollowsLinksBeforeMatching) {
   EXPECT_FALSE(admits(folder / "leak.txt"));
   EXPECT_FALSE(admits(folder / "leak-rel.txt"));
   EXPECT_FALSE(admits(folder / "leak-dir/secret.txt"));
-  EXPECT_FALSE(admits(
-      folder / "leak-dir/new.txt")); // not there yet, but would land outside
-  EXPECT_FALSE(admits(
-      folder / "dangling.txt")); // a write through it would create outside
+  EXPECT_FALSE(admits(folder / "leak-dir/new.txt")); // not there yet, but would land outside
+  EXPECT_FALSE(admits(folder / "dangling.txt"));     // a write through it would create outside
   EXPECT_FALSE(admits(folder / "chain.txt"));
 
   // Into the folder: admitted. A relative target counts from the link's own
@@ -202,8 +197,7 @@ TEST(ResolveUnderRoot, ChecksTheRootThenJoins) {
 }
 
 TEST(DriveError, CarriesTheRuntimeText) {
-  const auto e =
-      drive_error(support::TaskFailure{"task panicked with message \"boom\""});
+  const auto e = drive_error(support::TaskFailure{"task panicked with message \"boom\""});
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(e.code, "drive");
   EXPECT_EQ(e.message, "task panicked with message \"boom\"");

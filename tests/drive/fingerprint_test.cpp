@@ -11,8 +11,7 @@ namespace {
 
 std::string one_shot_hex(const std::string &bytes) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
-         digest);
+  SHA256(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), digest);
   std::string hex;
   for (unsigned char b : digest) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -25,8 +24,7 @@ std::string one_shot_hex(const std::string &bytes) {
 TEST(FileFingerprint, MatchesAOneShotDigestAroundTheBufferSize) {
   testing::TempTree tree;
   const std::size_t mib = 1 << 20;
-  for (const std::size_t size :
-       {std::size_t{0}, std::size_t{3}, mib, mib + 1, 3 * mib - 7}) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{3}, mib, mib + 1, 3 * mib - 7}) {
     SCOPED_TRACE(size);
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i)
@@ -45,8 +43,7 @@ TEST(FileFingerprint, AnswersTheSystemErrorOfTheOpenOrTheRead) {
   const auto missing = file_fingerprint(tree / "gone.pdf");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
-  const auto folder =
-      file_fingerprint(tree.path()); // opens, then the read fails
+  const auto folder = file_fingerprint(tree.path()); // opens, then the read fails
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error(), std::errc::is_a_directory);
 }

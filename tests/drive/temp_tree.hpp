@@ -14,8 +14,7 @@ namespace ozt::testing {
 class TempTree {
 public:
   TempTree() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ozt-drive-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "ozt-drive-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
       std::abort();
     root_ = std::filesystem::canonical(pattern);
@@ -24,11 +23,9 @@ public:
     std::error_code ec;
     // Tests may leave folders read-only; give them back before removing.
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
-         it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec))
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
       if (it->is_directory(ec) && !it->is_symlink(ec))
-        std::filesystem::permissions(it->path(),
-                                     std::filesystem::perms::owner_all,
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(root_, ec);
   }
@@ -36,13 +33,10 @@ public:
   TempTree &operator=(const TempTree &) = delete;
 
   const std::filesystem::path &path() const { return root_; }
-  std::filesystem::path operator/(const std::string &rel) const {
-    return root_ / rel;
-  }
+  std::filesystem::path operator/(const std::string &rel) const { return root_ / rel; }
 
   // Writes `bytes` to `rel`, creating its folders.
-  std::filesystem::path write(const std::string &rel,
-                              const std::string &bytes = {}) const {
+  std::filesystem::path write(const std::string &rel, const std::string &bytes = {}) const {
     const auto p = root_ / rel;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
@@ -54,8 +48,7 @@ public:
     return p;
   }
   // A symbolic link at `rel` whose stored target is `target` exactly as given.
-  std::filesystem::path link(const std::string &rel,
-                             const std::string &target) const {
+  std::filesystem::path link(const std::string &rel, const std::string &target) const {
     const auto p = root_ / rel;
     std::filesystem::create_directories(p.parent_path());
     std::filesystem::create_symlink(target, p);

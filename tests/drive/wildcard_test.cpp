@@ -41,8 +41,7 @@ TEST(Wildcard, StarsStopAtSeparatorsAndGlobstarSpansComponents) {
 }
 
 TEST(Wildcard, AnEscapedPathMatchesItselfAlone) {
-  for (const std::string path :
-       {"/Cases/[draft] *?.pdf", "/Cases/a]b", "/Cases/**", "/x/[!q]"}) {
+  for (const std::string path : {"/Cases/[draft] *?.pdf", "/Cases/a]b", "/Cases/**", "/x/[!q]"}) {
     SCOPED_TRACE(path);
     const Wildcard w(escape_wildcards(path));
     EXPECT_TRUE(w.matches(path));

@@ -1,0 +1,5 @@
+# The PDF text child program. It sits next to the program (and the test binary), which find it
+# there; every target that links the core builds it first.
+add_executable(brivel-ozt-pdf-text src/drive/pdf_child/pdf_text_main.cpp)
+target_link_libraries(brivel-ozt-pdf-text PRIVATE PkgConfig::POPPLER)
+add_dependencies(ozt_core brivel-ozt-pdf-text)

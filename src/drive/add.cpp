@@ -1,0 +1,217 @@
+#include "drive/add.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+#include "drive/access.hpp"
+#include "drive/fingerprint.hpp"
+#include "drive/path_text.hpp"
+
+namespace ozt::drive {
+namespace {
+
+namespace fs = std::filesystem;
+using app::AppError;
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+std::expected<std::string, std::error_code> real_path_of(const fs::path &p) {
+  char buffer[PATH_MAX];
+  if (::realpath(p.c_str(), buffer) == nullptr)
+    return std::unexpected(last_error());
+  return std::string(buffer);
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0)
+      ::close(fd);
+  }
+};
+
+// Extended attributes travel with the bytes where the volume keeps them; one that cannot be set
+// (another namespace, no support) is left behind.
+void copy_xattrs(int from, int to) {
+  const ssize_t size = ::flistxattr(from, nullptr, 0);
+  if (size <= 0)
+    return;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  const ssize_t got = ::flistxattr(from, names.data(), names.size());
+  if (got <= 0)
+    return;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+    const char *name = names.data() + at;
+    at += std::char_traits<char>::length(name) + 1;
+    const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+    if (length < 0)
+      continue;
+    std::vector<char> value(static_cast<std::size_t>(length));
+    if (::fgetxattr(from, name, value.data(), value.size()) == length)
+      ::fsetxattr(to, name, value.data(), value.size(), 0);
+  }
+}
+
+// The bytes of `from` into the empty `to`: a clone where the volume shares blocks, else the
+// kernel's copy, else plain reads and writes.
+std::expected<void, std::error_code> copy_contents(int from, int to) {
+  if (::ioctl(to, FICLONE, from) == 0)
+    return {};
+  while (true) {
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+    if (n == 0)
+      return {};
+    if (n > 0)
+      continue;
+    if (errno == EINTR)
+      continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+      break;
+    return std::unexpected(last_error());
+  }
+  std::vector<char> buffer(1 << 20);
+  while (true) {
+    const ssize_t n = ::read(from, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return std::unexpected(last_error());
+    if (n == 0)
+      return {};
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buffer.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR)
+        continue;
+      if (w < 0)
+        return std::unexpected(last_error());
+      done += w;
+    }
+  }
+}
+
+// Copies the file to the first free candidate name in `folder`. A destination is only ever
+// created where nothing stands, so a name taken meanwhile (another add running) moves on to the
+// next number. Answers the destination's path.
+std::expected<std::string, AppError>
+copy_to_free_name(const std::string &source, const std::string &folder, std::string_view name) {
+  const Fd from{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat st;
+  if (from.fd < 0 || ::fstat(from.fd, &st) != 0)
+    return std::unexpected(AppError::from_display("drive", last_error()));
+  const std::string stem = stem_of(name).empty() ? "file" : std::string(stem_of(name));
+  const auto extension = extension_of(name);
+  const std::string suffix = extension ? "." + std::string(*extension) : "";
+  const std::string base = folder.ends_with('/') ? folder : folder + "/";
+  for (std::uint64_t number = 1;; ++number) {
+    const std::string candidate = number == 1
+                                      ? base + std::string(name)
+                                      : base + stem + " (" + std::to_string(number) + ")" + suffix;
+    // O_EXCL also refuses a link standing there, even one that points nowhere.
+    const Fd to{::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       st.st_mode & 0777)};
+    if (to.fd < 0) {
+      if (errno == EEXIST)
+        continue;
+      return std::unexpected(AppError::from_display("drive", last_error()));
+    }
+    auto copied = copy_contents(from.fd, to.fd);
+    if (copied && ::fchmod(to.fd, st.st_mode & 0777) != 0)
+      copied = std::unexpected(last_error());
+    if (!copied) {
+      // The name was free and the file is ours: a half copy must not pass for the document.
+      ::unlink(candidate.c_str());
+      return std::unexpected(AppError::from_display("drive", copied.error()));
+    }
+    copy_xattrs(from.fd, to.fd);
+    return candidate;
+  }
+}
+
+// The components of `path` after those of `root`, when `root`'s are a prefix of them.
+std::optional<std::vector<Component>> below(const std::string &root, const std::string &path) {
+  const auto outer = components_of(root);
+  auto inner = components_of(path);
+  if (inner.size() < outer.size())
+    return std::nullopt;
+  for (std::size_t i = 0; i < outer.size(); ++i)
+    if (outer[i].kind != inner[i].kind || outer[i].name != inner[i].name)
+      return std::nullopt;
+  inner.erase(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(outer.size()));
+  return inner;
+}
+
+} // namespace
+
+Json AddedFile::to_json() const {
+  Json out = Json::object();
+  out["relativePath"] = relative_path;
+  out["filename"] = filename;
+  out["size"] = size;
+  out["sha256"] = sha256;
+  out["inPlace"] = in_place;
+  return out;
+}
+
+std::expected<AddedFile, AppError>
+place_file_in_folder(const fs::path &root, const std::string &subfolder, const fs::path &file) {
+  const auto real_root = real_path_of(root);
+  if (!real_root)
+    return std::unexpected(AppError::make(0, "offline", "The case folder isn't reachable."));
+  const auto real_file = real_path_of(file);
+  if (!real_file)
+    return std::unexpected(AppError::from_display("file", real_file.error()));
+  struct stat st;
+  if (::stat(real_file->c_str(), &st) != 0)
+    return std::unexpected(AppError::from_display("file", last_error()));
+  if (!S_ISREG(st.st_mode))
+    return std::unexpected(AppError::make(0, "file", "That isn't a file."));
+  const std::string_view name = last_name(*real_file);
+
+  AddedFile added;
+  std::string final_path;
+  if (below(*real_root, *real_file)) {
+    final_path = *real_file;
+    added.in_place = true;
+  } else {
+    const auto folder = resolve_in_case_folder(*real_root, subfolder);
+    if (!folder)
+      return std::unexpected(folder.error());
+    std::error_code ec;
+    fs::create_directories(*folder, ec);
+    if (ec)
+      return std::unexpected(AppError::from_display("drive", ec));
+    auto copied = copy_to_free_name(*real_file, folder->native(), name);
+    if (!copied)
+      return std::unexpected(copied.error());
+    final_path = std::move(*copied);
+  }
+
+  if (::stat(final_path.c_str(), &st) != 0)
+    return std::unexpected(AppError::from_display("file", last_error()));
+  added.size = static_cast<std::uint64_t>(st.st_size);
+  auto hex = file_fingerprint(final_path);
+  if (!hex)
+    return std::unexpected(AppError::from_display("file", hex.error()));
+  added.sha256 = std::move(*hex);
+
+  if (!below(*real_root, final_path))
+    return std::unexpected(bad_path());
+  Components parts(final_path);
+  for (std::size_t i = components_of(*real_root).size(); i > 0; --i)
+    parts.next();
+  while (const auto piece = component_to_string(parts))
+    added.relative_path += (added.relative_path.empty() ? "" : "/") + *piece;
+  Components last(last_name(final_path));
+  added.filename = component_to_string(last).value_or("");
+  return added;
+}
+
+} // namespace ozt::drive

@@ -1,0 +1,183 @@
+#include "drive/add.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "drive/commands.hpp"
+#include "drive/fingerprint.hpp"
+#include "drive/scope.hpp"
+#include "drive/temp_tree.hpp"
+#include "support/fake_shell.hpp"
+
+namespace ozt::drive {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_all;
+
+class PlaceFile : public ::testing::Test {
+protected:
+  AddedFile place(const fs::path &file, const std::string &subfolder = "Evidence") {
+    auto added = place_file_in_folder(root, subfolder, file);
+    EXPECT_TRUE(added) << (added ? "" : added.error().message);
+    return added ? *added : AddedFile{};
+  }
+  testing::TempTree tree;
+  fs::path root = tree.mkdir("Smith");
+};
+
+TEST_F(PlaceFile, CopiesUnderTheFirstFreeNameEachTime) {
+  const char *sources[] = {"desk/scan.pdf", "mail/scan.pdf", "usb/scan.pdf"};
+  const char *wanted[] = {"Evidence/scan.pdf", "Evidence/scan (2).pdf", "Evidence/scan (3).pdf"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(sources[i]);
+    const std::string bytes = "scan number " + std::to_string(i);
+    const auto added = place(tree.write(sources[i], bytes));
+    EXPECT_EQ(added.relative_path, wanted[i]);
+    EXPECT_EQ(added.filename, fs::path(wanted[i]).filename().native());
+    EXPECT_EQ(added.size, bytes.size());
+    EXPECT_EQ(added.sha256, *file_fingerprint(tree / sources[i]));
+    EXPECT_FALSE(added.in_place);
+    EXPECT_EQ(read_all(root / wanted[i]), bytes);
+  }
+  EXPECT_EQ(read_all(root / "Evidence/scan.pdf"), "scan number 0") << "nothing is overwritten";
+}
+
+TEST_F(PlaceFile, NumbersNamesWithoutStemsOrExtensionsAndCountsAnyEntryAsTaken) {
+  const struct {
+    const char *name, *taken_by, *want;
+  } cases[] = {
+      {"README", "file", "README (2)"},
+      {"brief.final.pdf", "folder", "brief.final (2).pdf"},
+      {".env", "dangling link", ".env (2)"},
+      {"notes.", "file", "notes (2)."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string taken = std::string("Evidence/") + c.name;
+    if (std::string(c.taken_by) == "file")
+      tree.write("Smith/" + taken, "old");
+    else if (std::string(c.taken_by) == "folder")
+      tree.mkdir("Smith/" + taken);
+    else
+      tree.link("Smith/" + taken, (tree / "nowhere").native());
+    const auto added = place(tree.write(std::string("in/") + c.name, "new"));
+    EXPECT_EQ(added.relative_path, std::string("Evidence/") + c.want);
+    EXPECT_EQ(added.filename, c.want);
+  }
+  EXPECT_FALSE(fs::exists(tree / "nowhere")) << "a dangling link is never written through";
+}
+
+TEST_F(PlaceFile, UsesAFileInsideTheRootWhereItIs) {
+  const auto inside = tree.write("Smith/Correspondence/2024/letter.pdf", "dear");
+  const auto added = place(inside);
+  EXPECT_TRUE(added.in_place);
+  EXPECT_EQ(added.relative_path, "Correspondence/2024/letter.pdf");
+  EXPECT_EQ(added.filename, "letter.pdf");
+  EXPECT_EQ(added.size, 4u);
+  EXPECT_FALSE(fs::exists(root / "Evidence"));
+
+  const auto via = tree.link("desk/shortcut.pdf", inside.native()); // reached from outside
+  const auto linked = place(via);
+  EXPECT_TRUE(linked.in_place);
+  EXPECT_EQ(linked.relative_path, "Correspondence/2024/letter.pdf");
+
+  const auto added_json = added.to_json();
+  EXPECT_EQ(added_json.dump(), "{\"relativePath\":\"Correspondence/2024/letter.pdf\","
+                               "\"filename\":\"letter.pdf\",\"size\":4,\"sha256\":\"" +
+                                   added.sha256 + "\",\"inPlace\":true}");
+}
+
+TEST_F(PlaceFile, ASiblingWhoseNameExtendsTheRootsIsOutside) {
+  const auto added = place(tree.write("Smith Jones/a.pdf", "a"));
+  EXPECT_FALSE(added.in_place);
+  EXPECT_EQ(added.relative_path, "Evidence/a.pdf");
+}
+
+TEST_F(PlaceFile, TheSubfolderIsJoinedByTextAndReportedClean) {
+  const struct {
+    const char *subfolder;
+    const char *want; // nullptr: refused with "bad_path"
+  } cases[] = {
+      {"Evidence//2024/./", "Evidence/2024/x.txt"},
+      {"", "x.txt"},
+      {"./In", "In/x.txt"},
+      {"/etc", nullptr},
+      {"a/../..", nullptr},
+  };
+  const auto file = tree.write("desk/x.txt", "x");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.subfolder);
+    const auto added = place_file_in_folder(root, c.subfolder, file);
+    if (c.want == nullptr) {
+      ASSERT_FALSE(added);
+      EXPECT_EQ(added.error().code, "bad_path");
+    } else {
+      ASSERT_TRUE(added);
+      EXPECT_EQ(added->relative_path, c.want);
+    }
+  }
+}
+
+TEST_F(PlaceFile, WordsEachFailure) {
+  const auto file = tree.write("desk/a.pdf", "a");
+  const struct {
+    fs::path root, file;
+    const char *code, *message; // message nullptr: the system's text
+  } cases[] = {
+      {tree / "unmounted", file, "offline", "The case folder isn't reachable."},
+      {root, tree / "desk/gone.pdf", "file", "No such file or directory (os error 2)"},
+      {root, tree.mkdir("desk/folder.pdf"), "file", "That isn't a file."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto added = place_file_in_folder(c.root, "Evidence", c.file);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().status, 0);
+    EXPECT_EQ(added.error().code, c.code);
+    EXPECT_EQ(added.error().message, c.message);
+  }
+  tree.write("Smith/Evidence", "a file where the folder should be");
+  const auto blocked = place_file_in_folder(root, "Evidence/sub", file);
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error().code, "drive");
+}
+
+TEST_F(PlaceFile, AddsOfTheSameNameAtOnceNeverShareADestination) {
+  constexpr int kAdds = 8;
+  std::vector<fs::path> sources;
+  for (int i = 0; i < kAdds; ++i)
+    sources.push_back(tree.write("in" + std::to_string(i) + "/scan.pdf", std::to_string(i)));
+  std::vector<std::string> names(kAdds);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kAdds; ++i)
+    threads.emplace_back([&, i] { names[i] = place(sources[i]).relative_path; });
+  for (auto &t : threads)
+    t.join();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), std::size_t{kAdds});
+  for (int i = 0; i < kAdds; ++i)
+    EXPECT_EQ(read_all(root / names[i]), std::to_string(i)) << names[i];
+}
+
+TEST(DriveAddCommand, RefusesARootOrFileNotChosen) {
+  testing::FakeShell shell;
+  testing::TempTree tree;
+  const auto root = tree.mkdir("Smith");
+  const auto file = tree.write("desk/a.pdf", "a");
+  auto refused = drive_add(shell, root.native(), "Evidence", file.native());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, "not_chosen");
+  shell.scope().allow_directory(root, true);
+  refused = drive_add(shell, root.native(), "Evidence", file.native());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, "not_chosen");
+  shell.scope().allow_file(file);
+  const auto added = drive_add(shell, root.native(), "Evidence", file.native());
+  ASSERT_TRUE(added);
+  EXPECT_EQ((*added)["relativePath"], "Evidence/a.pdf");
+}
+
+} // namespace
+} // namespace ozt::drive
