@@ -6,7 +6,6 @@ namespace ozt::server {
 
 using app::unavailable;
 
-CommandResult auth_sign_in(Shell &, const std::string &) { return unavailable(); }
 CommandResult auth_restore(Shell &, const std::string &) { return unavailable(); }
 CommandResult auth_sign_out(Shell &) { return unavailable(); }
 CommandResult lock_idle(Shell &) { return unavailable(); }
