@@ -6,9 +6,6 @@ namespace ozt::server {
 
 using app::unavailable;
 
-CommandResult auth_restore(Shell &, const std::string &) { return unavailable(); }
-CommandResult auth_sign_out(Shell &) { return unavailable(); }
-CommandResult lock_idle(Shell &) { return unavailable(); }
 CommandResult api_meta(Shell &, const std::string &) { return unavailable(); }
 CommandResult api_request(Shell &, const std::string &, const std::string &,
                           const std::optional<Json> &) {

@@ -1,0 +1,72 @@
+#include "server/session_commands.hpp"
+
+#include <utility>
+
+#include "app/session_dir.hpp"
+#include "app/shell.hpp"
+#include "server/commands.hpp"
+#include "server/http.hpp"
+#include "server/origin.hpp"
+#include "server/tokens.hpp"
+
+namespace ozt::server {
+
+void revoke_and_clear(AuthState &auth, Keychain &keychain) {
+  auto session = auth.lock();
+  const std::string server = std::exchange(session->server, std::string());
+  session->access.reset();
+  app::remove_session_temp_dir();
+  if (server.empty())
+    return;
+  if (const auto stored = keychain_read(keychain, server); stored && *stored) {
+    Json body = Json::object();
+    body["refreshToken"] = **stored;
+    HttpRequest request;
+    request.method = "POST";
+    request.url = server + "/api/v1/auth/revoke";
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = encode_json(body);
+    (void)http_client().send(request); // best effort: signing out never waits on the answer's meaning
+  }
+  keychain_delete(keychain, server);
+}
+
+CommandResult auth_restore(Shell &shell, const std::string &server) {
+  const auto origin = server_origin(server);
+  if (!origin)
+    return std::unexpected(origin.error());
+  const auto stored = keychain_read(shell.keychain(), *origin);
+  if (!stored)
+    return std::unexpected(stored.error());
+  if (!*stored)
+    return Json(false);
+  auto session = shell.auth().lock();
+  session->server = *origin;
+  if (auto refreshed = refresh_session(session, shell.keychain(), *origin); !refreshed) {
+    if (refreshed.error().code == "signed_out")
+      return Json(false);
+    return std::unexpected(refreshed.error());
+  }
+  return Json(true);
+}
+
+CommandResult auth_sign_out(Shell &shell) {
+  revoke_and_clear(shell.auth(), shell.keychain());
+  return Json(nullptr);
+}
+
+CommandResult lock_idle(Shell &shell) {
+  revoke_and_clear(shell.auth(), shell.keychain());
+  shell.run_on_main([&shell] {
+    for (const auto &label : shell.window_labels())
+      if (label != "main")
+        shell.request_close(label);
+    if (!shell.has_window("main"))
+      return;
+    shell.show_and_focus("main");
+    shell.emit_all("signed-out-idle", Json(nullptr));
+  });
+  return Json(nullptr);
+}
+
+} // namespace ozt::server
