@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ozt::server {
+
+// Whether a path may be sent: its first 8 bytes are exactly "/api/v1/".
+bool is_desktop_api_path(std::string_view path);
+// The method upper-cased (full Unicode upper-casing) when it is then an HTTP token; else nullopt.
+std::optional<std::string> request_method(std::string_view method);
+// The extension a fetched file gets for its content-type header ("bin" when none fits).
+std::string extension_for(const std::optional<std::string> &content_type);
+
+} // namespace ozt::server

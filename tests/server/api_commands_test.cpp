@@ -1,0 +1,271 @@
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/session_dir.hpp"
+#include "server/api_commands.hpp"
+#include "server/commands.hpp"
+#include "server/session_fixture.hpp"
+
+namespace ozt::server {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeShell;
+using testing::StandInService;
+
+const char *const kRefresh = "/api/v1/auth/refresh";
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ApiCommands : public ::testing::Test {
+protected:
+  ApiCommands() {
+    // An echo of what arrived, for any authorised caller.
+    for (const auto *method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
+      service.route(method, "/api/v1/echo", [this](const httplib::Request &q, httplib::Response &r) {
+        if (!service.authorized(q)) {
+          r.status = 401;
+          r.set_content(StandInService::error_body("unauthorized", "Who are you?"),
+                        "application/json");
+          return;
+        }
+        Json echo = Json::object();
+        echo["method"] = q.method;
+        echo["body"] = q.body;
+        echo["contentType"] = q.get_header_value("Content-Type");
+        r.set_content(echo.dump(), "application/json");
+      });
+  }
+  ~ApiCommands() override { app::remove_session_temp_dir(); }
+
+  StandInService service;
+  FakeShell shell;
+};
+
+TEST_F(ApiCommands, ChecksThePathBeforeTheMethodAndSendsNothingWhenRefused) {
+  testing::sign_in_directly(shell, service);
+  const struct {
+    std::string method, path, code;
+  } cases[] = {
+      {"GET", "/api/v2/x", "bad_path"},   {"GET", "api/v1/x", "bad_path"},
+      {"GET", "/API/v1/x", "bad_path"},   {"GET", "/api/v1", "bad_path"},
+      {"", "/api/v2/x", "bad_path"},      {"", "/api/v1/x", "bad_method"},
+      {"GE T", "/api/v1/x", "bad_method"}, {"G\xC3\xA9T", "/api/v1/x", "bad_method"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.method + " " + c.path);
+    const auto got = api_request(shell, c.method, c.path, std::nullopt);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().status, 0);
+    EXPECT_EQ(got.error().code, c.code);
+    EXPECT_EQ(got.error().message, c.code == "bad_path" ? "Only Desktop API paths are allowed."
+                                                        : "Unknown method.");
+  }
+  EXPECT_TRUE(service.requests().empty());
+  EXPECT_EQ(request_method("patch"), "PATCH");
+  EXPECT_EQ(request_method("po\xC5\xBFt"), "POST"); // long s upper-cases to S
+  EXPECT_EQ(request_method("x-custom.1~"), "X-CUSTOM.1~");
+}
+
+TEST_F(ApiCommands, SendsTheBodyOnlyWhenItIsNotNull) {
+  testing::sign_in_directly(shell, service);
+  const struct {
+    std::string method;
+    std::optional<Json> body;
+    std::string sent_method, sent_body, content_type;
+  } cases[] = {
+      {"post", std::nullopt, "POST", "", ""},
+      {"post", Json(nullptr), "POST", "", ""},
+      {"Patch", Json(0), "PATCH", "0", "application/json"},
+      {"PUT", Json(""), "PUT", "\"\"", "application/json"},
+      {"post", Json::parse(R"({"b":[1,{"d":1,"c":2}],"a":true})"), "POST",
+       R"({"a":true,"b":[1,{"c":2,"d":1}]})", "application/json"},
+      {"gEt", std::nullopt, "GET", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sent_method + " " + c.sent_body);
+    const auto got = api_request(shell, c.method, "/api/v1/echo?x=1", c.body);
+    ASSERT_TRUE(got.has_value()) << got.error().message;
+    EXPECT_EQ((*got)["method"], c.sent_method);
+    EXPECT_EQ((*got)["body"], c.sent_body);
+    EXPECT_EQ((*got)["contentType"], c.content_type);
+  }
+}
+
+TEST_F(ApiCommands, ReadsAnswersAsJsonWith204AsNull) {
+  testing::sign_in_directly(shell, service);
+  service.cue("/api/v1/x", {.status = 204});
+  service.cue("/api/v1/x", {.status = 200, .body = "null"});
+  service.cue("/api/v1/x", {.status = 200, .body = ""});
+  service.cue("/api/v1/x", {.status = 200, .body = R"({"z":1,"a":2})"});
+  service.cue("/api/v1/x", {.status = 409, .body = R"({"error":{"code":"duplicate","message":"Have it."},"duplicateOf":{"id":"e1","code":"EX-1"}})"});
+  service.cue("/api/v1/x", {.status = 200, .body = R"({"long":"body"})", .drop = true});
+
+  auto got = api_request(shell, "DELETE", "/api/v1/x", std::nullopt);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(*got, Json(nullptr));
+  got = api_request(shell, "POST", "/api/v1/x", Json::object());
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(*got, Json(nullptr));
+  got = api_request(shell, "GET", "/api/v1/x", std::nullopt);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "bad_response");
+  EXPECT_EQ(got.error().status, 0);
+  got = api_request(shell, "GET", "/api/v1/x", std::nullopt);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->dump(), R"({"a":2,"z":1})");
+  got = api_request(shell, "POST", "/api/v1/x", std::nullopt);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().to_json().dump(),
+            R"({"status":409,"code":"duplicate","message":"Have it.","duplicateOf":{"code":"EX-1","id":"e1"}})");
+  got = api_request(shell, "GET", "/api/v1/x", std::nullopt);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "bad_response");
+}
+
+TEST_F(ApiCommands, RetriesOnceAfterA401WithAFreshToken) {
+  const auto first = testing::sign_in_directly(shell, service);
+  service.cue("/api/v1/echo", {.status = 401, .body = StandInService::error_body("expired", "Old.")});
+  auto got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_EQ((*got)["method"], "GET");
+  EXPECT_EQ(service.count("/api/v1/echo"), 2u);
+  EXPECT_EQ(service.count(kRefresh), 1u);
+  EXPECT_NE(shell.auth().lock()->access->token, first.access);
+
+  // Twice 401: the second answer stands, with the service's own words.
+  service.cue("/api/v1/echo", {.status = 401, .body = StandInService::error_body("expired", "Old.")});
+  service.cue("/api/v1/echo", {.status = 401, .body = StandInService::error_body("locked", "Held.")});
+  got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().status, 401);
+  EXPECT_EQ(got.error().code, "locked");
+  EXPECT_EQ(service.count("/api/v1/echo"), 4u);
+  EXPECT_EQ(service.count(kRefresh), 2u);
+}
+
+TEST_F(ApiCommands, A401WhoseRefreshIsRefusedSignsOutWithoutASecondRequest) {
+  testing::sign_in_directly(shell, service);
+  service.cue("/api/v1/echo", {.status = 401, .body = "{}"});
+  service.cue(kRefresh, {.status = 401, .body = "{}"});
+  const auto got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().to_json(), Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
+  EXPECT_EQ(service.count("/api/v1/echo"), 1u);
+  EXPECT_EQ(shell.memory_keychain().size(), 0u);
+
+  const auto later = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  ASSERT_FALSE(later.has_value());
+  EXPECT_EQ(later.error().code, "signed_out");
+  EXPECT_EQ(service.count("/api/v1/echo"), 1u);
+}
+
+TEST_F(ApiCommands, MetaNeedsNoSessionSendsNoTokenAndDoesNotRetry) {
+  auto got = api_meta(shell, service.origin() + "/whatever");
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_EQ((*got)["apiVersion"], 1);
+  EXPECT_EQ(service.requests("/api/v1/meta")[0].header("Authorization"), "");
+
+  service.cue("/api/v1/meta", {.status = 401, .body = StandInService::error_body("nope", "No.")});
+  got = api_meta(shell, service.origin());
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().status, 401);
+  EXPECT_EQ(got.error().code, "nope");
+  EXPECT_EQ(service.count("/api/v1/meta"), 2u);
+
+  service.cue("/api/v1/meta", {.status = 200, .body = "<html>"});
+  got = api_meta(shell, service.origin());
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "bad_response");
+
+  got = api_meta(shell, "http://10.0.0.2");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "bad_server");
+  EXPECT_EQ(api_meta(shell, "http://127.0.0.1:1").error().code, "network");
+}
+
+TEST_F(ApiCommands, FetchStoresTheBodyUnderARandomNameWithTheTypesExtension) {
+  testing::sign_in_directly(shell, service);
+  const struct {
+    std::optional<std::string> type;
+    std::string extension;
+  } cases[] = {
+      {"image/png; charset=binary", "png"}, {"image/jpeg", "jpg"}, {"image/jpg", "bin"},
+      {"Image/PNG", "bin"},                 {"application/pdf", "pdf"},
+      {"audio/x-m4a", "m4a"},               {"text/plain;charset=utf-8", "txt"},
+      {"video/quicktime", "mov"},           {"", "bin"},
+  };
+  std::set<std::string> names;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type.value_or("<none>"));
+    service.route("GET", "/api/v1/file", [&](const httplib::Request &, httplib::Response &r) {
+      r.body = "bytes of " + c.type.value_or("none");
+      if (c.type)
+        r.set_header("Content-Type", *c.type);
+    });
+    const auto got = api_fetch_file(shell, "/api/v1/file");
+    ASSERT_TRUE(got.has_value()) << got.error().message;
+    const std::filesystem::path path = got->get<std::string>();
+    EXPECT_EQ(path.parent_path(), app::session_temp_dir());
+    EXPECT_EQ(path.extension(), "." + c.extension);
+    EXPECT_EQ(path.stem().string().size(), 16u);
+    EXPECT_EQ(read_file(path), "bytes of " + c.type.value_or("none"));
+    EXPECT_TRUE(names.insert(path.filename()).second);
+  }
+  EXPECT_EQ(extension_for("image/png\x01"), "bin");
+  EXPECT_EQ(extension_for(std::nullopt), "bin"); // the stand-in always sends a type
+}
+
+TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
+  testing::sign_in_directly(shell, service);
+  service.cue("/api/v1/file", {.status = 204});
+  const auto empty = api_fetch_file(shell, "/api/v1/file");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(read_file(empty->get<std::string>()), "");
+
+  service.cue("/api/v1/file", {.status = 404, .body = StandInService::error_body("missing", "Gone.")});
+  auto got = api_fetch_file(shell, "/api/v1/file");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().status, 404);
+  EXPECT_EQ(got.error().code, "missing");
+
+  service.cue("/api/v1/file", {.status = 200, .body = std::string(5000, 'p'), .drop = true});
+  got = api_fetch_file(shell, "/api/v1/file");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "network");
+  EXPECT_TRUE(got.error().message.starts_with("Can't reach Brivel OZT: "));
+
+  got = api_fetch_file(shell, "/files/x");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "bad_path");
+
+  // A link planted where the session directory belongs is not written through.
+  app::remove_session_temp_dir();
+  const auto elsewhere = std::filesystem::temp_directory_path() / ("ozt-planted-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, app::session_temp_dir());
+  service.cue("/api/v1/file", {.status = 200, .body = "x"});
+  got = api_fetch_file(shell, "/api/v1/file");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "cache");
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  std::filesystem::remove_all(elsewhere);
+}
+
+TEST_F(ApiCommands, SignedOutRequestsAnswerSignedOut) {
+  const auto got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().status, 401);
+  EXPECT_EQ(got.error().code, "signed_out");
+  EXPECT_TRUE(service.requests().empty());
+}
+
+} // namespace
+} // namespace ozt::server
