@@ -15,6 +15,7 @@
 #include "app/windows.hpp"
 #include "drive/scope.hpp"
 #include "platform/gtk/gobject.hpp"
+#include "platform/keychain_secret.hpp"
 #include "server/auth_state.hpp"
 
 namespace ozt::platform::gtk {
@@ -80,6 +81,7 @@ public:
   void run_on_main(std::function<void()> fn) override;
   drive::Scope &scope() override { return scope_; }
   server::AuthState &auth() override { return *auth_; }
+  server::Keychain &keychain() override { return keychain_; }
   std::filesystem::path app_data_dir() const override;
   std::expected<void, std::string> launch(const std::string &target) override;
   void set_menu(const std::vector<app::MenuItem> &menus,
@@ -117,6 +119,7 @@ private:
   std::unique_ptr<server::AuthState> auth_;
   ShellOptions options_;
   drive::Scope scope_;
+  SecretKeychain keychain_;
   std::thread::id main_thread_;
   GRef<GtkApplication> app_;
   GRef<WebKitWebContext> web_context_;

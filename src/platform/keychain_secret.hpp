@@ -1,0 +1,26 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "server/keychain.hpp"
+
+namespace ozt::platform {
+
+// The system keychain through the Secret Service (libsecret): one generic password item per
+// (service, account) in the default collection. Calls block on D-Bus; any thread.
+class SecretKeychain final : public server::Keychain {
+public:
+  std::expected<std::optional<std::string>, std::string> get(const std::string &service,
+                                                             const std::string &account) override;
+  std::expected<void, std::string> set(const std::string &service, const std::string &account,
+                                       const std::string &secret) override;
+  std::expected<void, std::string> remove(const std::string &service,
+                                          const std::string &account) override;
+
+  // Whether a Secret Service answers on the session bus; the failure's text when not.
+  static std::expected<void, std::string> available();
+};
+
+} // namespace ozt::platform
