@@ -1,0 +1,181 @@
+#include "drive/file_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/dispatch.hpp"
+#include "drive/as_nobody.hpp"
+#include "drive/commands.hpp"
+#include "drive/scope.hpp"
+#include "drive/temp_tree.hpp"
+#include "support/fake_shell.hpp"
+
+namespace ozt::drive {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_all;
+
+class FileCommands : public ::testing::Test {
+protected:
+  void SetUp() override { shell.scope().allow_directory(root, true); }
+  void expect_error(const CommandResult &r, int status, const std::string &code,
+                    const std::string &message) {
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().status, status);
+    EXPECT_EQ(r.error().code, code);
+    EXPECT_EQ(r.error().message, message);
+  }
+  testing::FakeShell shell;
+  testing::TempTree tree;
+  fs::path root = tree.mkdir("Smith");
+  std::string r = root.native();
+};
+
+TEST_F(FileCommands, FingerprintAnswersHexOrMissing) {
+  tree.write("Smith/Evidence/a.txt", "hello");
+  const auto hex = drive_fingerprint(shell, r, "Evidence/a.txt");
+  ASSERT_TRUE(hex);
+  EXPECT_EQ(*hex, "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
+  expect_error(drive_fingerprint(shell, r, "Evidence/deleted.txt"), 404, "missing",
+               "The file isn't in the case folder any more.");
+  expect_error(drive_fingerprint(shell, r, "NoFolder/a.txt"), 404, "missing",
+               "The file isn't in the case folder any more.");
+  expect_error(drive_fingerprint(shell, r, "../Smith/Evidence/a.txt"), 0, "bad_path",
+               "That path is outside the case folder.");
+}
+
+TEST_F(FileCommands, FingerprintOfAnUnreadableFileIsAFileError) {
+  fs::permissions(tree.path(), fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(root, fs::perms::others_exec, fs::perm_options::add);
+  const auto locked = tree.write("Smith/locked.pdf", "secret");
+  fs::permissions(locked, fs::perms::none);
+  const auto answer = testing::as_nobody([&] { return fingerprint_answer(locked); });
+  expect_error(answer, 0, "file", "Permission denied (os error 13)");
+}
+
+TEST_F(FileCommands, PathAnswersTheJoinedTextOfARegularFileOnly) {
+  tree.write("Smith/Evidence/a.pdf", "a");
+  tree.link("Smith/alias.pdf", "Evidence/a.pdf");
+  const auto path = drive_path(shell, r, "Evidence//a.pdf");
+  ASSERT_TRUE(path);
+  EXPECT_EQ(*path, r + "/Evidence//a.pdf");
+  EXPECT_TRUE(drive_path(shell, r, "alias.pdf")); // links are followed
+  for (const char *rel : {"Evidence", "Evidence/gone.pdf", ""}) {
+    SCOPED_TRACE(rel);
+    expect_error(drive_path(shell, r, rel), 404, "missing",
+                 "The file isn't in the case folder any more.");
+  }
+  const auto refused = drive_path(shell, (tree / "Other").native(), "a.pdf");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, "not_chosen");
+}
+
+TEST_F(FileCommands, ReadAnswersTextNullOrAFileError) {
+  tree.write("Smith/Composer/d1.json", "{\"title\":\"Brief — draft\"}");
+  tree.write("Smith/bad.txt", "ok\xff");
+  const auto text = drive_read(shell, r, "Composer/d1.json");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "{\"title\":\"Brief — draft\"}");
+  const auto missing = drive_read(shell, r, "Composer/none.json");
+  ASSERT_TRUE(missing);
+  EXPECT_TRUE(missing->is_null());
+  expect_error(drive_read(shell, r, "Composer"), 0, "file", "Is a directory (os error 21)");
+  expect_error(drive_read(shell, r, "bad.txt"), 0, "file", "stream did not contain valid UTF-8");
+}
+
+TEST_F(FileCommands, WriteCreatesFoldersAndReplacesInOneStep) {
+  ASSERT_TRUE(drive_write(shell, r, "Composer/new/d.json", "one"));
+  EXPECT_EQ(read_all(root / "Composer/new/d.json"), "one");
+  EXPECT_FALSE(fs::exists(root / "Composer/new/d.partial"));
+  struct stat first;
+  ::stat((root / "Composer/new/d.json").c_str(), &first);
+
+  ASSERT_TRUE(drive_write(shell, r, "Composer/new/d.json", "two"));
+  EXPECT_EQ(read_all(root / "Composer/new/d.json"), "two");
+  struct stat second;
+  ::stat((root / "Composer/new/d.json").c_str(), &second);
+  EXPECT_NE(first.st_ino, second.st_ino) << "replaced by a rename, not rewritten in place";
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "Composer/new"), {}), 1);
+}
+
+TEST_F(FileCommands, WriteRefusesTheRootItselfAndWritesNothing) {
+  for (const char *rel : {"", ".", "./.", ".//./"}) {
+    SCOPED_TRACE(rel);
+    expect_error(drive_write(shell, r, rel, "x"), 0, "drive", "Is a directory (os error 21)");
+  }
+  EXPECT_TRUE(fs::is_empty(root));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tree.path()), {}), 1) << "nothing beside it";
+}
+
+TEST_F(FileCommands, AFailedRenameLeavesThePartialBehind) {
+  tree.mkdir("Smith/d.json/inside"); // a non-empty folder where the file should go
+  const auto failed = drive_write(shell, r, "d.json", "x");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, "drive");
+  EXPECT_EQ(read_all(root / "d.partial"), "x");
+}
+
+TEST(PartialPath, ReplacesTheLastExtension) {
+  const struct {
+    const char *target, *want;
+  } cases[] = {
+      {"/r/Composer/d1.json", "/r/Composer/d1.partial"},
+      {"/r/notes", "/r/notes.partial"},
+      {"/r/brief.final.json", "/r/brief.final.partial"},
+      {"/r/.env", "/r/.env.partial"},
+      {"/r/a./", "/r/a.partial"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(partial_path_for(c.target).native(), c.want) << c.target;
+}
+
+TEST_F(FileCommands, RevealShowsTheFolderThatHoldsThePath) {
+  tree.write("Smith/Evidence/a.pdf");
+  const struct {
+    const char *rel;
+    std::string want;
+  } cases[] = {
+      {"Evidence/a.pdf", r + "/Evidence"},
+      {"Evidence", r + "/Evidence"},
+      {"Evidence/gone.pdf", r + "/Evidence"},
+      {"", r + "/"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rel);
+    const auto answer = drive_reveal(shell, r, c.rel);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->is_null());
+    ASSERT_FALSE(shell.launched.empty());
+    EXPECT_EQ(shell.launched.back(), c.want);
+  }
+  shell.fail_launch = "`xdg-open /x` exited with status 4";
+  expect_error(drive_reveal(shell, r, "Evidence/a.pdf"), 0, "drive",
+               "`xdg-open /x` exited with status 4");
+}
+
+TEST_F(FileCommands, DispatchRunsTheTasksAndAnswersTheirRecords) {
+  tree.write("Smith/a.txt", "hello");
+  testing::Answers answers;
+  ASSERT_TRUE(app::dispatch_command(
+      shell, testing::call_of("drive_read", {{"root", r}, {"relativePath", "a.txt"}}, answers)));
+  ASSERT_TRUE(app::dispatch_command(
+      shell,
+      testing::call_of("drive_fingerprint", {{"root", r}, {"relativePath", "gone"}}, answers)));
+  const auto read = answers.wait(1);
+  const auto fingerprint = answers.wait(2);
+  ASSERT_TRUE(read && fingerprint);
+  for (const auto &reply : answers.all()) {
+    if (reply.ok) {
+      EXPECT_EQ(reply.value, "hello");
+    } else {
+      EXPECT_EQ(reply.value,
+                Json::parse(R"({"status":404,"code":"missing",)"
+                            R"("message":"The file isn't in the case folder any more."})"));
+    }
+  }
+}
+
+} // namespace
+} // namespace ozt::drive
