@@ -166,6 +166,7 @@ StandInService::Tokens StandInService::mint_locked() {
            expires_in_};
   access_.insert(t.access);
   refresh_.insert(t.refresh);
+  issued_.push_back(t);
   return t;
 }
 
@@ -197,6 +198,11 @@ bool StandInService::refresh_valid(const std::string &token) const {
 std::vector<std::string> StandInService::revoked() const {
   std::lock_guard lock(mu_);
   return revoked_;
+}
+
+std::vector<StandInService::Tokens> StandInService::issued() const {
+  std::lock_guard lock(mu_);
+  return issued_;
 }
 
 bool StandInService::authorized(const httplib::Request &request) const {

@@ -79,6 +79,8 @@ public:
   bool access_valid(const std::string &token) const;
   bool refresh_valid(const std::string &token) const;
   std::vector<std::string> revoked() const;
+  // Every token pair handed out so far, for tests that look for leaks.
+  std::vector<Tokens> issued() const;
   // Whether the request carries "Bearer <a valid access token>".
   bool authorized(const httplib::Request &request) const;
 
@@ -107,6 +109,7 @@ private:
   std::map<std::string, Grant> codes_;         // guarded by mu_
   std::set<std::string> access_, refresh_;     // guarded by mu_
   std::vector<std::string> revoked_;           // guarded by mu_
+  std::vector<Tokens> issued_;                 // guarded by mu_
   std::uint64_t expires_in_ = 3600;            // guarded by mu_
   std::optional<std::string> authorize_error_; // guarded by mu_
   std::uint64_t serial_ = 0;                   // guarded by mu_
