@@ -1,9 +1,24 @@
 #include "app/web_launcher.hpp"
 
-#include "app/unavailable.hpp"
+#include "server/auth_state.hpp"
 
 namespace ozt::app {
 
-TextResult open_web(Shell &, const std::string &) { return unavailable_text(); }
+TextResult open_web(Shell &shell, const std::string &path) {
+  // With the origin in front, a path that starts with one "/" cannot name another host.
+  if (path.empty() || path[0] != '/' || path.starts_with("//"))
+    return std::unexpected(std::string("Only Brivel OZT pages can be opened."));
+  std::string origin;
+  {
+    auto session = shell.auth().lock();
+    origin = session->server;
+  }
+  if (origin.empty())
+    origin = kDefaultWebOrigin;
+  // The address is passed as it stands: the page's query is the page's business.
+  if (auto launched = shell.launch(origin + path); !launched)
+    return std::unexpected(launched.error());
+  return Json(nullptr);
+}
 
 } // namespace ozt::app

@@ -7,7 +7,11 @@
 
 namespace ozt::app {
 
-// `open_web`: opens a path of the service's web app in the system browser. Task; plain-text failure.
+// The service's web application when no server is known.
+inline constexpr const char *kDefaultWebOrigin = "https://app.udazidori.example";
+
+// `open_web`: opens a path of the service's web app ("/billing?tab=2") in the system browser,
+// on the session's server or else the default origin. Task; plain-text failure.
 TextResult open_web(Shell &shell, const std::string &path);
 
 } // namespace ozt::app

@@ -1,0 +1,55 @@
+#include "app/web_launcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "server/auth_state.hpp"
+#include "support/fake_shell.hpp"
+
+namespace ozt::app {
+namespace {
+
+using testing::FakeShell;
+
+TEST(OpenWeb, PutsTheKnownServerOrTheDefaultOriginBeforeThePathUnchanged) {
+  FakeShell shell;
+  const std::string fallback = kDefaultWebOrigin;
+  EXPECT_TRUE(fallback.starts_with("https://"));
+  EXPECT_FALSE(fallback.ends_with("/"));
+
+  EXPECT_EQ(open_web(shell, "/billing"), Json(nullptr));
+  shell.auth().lock()->server = "https://firm.example:8443";
+  EXPECT_EQ(open_web(shell, "/"), Json(nullptr));
+  EXPECT_EQ(open_web(shell, "/settings/usage?from=2025-01-01&q=a b%20c#top"), Json(nullptr));
+  EXPECT_EQ(shell.launched, (std::vector<std::string>{
+                                fallback + "/billing",
+                                "https://firm.example:8443/",
+                                "https://firm.example:8443/settings/usage?from=2025-01-01&q=a b%20c#top",
+                            }));
+}
+
+TEST(OpenWeb, RefusesAPathThatCouldLeaveTheOriginWithoutTouchingTheSession) {
+  FakeShell shell;
+  auto held = shell.auth().lock(); // a refresh in progress: touching the session would wait
+  for (const std::string path : {"", "billing", "//evil.example/x", "https://evil.example"}) {
+    SCOPED_TRACE(path);
+    auto answer = std::async(std::launch::async, [&] { return open_web(shell, path); });
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto result = answer.get();
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Only Brivel OZT pages can be opened.");
+  }
+  EXPECT_TRUE(shell.launched.empty());
+}
+
+TEST(OpenWeb, AnswersTheLaunchersFailureText) {
+  FakeShell shell;
+  shell.fail_launch = "xdg-open exited with status 4";
+  const auto result = open_web(shell, "/guides");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "xdg-open exited with status 4");
+}
+
+} // namespace
+} // namespace ozt::app
