@@ -8,6 +8,7 @@
 #include "app/session_dir.hpp"
 #include "app/update_self_test.hpp"
 #include "app/update_settings.hpp"
+#include "drive/case_folders.hpp"
 #include "drive/scope.hpp"
 #include "support/task_pool.hpp"
 #include "support/utf8.hpp"
@@ -64,8 +65,9 @@ std::expected<void, std::string> setup_app(Shell &shell) {
 std::expected<void, std::string> setup_app(Shell &shell, UpdateSettings update_settings) {
   remove_stale_session_dirs(system_temp_dir(), session_temp_dir());
 
-  // TODO: re-allow the saved case-folder roots once the case-folder list reader is on main;
-  // until then folders picked in an earlier run must be picked again.
+  // The list file stays as it is: a root that is missing now is tried again at the next start.
+  if (const auto list = drive::case_folders_path(shell))
+    reallow_case_folders(shell, drive::load_case_folders(*list));
 
   if (const char *output = std::getenv("ZR_UPDATE_SELFTEST"); output && support::is_valid_utf8(output)) {
     support::task_pool().submit(

@@ -104,6 +104,43 @@ TEST_F(SetupTest, CarriesOnWhenTheTemporaryDirectoryCannotBeListed) {
   EXPECT_FALSE(shell.menu.empty());
 }
 
+TEST_F(SetupTest, ReallowsSavedCaseFoldersThatAreDirectoriesNowAndKeepsTheList) {
+  const auto smith = base_ / "Cases" / "Smith", jones = base_ / "Cases" / "Jones";
+  const auto plain_file = base_ / "Cases" / "notes.txt";
+  fs::create_directories(smith / "Evidence");
+  fs::create_directories(plain_file.parent_path());
+  std::ofstream(plain_file) << "x";
+  const fs::path data = base_ / "data";
+  fs::create_directories(data);
+  const std::string list = "[\n  \"" + smith.string() + "\",\n  \"" + jones.string() +
+                           "\",\n  \"" + smith.string() + "\",\n  \"" + plain_file.string() +
+                           "\"\n]";
+  std::ofstream(data / "case-folders.json") << list;
+
+  FakeShell first;
+  first.data_dir_ = data;
+  ASSERT_TRUE(setup_app(first).has_value());
+  EXPECT_TRUE(first.scope().is_allowed(smith / "Evidence" / "a.pdf"));
+  EXPECT_FALSE(first.scope().is_allowed(jones / "a.pdf")) << "Jones is not there at this start";
+  EXPECT_FALSE(first.scope().is_allowed(plain_file));
+
+  fs::create_directories(jones); // the network volume is back at the next start
+  FakeShell next;
+  next.data_dir_ = data;
+  ASSERT_TRUE(setup_app(next).has_value());
+  EXPECT_TRUE(next.scope().is_allowed(jones / "a.pdf"));
+  std::ifstream in(data / "case-folders.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), list) << "the list is not rewritten";
+}
+
+TEST_F(SetupTest, IgnoresAMalformedCaseFolderList) {
+  FakeShell shell;
+  fs::create_directories(shell.app_data_dir());
+  std::ofstream(shell.app_data_dir() / "case-folders.json") << "{\"roots\": [\"/\"]}";
+  EXPECT_TRUE(setup_app(shell).has_value());
+  EXPECT_FALSE(shell.scope().is_allowed("/etc/passwd"));
+}
+
 TEST_F(SetupTest, InstallsTheMenuWhoseClicksReachTheMenuHandler) {
   FakeShell shell;
   ASSERT_TRUE(setup_app(shell).has_value());
