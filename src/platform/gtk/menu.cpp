@@ -1,10 +1,229 @@
 #include "platform/gtk/menu.hpp"
 
+#include <cctype>
+#include <cstring>
+
+#include <webkit2/webkit2.h>
+
 namespace ozt::platform::gtk {
 
-// TODO: the menu bar arrives with the application-menu work; until then no menu is shown and
-// no "menu" event is sent.
-void install_menu(GtkApplication *, const std::vector<app::MenuItem> &,
-                  std::function<void(const std::string &)>) {}
+namespace {
+
+constexpr const char *kCustomAction = "ozt-menu";
+constexpr const char *kStandardAction = "ozt-standard";
+
+// What the installed menu needs when an item fires. Main thread only.
+struct MenuState {
+  std::function<void(const std::string &)> on_click;
+  std::vector<std::string> accelerated; // detailed action names given accelerators
+};
+MenuState &state() {
+  static MenuState menu_state;
+  return menu_state;
+}
+
+struct StandardKind {
+  const char *kind;
+  const char *word;        // the platform's text; About and Quit add the application's name
+  const char *accelerator; // nullptr: this desktop has no shortcut for it
+};
+constexpr StandardKind kStandard[] = {
+    {"about", "About", nullptr},       {"quit", "Quit", "<Control>q"},
+    {"cut", "Cut", "<Control>x"},      {"copy", "Copy", "<Control>c"},
+    {"paste", "Paste", "<Control>v"},  {"select_all", "Select All", "<Control>a"},
+    {"minimize", "Minimize", nullptr}, {"zoom", "Zoom", nullptr},
+};
+
+const StandardKind *standard_kind(const std::string &kind) {
+  for (const auto &entry : kStandard)
+    if (kind == entry.kind)
+      return &entry;
+  return nullptr;
+}
+
+std::string detailed(const char *action, const std::string &target) {
+  return std::string("app.") + action + "::" + target;
+}
+
+void find_web_view(GtkWidget *widget, gpointer found) {
+  auto **view = static_cast<WebKitWebView **>(found);
+  if (*view)
+    return;
+  if (WEBKIT_IS_WEB_VIEW(widget))
+    *view = WEBKIT_WEB_VIEW(widget);
+  else if (GTK_IS_CONTAINER(widget))
+    gtk_container_forall(GTK_CONTAINER(widget), find_web_view, found);
+}
+
+void run_standard(GtkApplication *app, const std::string &kind) {
+  GtkWindow *window = gtk_application_get_active_window(app);
+  if (kind == "quit") {
+    g_application_quit(G_APPLICATION(app));
+  } else if (kind == "about") {
+    gtk_show_about_dialog(window, nullptr); // the platform's dialog, no custom information
+  } else if (kind == "minimize") {
+    if (window)
+      gtk_window_iconify(window);
+  } else if (kind == "zoom") {
+    if (window && gtk_window_is_maximized(window))
+      gtk_window_unmaximize(window);
+    else if (window)
+      gtk_window_maximize(window);
+  } else if (window) {
+    // Editing acts on the page of the focused window, as the keys would.
+    WebKitWebView *view = nullptr;
+    find_web_view(GTK_WIDGET(window), &view);
+    const char *command = kind == "cut"          ? WEBKIT_EDITING_COMMAND_CUT
+                          : kind == "copy"       ? WEBKIT_EDITING_COMMAND_COPY
+                          : kind == "paste"      ? WEBKIT_EDITING_COMMAND_PASTE
+                          : kind == "select_all" ? WEBKIT_EDITING_COMMAND_SELECT_ALL
+                                                 : nullptr;
+    if (view && command)
+      webkit_web_view_execute_editing_command(view, command);
+  }
+}
+
+void on_custom(GSimpleAction *, GVariant *parameter, gpointer) {
+  const std::string id = g_variant_get_string(parameter, nullptr);
+  if (state().on_click)
+    state().on_click(id);
+}
+
+void on_standard(GSimpleAction *, GVariant *parameter, gpointer app) {
+  run_standard(GTK_APPLICATION(app), g_variant_get_string(parameter, nullptr));
+}
+
+// Adds the two actions once; a later menu reuses them with its own handler.
+void ensure_actions(GtkApplication *app) {
+  if (g_action_map_lookup_action(G_ACTION_MAP(app), kCustomAction))
+    return;
+  const GActionEntry entries[] = {
+      {kCustomAction, on_custom, "s", nullptr, nullptr, {}},
+      {kStandardAction, on_standard, "s", nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(app), entries, G_N_ELEMENTS(entries), app);
+}
+
+void append_item(GMenu *section, const char *label, const char *action, const std::string &target,
+                 const std::string &accel) {
+  GRef<GMenuItem> item = GRef<GMenuItem>::adopt(g_menu_item_new(label, nullptr));
+  g_menu_item_set_action_and_target_value(item.get(), (std::string("app.") + action).c_str(),
+                                          g_variant_new_string(target.c_str()));
+  if (!accel.empty())
+    g_menu_item_set_attribute(item.get(), "accel", "s", accel.c_str());
+  g_menu_append_item(section, item.get());
+}
+
+} // namespace
+
+std::string gtk_accelerator(std::string_view accelerator) {
+  std::string out;
+  std::string_view rest = accelerator;
+  for (;;) {
+    const auto plus = rest.find('+');
+    if (plus == std::string_view::npos || plus + 1 == rest.size())
+      break; // the last part is the key (a lone "+" included)
+    const auto modifier = rest.substr(0, plus);
+    if (modifier == "Ctrl" || modifier == "CmdOrCtrl" || modifier == "Cmd")
+      out += "<Control>";
+    else if (modifier == "Shift")
+      out += "<Shift>";
+    else if (modifier == "Alt")
+      out += "<Alt>";
+    else
+      return "";
+    rest.remove_prefix(plus + 1);
+  }
+  if (rest == "Tab")
+    return out + "Tab";
+  if (rest.size() != 1 || !std::isgraph(static_cast<unsigned char>(rest[0])))
+    return "";
+  const char key = rest[0];
+  if (std::isalnum(static_cast<unsigned char>(key)))
+    return out + static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+  // Punctuation goes by its key name: "," is "comma".
+  const guint keyval = gdk_unicode_to_keyval(static_cast<guint32>(key));
+  const char *name = gdk_keyval_name(keyval);
+  return name ? out + name : "";
+}
+
+GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::string &app_name) {
+  auto bar = GRef<GMenu>::adopt(g_menu_new());
+  for (const auto &menu : menus) {
+    if (menu.kind != app::MenuItem::Kind::Submenu)
+      continue;
+    auto submenu = GRef<GMenu>::adopt(g_menu_new());
+    auto section = GRef<GMenu>::adopt(g_menu_new());
+    const auto close_section = [&] {
+      if (g_menu_model_get_n_items(G_MENU_MODEL(section.get())) == 0)
+        return;
+      g_menu_append_section(submenu.get(), nullptr, G_MENU_MODEL(section.get()));
+      section = GRef<GMenu>::adopt(g_menu_new());
+    };
+    for (const auto &item : menu.items) {
+      switch (item.kind) {
+      case app::MenuItem::Kind::Separator:
+        close_section();
+        break;
+      case app::MenuItem::Kind::Custom:
+        append_item(section.get(), item.text.c_str(), kCustomAction, item.id,
+                    gtk_accelerator(item.accelerator));
+        break;
+      case app::MenuItem::Kind::Standard:
+        if (const auto *kind = standard_kind(item.id)) {
+          std::string text = kind->word;
+          if (item.id == "about" || item.id == "quit")
+            text += " " + app_name;
+          append_item(section.get(), text.c_str(), kStandardAction, item.id,
+                      kind->accelerator ? kind->accelerator : "");
+        }
+        break;
+      case app::MenuItem::Kind::Submenu:
+        break; // one level of submenus is all the bar has
+      }
+    }
+    close_section();
+    g_menu_append_submenu(bar.get(), menu.text.c_str(), G_MENU_MODEL(submenu.get()));
+  }
+  return bar;
+}
+
+void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
+                  std::function<void(const std::string &)> on_click) {
+  ensure_actions(app);
+  auto &menu = state();
+  // The menu set before goes first, accelerators included.
+  gtk_application_set_menubar(app, nullptr);
+  const char *none[] = {nullptr};
+  for (const auto &name : menu.accelerated)
+    gtk_application_set_accels_for_action(app, name.c_str(), none);
+  menu.accelerated.clear();
+  menu.on_click = std::move(on_click);
+
+  const char *name = g_get_application_name();
+  const auto model = menu_model(menus, name ? name : "");
+  for (const auto &submenu : menus) {
+    for (const auto &item : submenu.items) {
+      std::string accel;
+      std::string action;
+      if (item.kind == app::MenuItem::Kind::Custom) {
+        accel = gtk_accelerator(item.accelerator);
+        action = detailed(kCustomAction, item.id);
+      } else if (const auto *kind = item.kind == app::MenuItem::Kind::Standard
+                                        ? standard_kind(item.id)
+                                        : nullptr;
+                 kind && kind->accelerator) {
+        accel = kind->accelerator;
+        action = detailed(kStandardAction, item.id);
+      }
+      if (accel.empty())
+        continue;
+      const char *accels[] = {accel.c_str(), nullptr};
+      gtk_application_set_accels_for_action(app, action.c_str(), accels);
+      menu.accelerated.push_back(action);
+    }
+  }
+  gtk_application_set_menubar(app, G_MENU_MODEL(model.get()));
+}
 
 } // namespace ozt::platform::gtk

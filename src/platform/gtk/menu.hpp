@@ -2,17 +2,29 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtk/gtk.h>
 
 #include "app/shell.hpp"
+#include "platform/gtk/gobject.hpp"
 
 namespace ozt::platform::gtk {
 
-// Sets the application's menu bar from `menus`; `on_click` receives the id of every custom item
-// clicked, on the main thread. Main thread.
+// Sets the application's menu bar from `menus`, replacing one set before; `on_click` receives
+// the id of every custom item clicked, on the main thread. Standard items act here: About,
+// Quit, Cut, Copy, Paste and Select All (WebKit editing in the focused window), Minimize and
+// Zoom. Main thread.
 void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
                   std::function<void(const std::string &)> on_click);
+
+// The menu bar's model: one submenu per entry, each run between separators a section. Custom
+// items fire "app.ozt-menu" with their id; standard ones "app.ozt-standard" with their kind.
+// `app_name` completes the About and Quit texts. Needs no display.
+GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::string &app_name);
+
+// GTK's accelerator text for "Ctrl+Shift+O" ("<Control><Shift>o"); "" when it cannot be read.
+std::string gtk_accelerator(std::string_view accelerator);
 
 } // namespace ozt::platform::gtk
