@@ -224,6 +224,13 @@ void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
     }
   }
   gtk_application_set_menubar(app, G_MENU_MODEL(model.get()));
+  // A window takes the application's bar when it is realised, and again when the setting that
+  // says whether the desktop shows it changes: that notice brings open windows up to date.
+  for (GList *it = gtk_application_get_windows(app); it; it = it->next) {
+    if (GTK_IS_APPLICATION_WINDOW(it->data))
+      g_object_notify(G_OBJECT(gtk_widget_get_settings(GTK_WIDGET(it->data))),
+                      "gtk-shell-shows-menubar");
+  }
 }
 
 } // namespace ozt::platform::gtk
