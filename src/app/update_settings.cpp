@@ -16,10 +16,17 @@ UpdateSettings compiled_update_settings() {
   settings.pubkey = context.updater.pubkey;
   settings.current_version = context.identity.version;
   settings.user_agent = server::kUserAgent;
-  // The resolved path of the running program: a link to it stays a link to the new one.
-  std::error_code ec;
-  settings.target = std::filesystem::read_symlink("/proc/self/exe", ec);
+  settings.target = installed_program_path();
   return settings;
+}
+
+const std::filesystem::path &installed_program_path() {
+  // Resolved: a link to the program stays a link, now to the new one.
+  static const std::filesystem::path path = [] {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec);
+  }();
+  return path;
 }
 
 } // namespace ozt::app

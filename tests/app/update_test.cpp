@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/setup.hpp"
+#include "app/update_service.hpp"
 #include "support/fake_shell.hpp"
 #include "update_fixture.hpp"
 
@@ -192,6 +193,31 @@ TEST_F(UpdateTest, WritesEachFailureOfTheCycleOnOneLine) {
   EXPECT_EQ(self_test(settings()), "Err(\"check: the update manifest's version `1.0\\\"\\n` is "
                                    "not a semantic version\")\n");
   expect_program_unchanged();
+}
+
+TEST_F(UpdateTest, ServiceAnswersThePagesCheckAndInstallsWhatItFound) {
+  app::UpdateService service([this] { return settings(); });
+  offer("0.1.34", keys_->sign("x"));
+  EXPECT_EQ(service.check(), Json(nullptr));
+  auto nothing = service.download_and_install({});
+  ASSERT_FALSE(nothing.has_value());
+  EXPECT_EQ(nothing.error(), "There is no update to install.");
+
+  const std::string package = "#!/bin/sh\necho 0.3.0\n";
+  offer("0.3.0", keys_->sign(package));
+  server_.serve("/pkg", package);
+  EXPECT_EQ(service.check(), (Json{{"version", "0.3.0"},
+                                   {"date", "2025-02-01T09:00:00Z"},
+                                   {"notes", "Faster case lists."}}));
+  std::uint64_t seen = 0;
+  ASSERT_TRUE(service.download_and_install([&](std::uint64_t n, auto) { seen = n; }).has_value());
+  EXPECT_EQ(seen, package.size());
+  EXPECT_EQ(read_all(target()), package);
+
+  server_.serve("/desktop/latest.json", "{}", 503);
+  const auto failed = service.check();
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "the update endpoint answered with status 503");
 }
 
 TEST_F(UpdateTest, StillExitsWhenTheOutcomeCannotBeWritten) {

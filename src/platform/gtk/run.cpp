@@ -15,9 +15,11 @@
 #include "app/dispatch.hpp"
 #include "app/run_event.hpp"
 #include "app/setup.hpp"
+#include "app/update_settings.hpp"
 #include "app/windows.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/shell_ops.hpp"
+#include "platform/updater.hpp"
 
 namespace ozt::app {
 namespace {
@@ -91,6 +93,7 @@ void run(int argc, char **argv) {
   // process operations (registered by their own files), then the window, app and path ones.
   platform::gtk::register_dialog_ops();
   platform::gtk::register_notification_ops();
+  platform::register_update_ops();
   platform::gtk::register_window_ops();
   platform::gtk::register_app_ops();
   platform::gtk::register_path_ops();
@@ -116,7 +119,8 @@ void run(int argc, char **argv) {
   on_run_event(RunEvent::Exit);
   std::fflush(nullptr);
   if (shell->restart_requested()) {
-    ::execv("/proc/self/exe", argv);
+    // The file as found at start: after an update /proc/self/exe names the deleted old one.
+    ::execv(installed_program_path().c_str(), argv);
     std::fprintf(stderr, "cannot start Brivel OZT again: %s\n", std::strerror(errno));
   }
   // The process ends without waiting for running command tasks.
