@@ -1,6 +1,7 @@
 #include "platform/gtk/web_view.hpp"
 
 #include <string_view>
+#include <thread>
 
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/drops.hpp"
@@ -25,16 +26,16 @@ bool frame_scheme_allowed(const std::string &scheme) {
 }
 
 // Web links leave the program: a click on one opens the system browser instead.
-void open_link_outside(GtkShell &shell, const char *uri, bool user_gesture) {
+void open_link_outside(const char *uri, bool user_gesture) {
   const std::string scheme = scheme_of(uri);
   if (!user_gesture || (scheme != "http" && scheme != "https" && scheme != "mailto"))
     return;
-  std::string target = uri;
-  shell.run_on_main([target] { (void)open_with_system(target); });
+  // The launcher is waited for; the main loop must not be.
+  std::thread([target = std::string(uri)] { (void)open_with_system(target); }).detach();
 }
 
 gboolean on_decide_policy(WebKitWebView *, WebKitPolicyDecision *decision,
-                          WebKitPolicyDecisionType type, GtkShell *shell) {
+                          WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     auto *response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     // A page replacing the app page (even a local file the scope admits) would be a window
@@ -53,13 +54,13 @@ gboolean on_decide_policy(WebKitWebView *, WebKitPolicyDecision *decision,
   const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const bool gesture = webkit_navigation_action_is_user_gesture(action);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    open_link_outside(*shell, uri, gesture);
+    open_link_outside(uri, gesture);
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   if (frame_scheme_allowed(scheme_of(uri)))
     return FALSE;
-  open_link_outside(*shell, uri, gesture);
+  open_link_outside(uri, gesture);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -170,7 +171,7 @@ WebKitWebView *create_web_view(GtkShell &shell, ShellWindow &window, WebKitWebCo
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", window.content.get(),
       "settings", settings, "is-controlled-by-automation", automation, nullptr));
   g_object_unref(settings);
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
