@@ -6,15 +6,21 @@ namespace ozt::platform {
 namespace {
 
 const SecretSchema *schema() {
-  static const SecretSchema kSchema = {
-      "ved.udazidori.varazav.Password",
-      SECRET_SCHEMA_NONE,
-      {
-          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema kSchema = {"ved.udazidori.varazav.Password",
+                                       SECRET_SCHEMA_NONE,
+                                       {
+                                           {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       },
+                                       0,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
   return &kSchema;
 }
 
@@ -64,8 +70,8 @@ std::expected<void, std::string> SecretKeychain::remove(const std::string &servi
                                                         const std::string &account) {
   GError *error = nullptr;
   // FALSE without an error means there was nothing to delete, which is fine.
-  (void)secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(),
-                                   "account", account.c_str(), nullptr);
+  (void)secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(), "account",
+                                   account.c_str(), nullptr);
   if (error)
     return std::unexpected(text_of(error));
   return {};

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 AppError bad_path() { return AppError::make(0, "bad_path", "Only Desktop API paths are allowed."); }
 
 AppError cache_error(int error) {
-  return AppError::with_message(0, "cache", app::os_error_text(std::error_code(error, std::system_category())));
+  return AppError::with_message(0, "cache",
+                                app::os_error_text(std::error_code(error, std::system_category())));
 }
 
 // Sends with a token, and once more with a fresh one after a 401 (the cached one is dropped,
@@ -106,8 +107,8 @@ std::optional<std::string> request_method(std::string_view method) {
     // The few characters whose full upper-case form is plain ASCII; every other non-ASCII
     // character stays non-ASCII when upper-cased, so it cannot be part of a token.
     static const std::pair<std::string_view, std::string_view> kToAscii[] = {
-        {"\xC3\x9F", "SS"},     {"\xC4\xB1", "I"},      {"\xC5\xBF", "S"},
-        {"\xEF\xAC\x80", "FF"}, {"\xEF\xAC\x81", "FI"}, {"\xEF\xAC\x82", "FL"},
+        {"\xC3\x9F", "SS"},      {"\xC4\xB1", "I"},       {"\xC5\xBF", "S"},
+        {"\xEF\xAC\x80", "FF"},  {"\xEF\xAC\x81", "FI"},  {"\xEF\xAC\x82", "FL"},
         {"\xEF\xAC\x83", "FFI"}, {"\xEF\xAC\x84", "FFL"}, {"\xEF\xAC\x85", "ST"},
         {"\xEF\xAC\x86", "ST"},
     };
@@ -141,10 +142,10 @@ std::string extension_for(const std::optional<std::string> &content_type) {
   while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
     type.remove_suffix(1);
   static const std::pair<std::string_view, const char *> kTable[] = {
-      {"image/png", "png"},        {"image/jpeg", "jpg"},     {"image/gif", "gif"},
-      {"image/webp", "webp"},      {"application/pdf", "pdf"}, {"audio/mpeg", "mp3"},
-      {"audio/mp4", "m4a"},        {"audio/x-m4a", "m4a"},    {"audio/wav", "wav"},
-      {"audio/x-wav", "wav"},      {"video/mp4", "mp4"},      {"video/quicktime", "mov"},
+      {"image/png", "png"},   {"image/jpeg", "jpg"},      {"image/gif", "gif"},
+      {"image/webp", "webp"}, {"application/pdf", "pdf"}, {"audio/mpeg", "mp3"},
+      {"audio/mp4", "m4a"},   {"audio/x-m4a", "m4a"},     {"audio/wav", "wav"},
+      {"audio/x-wav", "wav"}, {"video/mp4", "mp4"},       {"video/quicktime", "mov"},
       {"text/plain", "txt"},
   };
   for (const auto &[name, extension] : kTable)

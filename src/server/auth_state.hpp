@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 // A cached access token for the session's server.
 struct AccessToken {
-  std::string token;      // sent as "Bearer <token>"
+  std::string token;            // sent as "Bearer <token>"
   Clock::time_point expires_at; // moment of storing plus expiresIn seconds
 };
 

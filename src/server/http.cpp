@@ -9,7 +9,11 @@
 
 namespace ozt::server {
 
-const char *const kUserAgent = "BrivelOZT-Desktop/0.1.34 (linux)";
+const std::string &user_agent() {
+  static const std::string agent =
+      std::string("BrivelOZT-Desktop/") + kAppVersion + " (" + kPlatformName + ")";
+  return agent;
+}
 
 namespace {
 
@@ -41,8 +45,8 @@ struct Transfer {
   HttpResponse response;
   const BodySink *sink = nullptr;
   const HttpRequest *request = nullptr;
-  bool head_done = false;  // the current answer's header block ended
-  bool streaming = false;  // its body goes to the sink
+  bool head_done = false; // the current answer's header block ended
+  bool streaming = false; // its body goes to the sink
   bool sink_stopped = false;
 };
 
@@ -143,7 +147,7 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
   char error_text[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent().c_str());
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limit_.count()));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -175,8 +179,7 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, on_read);
     curl_easy_setopt(curl, CURLOPT_READDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE,
-                     static_cast<curl_off_t>(request.body_size));
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.body_size));
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (request.body || empty_body_expected) {
     static const std::string kNothing;
@@ -247,8 +250,7 @@ AppError server_error(const HttpResponse &answer) {
 
 std::expected<HttpResponse, AppError> send_authed(const std::string &method,
                                                   const std::string &server,
-                                                  const std::string &path,
-                                                  const std::string &token,
+                                                  const std::string &path, const std::string &token,
                                                   const std::optional<Json> &body) {
   HttpRequest request;
   request.method = method;

@@ -18,8 +18,11 @@ namespace ozt::server {
 
 using app::AppError;
 
+// The program's version and the operating system's short name, as the service sees them.
+inline constexpr const char *kAppVersion = "0.1.34";
+inline constexpr const char *kPlatformName = "linux";
 // "BrivelOZT-Desktop/<version> (<os>)", sent with every request of the native side.
-extern const char *const kUserAgent;
+const std::string &user_agent();
 // The total limit of one request, from sending until the whole answer body is in.
 inline constexpr std::chrono::milliseconds kRequestLimit = std::chrono::seconds(120);
 

@@ -15,8 +15,8 @@ AppError keychain_error(std::string text) {
 Clock::time_point expiry_after(Clock::time_point now, std::uint64_t seconds) {
   using Rep = Clock::duration::rep;
   constexpr auto kTicksPerSecond = Clock::duration(std::chrono::seconds(1)).count();
-  const auto room = static_cast<std::uint64_t>(
-      (Clock::time_point::max() - now).count() / kTicksPerSecond);
+  const auto room =
+      static_cast<std::uint64_t>((Clock::time_point::max() - now).count() / kTicksPerSecond);
   if (seconds > room)
     return Clock::time_point::max();
   return now + Clock::duration(static_cast<Rep>(seconds) * kTicksPerSecond);
@@ -60,7 +60,8 @@ std::expected<void, AppError> store_session(const AuthState::Guard &session, Key
     return std::unexpected(keychain_error(written.error()));
   session->server = server;
   // The clock is read after the write, so the lifetime counts from the moment of storing.
-  session->access = AccessToken{answer.access_token, expiry_after(session.now(), answer.expires_in)};
+  session->access =
+      AccessToken{answer.access_token, expiry_after(session.now(), answer.expires_in)};
   return {};
 }
 

@@ -25,10 +25,10 @@ constexpr std::string_view kPage =
 static_assert(kPage.size() == 370);
 
 constexpr std::string_view kCallbackHead = "HTTP/1.1 200 OK\r\n"
-                                         "Content-Type: text/html; charset=utf-8\r\n"
-                                         "Content-Length: 370\r\n"
-                                         "Connection: close\r\n"
-                                         "\r\n";
+                                           "Content-Type: text/html; charset=utf-8\r\n"
+                                           "Content-Length: 370\r\n"
+                                           "Connection: close\r\n"
+                                           "\r\n";
 
 constexpr std::string_view kNotFoundAnswerText =
     "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -69,8 +69,8 @@ std::optional<std::string> serve(int fd, std::chrono::milliseconds read_limit) {
   do {
     n = ::recv(fd, buffer.data(), buffer.size(), 0);
   } while (n < 0 && errno == EINTR);
-  const std::string text =
-      support::repair_utf8(std::string_view(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0));
+  const std::string text = support::repair_utf8(
+      std::string_view(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0));
   const auto pieces = split_space(text);
   const std::string target = pieces.size() >= 2 ? std::string(pieces[1]) : std::string("/");
   if (target.starts_with("/callback")) {

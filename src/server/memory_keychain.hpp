@@ -34,8 +34,8 @@ public:
 private:
   mutable std::mutex mu_;
   std::map<std::pair<std::string, std::string>, std::string> items_; // guarded by mu_
-  std::optional<std::string> fail_reads_;                           // guarded by mu_
-  std::optional<std::string> fail_writes_;                          // guarded by mu_
+  std::optional<std::string> fail_reads_;                            // guarded by mu_
+  std::optional<std::string> fail_writes_;                           // guarded by mu_
 };
 
 } // namespace ozt::server

@@ -72,21 +72,18 @@ std::string device_name(const std::filesystem::path &machine_info) {
 std::string pkce_challenge(const std::string &verifier) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char *>(verifier.data()), verifier.size(), digest);
-  return support::base64url(std::string_view(reinterpret_cast<const char *>(digest), sizeof digest));
+  return support::base64url(
+      std::string_view(reinterpret_cast<const char *>(digest), sizeof digest));
 }
 
 std::string authorization_url(const std::string &origin, const std::string &challenge,
                               const std::string &redirect_uri, const std::string &state,
                               const std::string &device) {
   const std::pair<const char *, const std::string> pairs[] = {
-      {"response_type", "code"},
-      {"client_id", "brivel-ozt-desktop"},
-      {"code_challenge", challenge},
-      {"code_challenge_method", "S256"},
-      {"redirect_uri", redirect_uri},
-      {"state", state},
-      {"device_name", device},
-      {"platform", kPlatformName},
+      {"response_type", "code"},      {"client_id", "brivel-ozt-desktop"},
+      {"code_challenge", challenge},  {"code_challenge_method", "S256"},
+      {"redirect_uri", redirect_uri}, {"state", state},
+      {"device_name", device},        {"platform", kPlatformName},
   };
   std::string url = origin + "/desktop/authorize";
   char separator = '?';
@@ -119,16 +116,15 @@ app::CommandResult auth_sign_in(app::Shell &shell, const std::string &server) {
   if (!listener)
     return std::unexpected(listener.error());
   const auto redirect_uri = "http://127.0.0.1:" + std::to_string(listener->port()) + "/callback";
-  const auto url = authorization_url(*origin, pkce_challenge(verifier), redirect_uri, state,
-                                     device_name());
+  const auto url =
+      authorization_url(*origin, pkce_challenge(verifier), redirect_uri, state, device_name());
   if (auto opened = open_external(shell, url); !opened)
     return std::unexpected(AppError::with_message(0, "browser", opened.error()));
 
   const auto limits = sign_in_limits();
-  auto waited = support::run_blocking(
-      [listener = std::move(*listener), limits]() mutable {
-        return loopback_wait(std::move(listener), limits);
-      });
+  auto waited = support::run_blocking([listener = std::move(*listener), limits]() mutable {
+    return loopback_wait(std::move(listener), limits);
+  });
   if (!waited)
     return std::unexpected(AppError::with_message(0, "callback", waited.error().text));
   if (!*waited)

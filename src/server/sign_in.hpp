@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/call.hpp"
+#include "server/http.hpp"
 #include "server/loopback.hpp"
 
 namespace ozt::app {
@@ -13,9 +14,6 @@ class Shell;
 
 namespace ozt::server {
 
-// The operating system's short name, as the service's device records and the user agent carry it.
-inline constexpr const char *kPlatformName = "linux";
-
 // `open_external`: hands a web address to the system launcher and waits for it to start it.
 // Failure: the launcher's text.
 [[nodiscard]] std::expected<void, std::string> open_external(app::Shell &shell,
@@ -23,18 +21,16 @@ inline constexpr const char *kPlatformName = "linux";
 
 // The computer's name for the service's device list: the pretty host name when the machine-info
 // file sets one, else the node name less a trailing ".local" (which may leave it empty).
-[[nodiscard]] std::string device_name(
-    const std::filesystem::path &machine_info = "/etc/machine-info");
+[[nodiscard]] std::string
+device_name(const std::filesystem::path &machine_info = "/etc/machine-info");
 
 // The PKCE S256 challenge: base64url of SHA-256 of the verifier's characters.
 [[nodiscard]] std::string pkce_challenge(const std::string &verifier);
 
 // The service's authorisation page with its eight query pairs, form-encoded, in order.
-[[nodiscard]] std::string authorization_url(const std::string &origin,
-                                            const std::string &challenge,
+[[nodiscard]] std::string authorization_url(const std::string &origin, const std::string &challenge,
                                             const std::string &redirect_uri,
-                                            const std::string &state,
-                                            const std::string &device);
+                                            const std::string &state, const std::string &device);
 
 // The limits auth_sign_in gives loopback_wait; tests shorten them. Any thread.
 void set_sign_in_limits(const LoopbackLimits &limits);

@@ -29,19 +29,20 @@ protected:
   ApiCommands() {
     // An echo of what arrived, for any authorised caller.
     for (const auto *method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
-      service.route(method, "/api/v1/echo", [this](const httplib::Request &q, httplib::Response &r) {
-        if (!service.authorized(q)) {
-          r.status = 401;
-          r.set_content(StandInService::error_body("unauthorized", "Who are you?"),
-                        "application/json");
-          return;
-        }
-        Json echo = Json::object();
-        echo["method"] = q.method;
-        echo["body"] = q.body;
-        echo["contentType"] = q.get_header_value("Content-Type");
-        r.set_content(echo.dump(), "application/json");
-      });
+      service.route(method, "/api/v1/echo",
+                    [this](const httplib::Request &q, httplib::Response &r) {
+                      if (!service.authorized(q)) {
+                        r.status = 401;
+                        r.set_content(StandInService::error_body("unauthorized", "Who are you?"),
+                                      "application/json");
+                        return;
+                      }
+                      Json echo = Json::object();
+                      echo["method"] = q.method;
+                      echo["body"] = q.body;
+                      echo["contentType"] = q.get_header_value("Content-Type");
+                      r.set_content(echo.dump(), "application/json");
+                    });
   }
   ~ApiCommands() override { app::remove_session_temp_dir(); }
 
@@ -54,9 +55,9 @@ TEST_F(ApiCommands, ChecksThePathBeforeTheMethodAndSendsNothingWhenRefused) {
   const struct {
     std::string method, path, code;
   } cases[] = {
-      {"GET", "/api/v2/x", "bad_path"},   {"GET", "api/v1/x", "bad_path"},
-      {"GET", "/API/v1/x", "bad_path"},   {"GET", "/api/v1", "bad_path"},
-      {"", "/api/v2/x", "bad_path"},      {"", "/api/v1/x", "bad_method"},
+      {"GET", "/api/v2/x", "bad_path"},    {"GET", "api/v1/x", "bad_path"},
+      {"GET", "/API/v1/x", "bad_path"},    {"GET", "/api/v1", "bad_path"},
+      {"", "/api/v2/x", "bad_path"},       {"", "/api/v1/x", "bad_method"},
       {"GE T", "/api/v1/x", "bad_method"}, {"G\xC3\xA9T", "/api/v1/x", "bad_method"},
   };
   for (const auto &c : cases) {
@@ -65,8 +66,8 @@ TEST_F(ApiCommands, ChecksThePathBeforeTheMethodAndSendsNothingWhenRefused) {
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().status, 0);
     EXPECT_EQ(got.error().code, c.code);
-    EXPECT_EQ(got.error().message, c.code == "bad_path" ? "Only Desktop API paths are allowed."
-                                                        : "Unknown method.");
+    EXPECT_EQ(got.error().message,
+              c.code == "bad_path" ? "Only Desktop API paths are allowed." : "Unknown method.");
   }
   EXPECT_TRUE(service.requests().empty());
   EXPECT_EQ(request_method("patch"), "PATCH");
@@ -105,7 +106,11 @@ TEST_F(ApiCommands, ReadsAnswersAsJsonWith204AsNull) {
   service.cue("/api/v1/x", {.status = 200, .body = "null"});
   service.cue("/api/v1/x", {.status = 200, .body = ""});
   service.cue("/api/v1/x", {.status = 200, .body = R"({"z":1,"a":2})"});
-  service.cue("/api/v1/x", {.status = 409, .body = R"({"error":{"code":"duplicate","message":"Have it."},"duplicateOf":{"id":"e1","code":"EX-1"}})"});
+  service.cue(
+      "/api/v1/x",
+      {.status = 409,
+       .body =
+           R"({"error":{"code":"duplicate","message":"Have it."},"duplicateOf":{"id":"e1","code":"EX-1"}})"});
   service.cue("/api/v1/x", {.status = 200, .body = R"({"long":"body"})", .drop = true});
 
   auto got = api_request(shell, "DELETE", "/api/v1/x", std::nullopt);
@@ -123,8 +128,9 @@ TEST_F(ApiCommands, ReadsAnswersAsJsonWith204AsNull) {
   EXPECT_EQ(got->dump(), R"({"a":2,"z":1})");
   got = api_request(shell, "POST", "/api/v1/x", std::nullopt);
   ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(got.error().to_json().dump(),
-            R"({"status":409,"code":"duplicate","message":"Have it.","duplicateOf":{"code":"EX-1","id":"e1"}})");
+  EXPECT_EQ(
+      got.error().to_json().dump(),
+      R"({"status":409,"code":"duplicate","message":"Have it.","duplicateOf":{"code":"EX-1","id":"e1"}})");
   got = api_request(shell, "GET", "/api/v1/x", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_response");
@@ -132,7 +138,8 @@ TEST_F(ApiCommands, ReadsAnswersAsJsonWith204AsNull) {
 
 TEST_F(ApiCommands, RetriesOnceAfterA401WithAFreshToken) {
   const auto first = testing::sign_in_directly(shell, service);
-  service.cue("/api/v1/echo", {.status = 401, .body = StandInService::error_body("expired", "Old.")});
+  service.cue("/api/v1/echo",
+              {.status = 401, .body = StandInService::error_body("expired", "Old.")});
   auto got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ((*got)["method"], "GET");
@@ -141,8 +148,10 @@ TEST_F(ApiCommands, RetriesOnceAfterA401WithAFreshToken) {
   EXPECT_NE(shell.auth().lock()->access->token, first.access);
 
   // Twice 401: the second answer stands, with the service's own words.
-  service.cue("/api/v1/echo", {.status = 401, .body = StandInService::error_body("expired", "Old.")});
-  service.cue("/api/v1/echo", {.status = 401, .body = StandInService::error_body("locked", "Held.")});
+  service.cue("/api/v1/echo",
+              {.status = 401, .body = StandInService::error_body("expired", "Old.")});
+  service.cue("/api/v1/echo",
+              {.status = 401, .body = StandInService::error_body("locked", "Held.")});
   got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 401);
@@ -157,7 +166,8 @@ TEST_F(ApiCommands, A401WhoseRefreshIsRefusedSignsOutWithoutASecondRequest) {
   service.cue(kRefresh, {.status = 401, .body = "{}"});
   const auto got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(got.error().to_json(), Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
+  EXPECT_EQ(got.error().to_json(),
+            Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
   EXPECT_EQ(service.count("/api/v1/echo"), 1u);
   EXPECT_EQ(shell.memory_keychain().size(), 0u);
 
@@ -197,10 +207,15 @@ TEST_F(ApiCommands, FetchStoresTheBodyUnderARandomNameWithTheTypesExtension) {
     std::optional<std::string> type;
     std::string extension;
   } cases[] = {
-      {"image/png; charset=binary", "png"}, {"image/jpeg", "jpg"}, {"image/jpg", "bin"},
-      {"Image/PNG", "bin"},                 {"application/pdf", "pdf"},
-      {"audio/x-m4a", "m4a"},               {"text/plain;charset=utf-8", "txt"},
-      {"video/quicktime", "mov"},           {"", "bin"},
+      {"image/png; charset=binary", "png"},
+      {"image/jpeg", "jpg"},
+      {"image/jpg", "bin"},
+      {"Image/PNG", "bin"},
+      {"application/pdf", "pdf"},
+      {"audio/x-m4a", "m4a"},
+      {"text/plain;charset=utf-8", "txt"},
+      {"video/quicktime", "mov"},
+      {"", "bin"},
   };
   std::set<std::string> names;
   for (const auto &c : cases) {
@@ -230,7 +245,8 @@ TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(read_file(empty->get<std::string>()), "");
 
-  service.cue("/api/v1/file", {.status = 404, .body = StandInService::error_body("missing", "Gone.")});
+  service.cue("/api/v1/file",
+              {.status = 404, .body = StandInService::error_body("missing", "Gone.")});
   auto got = api_fetch_file(shell, "/api/v1/file");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 404);
@@ -248,7 +264,8 @@ TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
 
   // A link planted where the session directory belongs is not written through.
   app::remove_session_temp_dir();
-  const auto elsewhere = std::filesystem::temp_directory_path() / ("ozt-planted-" + std::to_string(::getpid()));
+  const auto elsewhere =
+      std::filesystem::temp_directory_path() / ("ozt-planted-" + std::to_string(::getpid()));
   std::filesystem::create_directories(elsewhere);
   std::filesystem::create_directory_symlink(elsewhere, app::session_temp_dir());
   service.cue("/api/v1/file", {.status = 200, .body = "x"});

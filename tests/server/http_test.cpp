@@ -75,9 +75,8 @@ TEST(SendAuthed, SendsTokenUserAgentAndSortedJsonAndReturnsAnyStatus) {
 
 TEST(SendAuthed, WithoutABodySendsNoneAndNoContentType) {
   StandInService service;
-  service.route("POST", "/api/v1/ping", [](const httplib::Request &, httplib::Response &r) {
-    r.status = 204;
-  });
+  service.route("POST", "/api/v1/ping",
+                [](const httplib::Request &, httplib::Response &r) { r.status = 204; });
   const auto answer = send_authed("POST", service.origin(), "/api/v1/ping", "tok", std::nullopt);
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->status, 204);

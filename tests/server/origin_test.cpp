@@ -88,9 +88,9 @@ TEST(RandomText, Base64UrlWithoutPaddingAndTokensOfTheRightLength) {
   for (const auto [bytes, chars] : {std::pair{64, 86}, {16, 22}, {12, 16}}) {
     const auto token = support::random_token(bytes);
     EXPECT_EQ(token.size(), static_cast<std::size_t>(chars));
-    EXPECT_EQ(token.find_first_not_of(
-                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
-              std::string::npos);
+    EXPECT_EQ(
+        token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+        std::string::npos);
     EXPECT_TRUE(seen.insert(token).second);
   }
 }

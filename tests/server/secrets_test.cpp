@@ -69,8 +69,8 @@ TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
               {.status = 200, .body = R"({"accessToken":"at-leak","refreshToken":"rt-leak)"});
   call("api_request", {{"method", "GET"}, {"path", "/api/v1/me"}});
   call("auth_sign_out", Json::object());
-  const auto out = ::testing::internal::GetCapturedStdout() +
-                   ::testing::internal::GetCapturedStderr();
+  const auto out =
+      ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
   if (browser.valid())
     browser.wait();
   set_sign_in_limits({});
@@ -89,7 +89,8 @@ TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
   for (const auto &reply : answers.all())
     answered += reply.value.dump();
   EXPECT_NE(answered.find("bad_response"), std::string::npos); // the broken refresh answer
-  const auto written = contents_below(shell.app_data_dir()) + contents_below(app::session_temp_dir());
+  const auto written =
+      contents_below(shell.app_data_dir()) + contents_below(app::session_temp_dir());
   for (const auto &secret : secrets) {
     SCOPED_TRACE(secret.substr(0, 3));
     EXPECT_EQ(out.find(secret), std::string::npos);

@@ -95,13 +95,14 @@ TEST(LoopbackWait, EndsWithTimeoutPastTheDeadline) {
   ASSERT_TRUE(listener.has_value());
   const auto url = loopback_wait(std::move(*listener), {200ms, 100ms, 10ms});
   ASSERT_FALSE(url.has_value());
-  EXPECT_EQ(url.error().to_json(),
-            Json::parse(R"({"status":0,"code":"timeout","message":"Sign-in timed out. Try again."})"));
+  EXPECT_EQ(
+      url.error().to_json(),
+      Json::parse(R"({"status":0,"code":"timeout","message":"Sign-in timed out. Try again."})"));
 }
 
 TEST(AuthorizationUrl, ListsTheEightPairsInOrderFormEncoded) {
-  const auto url = authorization_url("https://svc.example", "ch-_A", "http://127.0.0.1:5000/callback",
-                                     "st", "Ann's Mac book");
+  const auto url = authorization_url("https://svc.example", "ch-_A",
+                                     "http://127.0.0.1:5000/callback", "st", "Ann's Mac book");
   EXPECT_EQ(url, "https://svc.example/desktop/authorize?response_type=code"
                  "&client_id=brivel-ozt-desktop&code_challenge=ch-_A&code_challenge_method=S256"
                  "&redirect_uri=http%3A%2F%2F127.0.0.1%3A5000%2Fcallback&state=st"
@@ -109,8 +110,8 @@ TEST(AuthorizationUrl, ListsTheEightPairsInOrderFormEncoded) {
 }
 
 TEST(DeviceName, PrefersThePrettyHostNameElseTheNodeName) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("ozt-machine-info-" + std::to_string(::getpid()));
+  const auto file =
+      std::filesystem::temp_directory_path() / ("ozt-machine-info-" + std::to_string(::getpid()));
   std::ofstream(file) << "CHASSIS=laptop\nPRETTY_HOSTNAME=\"Ann's \\\"Work\\\" Laptop\"\n";
   EXPECT_EQ(device_name(file), "Ann's \"Work\" Laptop");
   std::ofstream(file) << "PRETTY_HOSTNAME=\n";
@@ -219,8 +220,9 @@ TEST_F(SignIn, ChecksTheStateFirstThenTheErrorThenTheCode) {
 
 TEST_F(SignIn, AFailedExchangeOrLauncherLeavesTheEarlierSessionInPlace) {
   const auto earlier = testing::sign_in_directly(shell, service);
-  service.cue("/api/v1/auth/token", {.status = 400, .body = StandInService::error_body(
-                                                        "invalid_grant", "Code expired.")});
+  service.cue(
+      "/api/v1/auth/token",
+      {.status = 400, .body = StandInService::error_body("invalid_grant", "Code expired.")});
   auto got = sign_in();
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 400);
@@ -230,8 +232,10 @@ TEST_F(SignIn, AFailedExchangeOrLauncherLeavesTheEarlierSessionInPlace) {
   shell.fail_launch = "xdg-open: no method available for opening the address";
   got = sign_in();
   ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(got.error().to_json(),
-            Json::parse(R"({"status":0,"code":"browser","message":"xdg-open: no method available for opening the address"})"));
+  EXPECT_EQ(
+      got.error().to_json(),
+      Json::parse(
+          R"({"status":0,"code":"browser","message":"xdg-open: no method available for opening the address"})"));
   EXPECT_EQ(shell.auth().lock()->access->token, earlier.access);
   EXPECT_EQ(shell.memory_keychain().secret(service.origin()), earlier.refresh);
 }

@@ -66,7 +66,8 @@ protected:
 TEST_F(AccessToken, NoServerIsSignedOutWithoutARequest) {
   const auto got = access_token(shell);
   ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(got.error().to_json(), Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
+  EXPECT_EQ(got.error().to_json(),
+            Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
   EXPECT_EQ(service.requests().size(), 0u);
 }
 
@@ -126,7 +127,8 @@ TEST_F(AccessToken, RefusedRefreshSignsOutAndLaterCallsSendNothing) {
   service.cue(kRefresh, {.status = 401, .body = StandInService::error_body("expired", "Gone.")});
   auto got = access_token(shell);
   ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(got.error().to_json(), Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
+  EXPECT_EQ(got.error().to_json(),
+            Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
   EXPECT_FALSE(shell.memory_keychain().secret(service.origin()).has_value());
   EXPECT_FALSE(cached_token().has_value());
   EXPECT_EQ(shell.auth().lock()->server, service.origin());
@@ -187,7 +189,9 @@ TEST(PostToken, SendsTheBodyWithSortedKeysAndNoAuthorization) {
   ASSERT_TRUE(got.has_value());
   const auto seen = service.requests("/api/v1/auth/token");
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].body, R"({"code":"c","codeVerifier":"v","grantType":"authorization_code","redirectUri":"http://127.0.0.1:1/callback"})");
+  EXPECT_EQ(
+      seen[0].body,
+      R"({"code":"c","codeVerifier":"v","grantType":"authorization_code","redirectUri":"http://127.0.0.1:1/callback"})");
   EXPECT_EQ(seen[0].header("Authorization"), "");
   EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
 }

@@ -161,9 +161,10 @@ void StandInService::dispatch(const httplib::Request &request, httplib::Response
 
 StandInService::Tokens StandInService::mint_locked() {
   ++serial_;
-  Tokens t{"at-" + std::to_string(serial_) + "-" + s256(std::to_string(serial_) + "a").substr(0, 12),
-           "rt-" + std::to_string(serial_) + "-" + s256(std::to_string(serial_) + "r").substr(0, 12),
-           expires_in_};
+  Tokens t{
+      "at-" + std::to_string(serial_) + "-" + s256(std::to_string(serial_) + "a").substr(0, 12),
+      "rt-" + std::to_string(serial_) + "-" + s256(std::to_string(serial_) + "r").substr(0, 12),
+      expires_in_};
   access_.insert(t.access);
   refresh_.insert(t.refresh);
   issued_.push_back(t);
@@ -223,8 +224,7 @@ void StandInService::add_service_routes() {
     response.set_content(error_body(code, "Refused: " + code + "."), kJson);
   };
 
-  routes_[{"GET", "/desktop/authorize"}] = [this](const httplib::Request &q,
-                                                  httplib::Response &r) {
+  routes_[{"GET", "/desktop/authorize"}] = [this](const httplib::Request &q, httplib::Response &r) {
     const auto redirect = param(q, "redirect_uri").value_or("");
     const auto state = param(q, "state");
     const auto challenge = param(q, "code_challenge").value_or("");
@@ -248,8 +248,8 @@ void StandInService::add_service_routes() {
     r.set_redirect(with_query(redirect, {{"code", code}, {"state", *state}}));
   };
 
-  routes_[{"POST", "/api/v1/auth/token"}] = [this, token_answer, refuse](
-                                                const httplib::Request &q, httplib::Response &r) {
+  routes_[{"POST", "/api/v1/auth/token"}] = [this, token_answer, refuse](const httplib::Request &q,
+                                                                         httplib::Response &r) {
     const auto body = Json::parse(q.body, nullptr, false);
     if (!body.is_object() || !body.contains("code") || !body["code"].is_string() ||
         !body.contains("codeVerifier") || !body["codeVerifier"].is_string() ||

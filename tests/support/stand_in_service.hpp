@@ -28,10 +28,10 @@ public:
   // What the next request to a path gets instead of its route's answer.
   struct Cue {
     int status = 500;
-    std::string body;                              // sent as is
+    std::string body; // sent as is
     std::string content_type = "application/json";
-    std::chrono::milliseconds stall{0};            // wait this long first (or until released)
-    bool drop = false;    // send the head and half of the body, then close the connection
+    std::chrono::milliseconds stall{0}; // wait this long first (or until released)
+    bool drop = false;       // send the head and half of the body, then close the connection
     bool then_route = false; // after the stall, answer with the route after all
   };
 
@@ -99,10 +99,10 @@ private:
 
   mutable std::mutex mu_;
   std::condition_variable released_;
-  bool stalls_released_ = false;                                   // guarded by mu_
-  std::map<std::pair<std::string, std::string>, Handler> routes_;  // guarded by mu_
-  std::map<std::string, std::deque<Cue>> cues_;                    // guarded by mu_
-  std::vector<Recorded> requests_;                                 // guarded by mu_
+  bool stalls_released_ = false;                                  // guarded by mu_
+  std::map<std::pair<std::string, std::string>, Handler> routes_; // guarded by mu_
+  std::map<std::string, std::deque<Cue>> cues_;                   // guarded by mu_
+  std::vector<Recorded> requests_;                                // guarded by mu_
   struct Grant {
     std::string challenge, redirect_uri;
   };
