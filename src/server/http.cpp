@@ -248,13 +248,33 @@ AppError server_error(const HttpResponse &answer) {
   return out;
 }
 
+std::string join_url(const std::string &server, std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  path = path.substr(0, path.find('#'));
+  const auto question = path.find('?');
+  std::string url = server;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    const bool in_query = question != std::string_view::npos && i > question;
+    const std::string_view marks = in_query ? "\"<>'" : "\"<>`{}";
+    if (c <= 0x20 || c >= 0x7F || marks.find(static_cast<char>(c)) != std::string_view::npos) {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    } else {
+      url += static_cast<char>(c);
+    }
+  }
+  return url;
+}
+
 std::expected<HttpResponse, AppError> send_authed(const std::string &method,
                                                   const std::string &server,
                                                   const std::string &path, const std::string &token,
                                                   const std::optional<Json> &body) {
   HttpRequest request;
   request.method = method;
-  request.url = server + path;
+  request.url = join_url(server, path);
   request.headers.emplace_back("Authorization", "Bearer " + token);
   if (body) {
     request.headers.emplace_back("Content-Type", "application/json");

@@ -101,7 +101,12 @@ private:
 // them, else "http" and "The server answered <status>."; duplicateOf only for "duplicate".
 [[nodiscard]] AppError server_error(const HttpResponse &answer);
 
-// Sends method + server + path with "Authorization: Bearer <token>" and, when given, the body as
+// The URL of `path` on `server` as a browser's URL parser would send it: the fragment dropped,
+// and spaces, controls, non-ASCII bytes and the few marks a URL may not carry bare
+// percent-encoded (in the path: " # < > ? ` { }; in the query: " # < > '). "%" stays as it is.
+[[nodiscard]] std::string join_url(const std::string &server, std::string_view path);
+
+// Sends method + join_url(server, path) with "Authorization: Bearer <token>" and, when given, the body as
 // JSON (keys in ascending order). Any answer is returned whatever its status; a transport
 // failure is network_error. No retry.
 [[nodiscard]] std::expected<HttpResponse, AppError>

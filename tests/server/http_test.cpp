@@ -87,6 +87,13 @@ TEST(SendAuthed, WithoutABodySendsNoneAndNoContentType) {
   EXPECT_EQ(seen[0].header("Content-Length"), "0");
 }
 
+TEST(JoinUrl, EncodesWhatAUrlMayNotCarryBare) {
+  EXPECT_EQ(join_url("https://s.example", "/api/v1/a b/\"x\"?q=a b&n='1'&t=`{}`#frag"),
+            "https://s.example/api/v1/a%20b/%22x%22?q=a%20b&n=%271%27&t=`{}`");
+  EXPECT_EQ(join_url("https://s.example", "/api/v1/caf\xC3\xA9/%2F?x=%41"),
+            "https://s.example/api/v1/caf%C3%A9/%2F?x=%41");
+}
+
 TEST(HttpClient, TimeLimitAndRefusedConnectionAreNetworkErrors) {
   StandInService service;
   service.cue("/api/v1/slow", {.status = 200, .stall = 10s});
