@@ -49,3 +49,52 @@ TEST(BridgeEnvelope, WrapsValuesAndFailuresAndRepairsBadText) {
 
 } // namespace
 } // namespace ozt::platform::gtk
+
+namespace ozt::platform::gtk {
+namespace {
+
+TEST(BridgeJsonWriter, ReadsBackAsTheSameValue) {
+  const Json values[] = {
+      nullptr,
+      true,
+      -12,
+      18446744073709551615ull,
+      1.5,
+      "",
+      std::string(100000, 'x') + "\"\\\n\r\t\b\f\x01\x1f end",
+      "ünïcödé ✓ 𝄞",
+      Json{{"b", Json::array({1, "two", nullptr, Json::object()})}, {"a\"key", {{"x", 1}}}},
+      Json::array(),
+  };
+  for (const auto &value : values) {
+    SCOPED_TRACE(value.dump().substr(0, 80));
+    std::string text;
+    write_json(text, value);
+    const auto back = Json::parse(text, nullptr, false);
+    ASSERT_FALSE(back.is_discarded()) << text.substr(0, 200);
+    EXPECT_EQ(back, value);
+  }
+}
+
+TEST(BridgeJsonWriter, ReplacesBytesThatAreNotUtf8) {
+  const struct {
+    std::string in, want;
+  } cases[] = {
+      {"a\xff" "b", "a\xEF\xBF\xBD" "b"},
+      {"\xC3", "\xEF\xBF\xBD"},                           // cut short at the end
+      {"\xE2\x82" "x", "\xEF\xBF\xBD\xEF\xBF\xBD" "x"},   // cut short in the middle
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a UTF-16 surrogate
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // past U+10FFFF
+  };
+  for (const auto &c : cases) {
+    std::string text;
+    write_json_string(text, c.in);
+    const auto back = Json::parse(text, nullptr, false);
+    ASSERT_TRUE(back.is_string()) << text;
+    EXPECT_EQ(back.get<std::string>(), c.want);
+  }
+}
+
+} // namespace
+} // namespace ozt::platform::gtk

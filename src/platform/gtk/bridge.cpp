@@ -72,11 +72,132 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
   return TRUE;
 }
 
+// The length of the valid UTF-8 sequence starting at `i`, or 0 when none starts there.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = at(i);
+  std::size_t len = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    len = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    if (lead == 0xE0)
+      low = 0xA0;
+    if (lead == 0xED)
+      high = 0x9F; // no UTF-16 surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    if (lead == 0xF0)
+      low = 0x90;
+    if (lead == 0xF4)
+      high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + len > text.size())
+    return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const unsigned char c = at(i + k);
+    const unsigned char lo = k == 1 ? low : 0x80;
+    const unsigned char hi = k == 1 ? high : 0xBF;
+    if (c < lo || c > hi)
+      return 0;
+  }
+  return len;
+}
+
 } // namespace
 
 std::string envelope(const app::Reply &reply) {
-  const auto body = reply.value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  return reply.ok ? "{\"ok\":true,\"value\":" + body + "}" : "{\"ok\":false,\"error\":" + body + "}";
+  std::string text = reply.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
+  write_json(text, reply.value);
+  text += '}';
+  return text;
+}
+
+void write_json_string(std::string &out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    // Runs of plain ASCII are copied whole: long answers are mostly that.
+    std::size_t run = i;
+    while (run < n) {
+      const auto c = static_cast<unsigned char>(text[run]);
+      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
+        break;
+      ++run;
+    }
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i == n)
+      break;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += '\\';
+      switch (c) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '\n': out += 'n'; break;
+      case '\r': out += 'r'; break;
+      case '\t': out += 't'; break;
+      default:
+        out += "u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xf];
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD"; // U+FFFD for a byte that starts no valid sequence
+      ++i;
+    } else {
+      out.append(text.data() + i, len);
+      i += len;
+    }
+  }
+  out += '"';
+}
+
+void write_json(std::string &out, const Json &value) {
+  switch (value.type()) {
+  case Json::value_t::string:
+    write_json_string(out, value.get_ref<const std::string &>());
+    return;
+  case Json::value_t::object: {
+    out += '{';
+    bool first = true;
+    for (const auto &[key, member] : value.items()) {
+      if (!first)
+        out += ',';
+      first = false;
+      write_json_string(out, key);
+      out += ':';
+      write_json(out, member);
+    }
+    out += '}';
+    return;
+  }
+  case Json::value_t::array: {
+    out += '[';
+    bool first = true;
+    for (const auto &item : value) {
+      if (!first)
+        out += ',';
+      first = false;
+      write_json(out, item);
+    }
+    out += ']';
+    return;
+  }
+  default:
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
 }
 
 BridgeMessage parse_bridge_message(const std::string &text) {

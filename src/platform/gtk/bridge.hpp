@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/call.hpp"
 #include "support/json.hpp"
@@ -13,6 +14,11 @@ struct ShellWindow;
 // Adds the page side of the bridge (window.__ozt, top frame of app pages only) and the "ipc"
 // message handler with reply to the window's content manager. Main thread.
 void install_bridge(GtkShell &shell, ShellWindow &window);
+
+// Appends the JSON text of `value`; invalid UTF-8 in texts becomes U+FFFD, as the page's JSON
+// reader could not take it otherwise. Faster than the library's writer on long texts.
+void write_json(std::string &out, const Json &value);
+void write_json_string(std::string &out, std::string_view text);
 
 // The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}.
 std::string envelope(const app::Reply &reply);

@@ -71,17 +71,27 @@ void GtkShell::on_activate() {
     return;
   }
   started_ = true;
+  std::vector<ShellWindow *> declared_windows;
   for (const auto &declared : context_.windows) {
     if (!declared.create)
       continue;
-    auto built = build(declared.spec, declared.file_drops);
+    auto built = build(declared.spec, declared.file_drops, false);
     if (!built)
       fatal_setup(built.error());
+    declared_windows.push_back(*built);
   }
   if (handlers_.setup) {
     if (auto done = handlers_.setup(*this); !done)
       fatal_setup(done.error());
   }
+  // Shown once the setup step has added the menu bar, so they are centred at their full size.
+  for (ShellWindow *w : declared_windows)
+    show(*w);
+}
+
+void GtkShell::show(ShellWindow &w) {
+  gtk_widget_show_all(GTK_WIDGET(w.window));
+  gtk_window_present(w.window);
 }
 
 std::vector<std::string> GtkShell::window_labels() const {
@@ -116,14 +126,14 @@ WebKitWebView *GtkShell::first_view() const {
 bool GtkShell::has_window(const std::string &label) const { return find(label) != nullptr; }
 
 std::expected<void, std::string> GtkShell::build_window(const app::WindowSpec &spec) {
-  auto built = build(spec, true);
+  auto built = build(spec, true, true);
   if (!built)
     return std::unexpected(built.error());
   return {};
 }
 
 std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec &spec,
-                                                          bool file_drops) {
+                                                          bool file_drops, bool shown) {
   if (find(spec.label))
     return std::unexpected("a window with label `" + spec.label + "` already exists");
   auto entry = std::make_unique<ShellWindow>();
@@ -157,8 +167,8 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec 
   windows_.push_back(std::move(entry));
   const std::string uri = std::string(kAppOrigin) + "/" + spec.url;
   webkit_web_view_load_uri(w.view, uri.c_str());
-  gtk_widget_show_all(GTK_WIDGET(w.window));
-  gtk_window_present(w.window);
+  if (shown)
+    show(w);
   return &w;
 }
 

@@ -112,7 +112,9 @@ public:
 private:
   void on_activate();
   void on_window_destroyed(GtkWidget *widget);
-  std::expected<ShellWindow *, std::string> build(const app::WindowSpec &spec, bool file_drops);
+  std::expected<ShellWindow *, std::string> build(const app::WindowSpec &spec, bool file_drops,
+                                                  bool shown);
+  void show(ShellWindow &window);
 
   app::AppContext context_;
   ShellHandlers handlers_;

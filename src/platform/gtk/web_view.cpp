@@ -205,9 +205,12 @@ void forget_web_view(ShellWindow &window) {
 }
 
 std::string event_script(const std::string &event, const Json &payload) {
-  return "window.__ozt&&window.__ozt.__dispatch(" +
-         Json(event).dump(-1, ' ', false, Json::error_handler_t::replace) + "," +
-         payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
+  std::string script = "window.__ozt&&window.__ozt.__dispatch(";
+  write_json_string(script, event);
+  script += ',';
+  write_json(script, payload);
+  script += ')';
+  return script;
 }
 
 void evaluate(ShellWindow &window, const std::string &script) {

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Desktop benchmarks: the program against a bare WebKitGTK window in the same run.
+
+    bench/desktop-bench.py [path-to-brivel-ozt]     (run under a display, e.g. xvfb-run)
+
+Prints, each as program / reference = ratio:
+  - start-up: process start to the main page's load event (median of 5 runs after a warm-up);
+  - resident memory of the whole process tree once idle;
+  - bridge round trips, p50 and p99 of 1,000 invokes of a cheap command and of a shell
+    operation, against a bare reply handler that echoes at once; the page's clock ticks in
+    whole milliseconds, so the calls are timed in runs of 10 and each run's mean is a sample;
+  - a 10 MB JSON answer (drive_read of a 10 MiB text file) against the bare handler answering
+    a 10 MiB string.
+The program is driven through WebKitWebDriver (as the desktop tests do); the reference prints its
+own figures. Nothing here fails a build.
+"""
+
+import importlib.machinery
+import importlib.util
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+OUT = os.path.join(ROOT, "bench", "out")
+RUNS = 5
+ROUND_TRIPS = 1000
+BIG = 10 * 1024 * 1024
+
+
+def load_driver():
+    path = os.path.join(ROOT, "e2e", "desktop", "run")
+    loader = importlib.machinery.SourceFileLoader("desktop_e2e", path)
+    spec = importlib.util.spec_from_loader("desktop_e2e", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+def start_epoch_ms(pid):
+    """When the process started, in milliseconds since 1970 (clock-tick resolution)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = int(fields[19])  # field 22 of the whole line
+    with open("/proc/stat") as f:
+        btime = next(int(line.split()[1]) for line in f if line.startswith("btime"))
+    return (btime + ticks / os.sysconf("SC_CLK_TCK")) * 1000.0
+
+
+def children_map():
+    kids = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            continue
+        kids.setdefault(ppid, []).append(int(entry))
+    return kids
+
+
+def tree_rss_kib(pid):
+    kids = children_map()
+    total, todo = 0, [pid]
+    while todo:
+        p = todo.pop()
+        todo.extend(kids.get(p, []))
+        try:
+            with open(f"/proc/{p}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def program_pid(driver_pid, binary):
+    for pid in children_map().get(driver_pid, []):
+        try:
+            if os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(binary):
+                return pid
+        except OSError:
+            pass
+    return None
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
+
+
+def timed_runs(call):
+    """A script timing `arguments[0]` awaited calls in runs of 10; answers each run's mean."""
+    return (
+        "return (async () => { const t = [];"
+        "for (let i = 0; i < arguments[0] / 10; i++) { const s = performance.now();"
+        f"for (let j = 0; j < 10; j++) await {call};"
+        "t.push((performance.now() - s) / 10); } return t; })();"
+    )
+
+
+def build_bare():
+    os.makedirs(OUT, exist_ok=True)
+    target = os.path.join(OUT, "desktop-bare")
+    source = os.path.join(ROOT, "bench", "desktop-bare.cpp")
+    if not os.path.exists(target) or os.path.getmtime(target) < os.path.getmtime(source):
+        flags = subprocess.check_output(
+            ["pkg-config", "--cflags", "--libs", "webkit2gtk-4.1"], text=True
+        ).split()
+        subprocess.check_call(["g++", "-std=c++20", "-O2", source, "-o", target] + flags)
+    return target
+
+
+def bare_run(bare, dist, extra=(), idle_rss=False):
+    """Starts the reference; answers (start-up ms, idle RSS KiB or None, bench JSON or None)."""
+    proc = subprocess.Popen(
+        [bare, dist, *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True
+    )
+    started = start_epoch_ms(proc.pid)
+    load = result = rss = None
+    try:
+        for line in proc.stdout:
+            if line.startswith("load "):
+                load = float(line.split()[1]) - started
+                if not extra:
+                    break
+            elif line.startswith("{"):
+                result = json.loads(line)
+                break
+        if idle_rss:
+            time.sleep(3)
+            rss = tree_rss_kib(proc.pid)
+    finally:
+        proc.terminate()
+        proc.wait(10)
+    return load, rss, result
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "brivel-ozt"))
+    dist = os.path.join(ROOT, "web", "dist")
+    if not os.path.exists(os.path.join(dist, "index.html")):
+        print("bench: web/dist is not built (npm --prefix web run build)")
+        return 1
+    e2e = load_driver()
+    bare = build_bare()
+    tmp = tempfile.mkdtemp(prefix="ozt-bench-")
+    env = dict(os.environ, TMPDIR=tmp, XDG_DATA_HOME=os.path.join(tmp, "data"),
+               XDG_CACHE_HOME=os.path.join(tmp, "cache"), BROWSER="true")
+    port = e2e.free_port()
+    server = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ours_start, ours_rss, calls, ops, big_ms = [], None, [], [], None
+    try:
+        e2e.wait_for(lambda: e2e._status_ready(e2e.Driver(port)), 20, 0.1)
+        for run in range(RUNS + 1):
+            d = e2e.Driver(port)
+            d.start(binary)
+            d.switch(d.handles()[0])
+            load = e2e.wait_for(lambda: d.js(
+                "const n = performance.getEntriesByType('navigation')[0];"
+                "return n && n.loadEventEnd > 0 ? performance.timeOrigin + n.loadEventEnd : 0;"), 20)
+            pid = program_pid(server.pid, binary)
+            if run > 0:  # the first run warms the caches
+                ours_start.append(load - start_epoch_ms(pid))
+            if run == RUNS:
+                time.sleep(3)
+                ours_rss = tree_rss_kib(pid)
+                calls = d.js(timed_runs("window.__ozt.invoke('show_cases')"), ROUND_TRIPS)
+                ops = d.js(timed_runs("window.__ozt.shell('app.version')"), ROUND_TRIPS)
+                folder = os.path.join(tmp, "brivel-ozt-bench")
+                os.makedirs(folder, exist_ok=True)
+                with open(os.path.join(folder, "big.txt"), "w") as f:
+                    f.write("x" * BIG)
+                big = d.js(
+                    "const s = performance.now();"
+                    "return window.__ozt.invoke('drive_read', {root: arguments[0], relativePath: 'big.txt'})"
+                    ".then(v => [performance.now() - s, v.length], e => [-1, JSON.stringify(e)]);",
+                    folder)
+                if big[0] < 0:
+                    raise RuntimeError("drive_read failed: " + big[1])
+                big_ms = big[0]
+            d.quit()
+            time.sleep(0.5)
+    finally:
+        server.terminate()
+        server.wait(10)
+
+    bare_start, bare_rss = [], None
+    for run in range(RUNS + 1):
+        load, rss, _ = bare_run(bare, dist, idle_rss=(run == RUNS))
+        if run > 0:
+            bare_start.append(load)
+        if rss:
+            bare_rss = rss
+    _, _, ipc = bare_run(bare, dist, ("--ipc", str(ROUND_TRIPS), str(BIG)))
+
+    def line(name, ours, ref, unit):
+        print(f"{name}: {ours:.2f} {unit} / {ref:.2f} {unit} = {ours / ref:.2f}")
+
+    print(f"desktop bench ({RUNS} start-ups each, {ROUND_TRIPS} round trips)")
+    line("start-up to load event (median)", statistics.median(ours_start), statistics.median(bare_start), "ms")
+    line("idle RSS of the process tree", ours_rss / 1024.0, bare_rss / 1024.0, "MiB")
+    line("invoke show_cases p50", percentile(calls, 50), percentile(ipc["times"], 50), "ms")
+    line("invoke show_cases p99", percentile(calls, 99), percentile(ipc["times"], 99), "ms")
+    line("shell app.version p50", percentile(ops, 50), percentile(ipc["times"], 50), "ms")
+    line("shell app.version p99", percentile(ops, 99), percentile(ipc["times"], 99), "ms")
+    line("10 MB answer", big_ms, ipc["bigMs"], "ms")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
