@@ -26,12 +26,15 @@ struct StandardKind {
   const char *kind;
   const char *word;        // the platform's text; About and Quit add the application's name
   const char *accelerator; // nullptr: this desktop has no shortcut for it
+  // The web view answers the editing keys itself, in text fields too: their shortcuts are
+  // shown but not taken from it.
+  bool bind;
 };
 constexpr StandardKind kStandard[] = {
-    {"about", "About", nullptr},       {"quit", "Quit", "<Control>q"},
-    {"cut", "Cut", "<Control>x"},      {"copy", "Copy", "<Control>c"},
-    {"paste", "Paste", "<Control>v"},  {"select_all", "Select All", "<Control>a"},
-    {"minimize", "Minimize", nullptr}, {"zoom", "Zoom", nullptr},
+    {"about", "About", nullptr, false},          {"quit", "Quit", "<Control>q", true},
+    {"cut", "Cut", "<Control>x", false},         {"copy", "Copy", "<Control>c", false},
+    {"paste", "Paste", "<Control>v", false},     {"select_all", "Select All", "<Control>a", false},
+    {"minimize", "Minimize", nullptr, false},    {"zoom", "Zoom", nullptr, false},
 };
 
 const StandardKind *standard_kind(const std::string &kind) {
@@ -212,7 +215,7 @@ void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
       } else if (const auto *kind = item.kind == app::MenuItem::Kind::Standard
                                         ? standard_kind(item.id)
                                         : nullptr;
-                 kind && kind->accelerator) {
+                 kind && kind->bind) {
         accel = kind->accelerator;
         action = detailed(kStandardAction, item.id);
       }
