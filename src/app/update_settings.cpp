@@ -15,7 +15,7 @@ UpdateSettings compiled_update_settings() {
     settings.endpoint = context.updater.endpoints.front();
   settings.pubkey = context.updater.pubkey;
   settings.current_version = context.identity.version;
-  settings.user_agent = server::kUserAgent;
+  settings.user_agent = server::user_agent();
   settings.target = installed_program_path();
   return settings;
 }
