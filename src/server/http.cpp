@@ -9,9 +9,11 @@
 
 namespace ozt::server {
 
+// A literal, so that it is ready before any other file's start-up code reads it.
+const char *const kUserAgent = "BrivelOZT-Desktop/0.1.34 (linux)";
+
 const std::string &user_agent() {
-  static const std::string agent =
-      std::string("BrivelOZT-Desktop/") + kAppVersion + " (" + kPlatformName + ")";
+  static const std::string agent = kUserAgent;
   return agent;
 }
 

@@ -22,7 +22,8 @@ using app::AppError;
 inline constexpr const char *kAppVersion = "0.1.34";
 inline constexpr const char *kPlatformName = "linux";
 // "BrivelOZT-Desktop/<version> (<os>)", sent with every request of the native side.
-const std::string &user_agent();
+extern const char *const kUserAgent;
+const std::string &user_agent(); // the same text
 // The total limit of one request, from sending until the whole answer body is in.
 inline constexpr std::chrono::milliseconds kRequestLimit = std::chrono::seconds(120);
 
