@@ -14,6 +14,7 @@
 #include "drive/access.hpp"
 #include "drive/fingerprint.hpp"
 #include "drive/path_text.hpp"
+#include "drive/posix_file.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -21,22 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using app::AppError;
 
-std::error_code last_error() { return {errno, std::system_category()}; }
-
 std::expected<std::string, std::error_code> real_path_of(const fs::path &p) {
   char buffer[PATH_MAX];
   if (::realpath(p.c_str(), buffer) == nullptr)
     return std::unexpected(last_error());
   return std::string(buffer);
 }
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0)
-      ::close(fd);
-  }
-};
 
 // Extended attributes travel with the bytes where the volume keeps them; one that cannot be set
 // (another namespace, no support) is left behind.

@@ -7,6 +7,7 @@
 
 #include "drive/fingerprint.hpp"
 #include "drive/path_text.hpp"
+#include "drive/posix_file.hpp"
 #include "support/utf8.hpp"
 
 namespace ozt::drive {
@@ -14,16 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::AppError;
-
-std::error_code last_error() { return {errno, std::system_category()}; }
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0)
-      ::close(fd);
-  }
-};
 
 // Only a missing name counts as "not there"; every other failure is reported as it is.
 bool is_not_found(std::error_code ec) { return ec == std::errc::no_such_file_or_directory; }
@@ -43,30 +34,15 @@ app::CommandResult fingerprint_answer(const fs::path &path) {
 }
 
 std::expected<std::optional<std::string>, AppError> read_text_or_null(const fs::path &path) {
-  const Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) {
-    if (is_not_found(last_error()))
+  auto bytes = read_whole_file(path);
+  if (!bytes) {
+    if (is_not_found(bytes.error()))
       return std::optional<std::string>();
-    return std::unexpected(AppError::from_display("file", last_error()));
+    return std::unexpected(AppError::from_display("file", bytes.error()));
   }
-  std::string bytes;
-  struct stat st;
-  if (::fstat(file.fd, &st) == 0 && st.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return std::unexpected(AppError::from_display("file", last_error()));
-    if (n == 0)
-      break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (!support::is_valid_utf8(bytes))
+  if (!support::is_valid_utf8(*bytes))
     return std::unexpected(AppError::make(0, "file", "stream did not contain valid UTF-8"));
-  return std::optional<std::string>(std::move(bytes));
+  return std::optional<std::string>(std::move(*bytes));
 }
 
 fs::path partial_path_for(const fs::path &target) {

@@ -8,24 +8,16 @@
 
 #include <openssl/evp.h>
 
+#include "drive/posix_file.hpp"
+
 namespace ozt::drive {
 namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 20;
 
-struct Fd {
-  int fd;
-  ~Fd() {
-    if (fd >= 0)
-      ::close(fd);
-  }
-};
-
 struct MdFree {
   void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
 };
-
-std::error_code last_error() { return {errno, std::system_category()}; }
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include "drive/path_text.hpp"
 #include "drive/pdf_text.hpp"
+#include "drive/posix_file.hpp"
 #include "support/utf8.hpp"
 
 namespace ozt::drive {
@@ -17,8 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using app::AppError;
 using ZipKind = AppError::ZipErrorKind;
-
-std::error_code last_error() { return {errno, std::system_category()}; }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
@@ -145,26 +144,10 @@ std::expected<std::string, AppError> docx_text(const fs::path &path) {
 }
 
 std::expected<std::string, AppError> plain_text(const fs::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return std::unexpected(AppError::from_display("file", last_error()));
-  std::string bytes;
-  char buffer[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      const auto error = last_error();
-      ::close(fd);
-      return std::unexpected(AppError::from_display("file", error));
-    }
-    if (n == 0)
-      break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return support::repair_utf8(bytes);
+  auto bytes = read_whole_file(path);
+  if (!bytes)
+    return std::unexpected(AppError::from_display("file", bytes.error()));
+  return support::repair_utf8(*bytes);
 }
 
 } // namespace
