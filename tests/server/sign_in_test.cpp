@@ -21,9 +21,8 @@ using namespace std::chrono_literals;
 using testing::FakeShell;
 using testing::StandInService;
 
-// Connects to the loopback port, sends `request` (maybe nothing), and reads until the program
-// closes the connection.
-std::string talk(std::uint16_t port, const std::string &request) {
+// Connects to the loopback port; -1 when nothing listens.
+int connect_to(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -31,16 +30,29 @@ std::string talk(std::uint16_t port, const std::string &request) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
     ::close(fd);
-    return "<no connection>";
+    return -1;
   }
-  if (!request.empty())
-    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  return fd;
+}
+
+// Reads until the program closes the connection, then closes our end.
+std::string read_all(int fd) {
   std::string answer;
   char buffer[4096];
   for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
     answer.append(buffer, static_cast<std::size_t>(n));
   ::close(fd);
   return answer;
+}
+
+// Connects, sends `request` (maybe nothing), and reads the whole answer.
+std::string talk(std::uint16_t port, const std::string &request) {
+  const int fd = connect_to(port);
+  if (fd < 0)
+    return "<no connection>";
+  if (!request.empty())
+    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  return read_all(fd);
 }
 
 std::string get(const std::string &target) {
@@ -82,8 +94,10 @@ TEST(LoopbackWait, ASilentClientDoesNotHoldTheWaitBeyondItsReadLimit) {
     return loopback_wait(std::move(l), kQuick);
   });
   // A client that connects and stays silent, while the browser's callback arrives behind it.
-  auto silent = std::async(std::launch::async, [port] { return talk(port, ""); });
-  std::this_thread::sleep_for(50ms);
+  // Connected here, before the callback, so the silent client is surely queued ahead of it.
+  const int silent_fd = connect_to(port);
+  ASSERT_GE(silent_fd, 0);
+  auto silent = std::async(std::launch::async, [silent_fd] { return read_all(silent_fd); });
   const auto page = talk(port, get("/callback?state=s"));
   EXPECT_EQ(page, callback_answer());
   EXPECT_EQ(silent.get(), not_found_answer());
