@@ -1,24 +1,49 @@
 #include "transfer/commands.hpp"
 
-#include "app/unavailable.hpp"
+#include "drive/access.hpp"
+#include "transfer/multipart.hpp"
+#include "transfer/save_file.hpp"
+#include "transfer/service_link.hpp"
+#include "transfer/stream.hpp"
+#include "transfer/transfer.hpp"
+#include "transfer/upload.hpp"
 
 namespace ozt::transfer {
 
-using app::unavailable;
+CommandResult api_upload(Shell &shell, const std::string &id, const std::string &matter_id,
+                         const std::string &file, const Json &fields) {
+  ServiceLink link(shell);
+  SleepPause pause;
+  return upload_file(shell, link, pause, id, matter_id, file, fields);
+}
 
-CommandResult api_upload(Shell &, const std::string &, const std::string &, const std::string &,
-                         const Json &) {
-  return unavailable();
+CommandResult api_multipart(Shell &shell, const std::string &path, const std::string &file,
+                            const std::string &field) {
+  if (auto checked = api_path_check(path); !checked)
+    return std::unexpected(checked.error());
+  const auto allowed = drive::ensure_allowed(shell, file);
+  if (!allowed)
+    return std::unexpected(allowed.error());
+  ServiceLink link(shell);
+  return multipart_post(link, path, *allowed, field);
 }
-CommandResult api_multipart(Shell &, const std::string &, const std::string &,
-                            const std::string &) {
-  return unavailable();
+
+CommandResult api_save_file(Shell &shell, const std::string &path, const std::string &dest) {
+  if (auto checked = api_path_check(path); !checked)
+    return std::unexpected(checked.error());
+  const auto allowed = drive::ensure_allowed(shell, dest);
+  if (!allowed)
+    return std::unexpected(allowed.error());
+  ServiceLink link(shell);
+  return save_to_file(link, path, *allowed);
 }
-CommandResult api_save_file(Shell &, const std::string &, const std::string &) {
-  return unavailable();
-}
-CommandResult api_stream(Shell &, const std::string &, const std::string &, const Json &) {
-  return unavailable();
+
+CommandResult api_stream(Shell &shell, const std::string &id, const std::string &path,
+                         const Json &body) {
+  if (auto checked = api_path_check(path); !checked)
+    return std::unexpected(checked.error());
+  ServiceLink link(shell);
+  return relay_stream(shell, link, id, path, body);
 }
 
 } // namespace ozt::transfer

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "app/app_error.hpp"
+#include "server/http.hpp"
 #include "support/json.hpp"
 
 namespace ozt::transfer {
@@ -27,18 +27,10 @@ struct Request {
   std::optional<std::chrono::milliseconds> timeout; // in place of the client's total limit
 };
 
-// Why no answer came, or why its body broke off: the HTTP client's own description.
-struct TransportFailure {
-  std::string text;
-};
-
-// A received answer: its status and its body, which may have broken off after the status.
-struct Answer {
-  std::uint16_t status = 0;
-  std::string body;                             // what arrived
-  std::optional<TransportFailure> body_failure; // set when the body did not arrive whole
-};
-
+// A received answer; `body_error` is set when its body broke off after the status.
+using Answer = server::HttpResponse;
+// Why no answer came: the HTTP client's own description.
+using TransportFailure = server::HttpError;
 using Exchange = std::expected<Answer, TransportFailure>;
 
 // How the transfer commands reach the service. The outer failure is the token's (no session, a
@@ -74,15 +66,10 @@ public:
 // A JSON body with "content-type: application/json"; objects keep their keys in ascending order.
 Request json_request(std::string method, std::string path, const Json &body);
 
-// Parses an answer's body, keys of free-form objects ascending; the text says why it is not JSON
-// or did not arrive whole.
-std::expected<Json, std::string> decode_json(const Answer &answer);
-// The body parsed as JSON, or null when it is not JSON or did not arrive whole.
-Json json_or_null(const Answer &answer);
-
-// status 0, "network", "Can't reach Brivel OZT: " and the client's description.
-AppError network_failure(const TransportFailure &failure);
-// The service's error record from a non-2xx answer.
-AppError service_failure(const Answer &answer);
+// The answer's body as JSON, keys of free-form objects ascending; the text says why it is not
+// JSON or did not arrive whole.
+std::expected<Json, std::string> answer_json(const Answer &answer);
+// The body as JSON, or null when it is not JSON or did not arrive whole.
+Json answer_json_or_null(const Answer &answer);
 
 } // namespace ozt::transfer

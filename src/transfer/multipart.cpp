@@ -76,7 +76,7 @@ app::CommandResult multipart_post(Link &link, const std::string &path,
   const auto answer = send_expecting_success(link, std::move(post));
   if (!answer)
     return std::unexpected(answer.error());
-  auto decoded = decode_json(*answer);
+  auto decoded = answer_json(*answer);
   if (!decoded)
     return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
   return std::move(*decoded);

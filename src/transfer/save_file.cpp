@@ -9,8 +9,8 @@ app::CommandResult save_to_file(Link &link, const std::string &path,
   const auto answer = send_expecting_success(link, Request{"GET", path, {}, {}, {}});
   if (!answer)
     return std::unexpected(answer.error());
-  if (answer->body_failure)
-    return std::unexpected(network_failure(*answer->body_failure));
+  if (answer->body_error)
+    return std::unexpected(server::network_error(TransportFailure{*answer->body_error}));
   // Written on the task thread itself, as the download is already whole in memory.
   auto written = write_in_place(dest, answer->body);
   if (!written)

@@ -29,17 +29,17 @@ CommandResult relay_stream(Shell &shell, Link &link, const std::string &id, cons
   if (!exchange)
     return std::unexpected(exchange.error());
   if (!*exchange)
-    return std::unexpected(network_failure(exchange->error()));
+    return std::unexpected(server::network_error(exchange->error()));
   const auto &answer = **exchange;
   if (answer.status < 200 || answer.status > 299) {
-    auto refused = service_failure(answer);
+    auto refused = server::server_error(answer);
     Json data = Json::object();
     data["error"] = refused.message;
     emit_stream(shell, id, "error", data);
     return std::unexpected(std::move(refused));
   }
-  if (answer.body_failure)
-    return std::unexpected(network_failure(*answer.body_failure));
+  if (answer.body_error)
+    return std::unexpected(server::network_error(TransportFailure{*answer.body_error}));
   // A block left without its closing blank line is dropped.
   emit_stream(shell, id, "end", nullptr);
   return nullptr;

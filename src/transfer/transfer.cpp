@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "server/tokens.hpp"
 #include "support/utf8.hpp"
 
 namespace ozt::transfer {
@@ -54,6 +55,19 @@ std::optional<std::string_view> last_name(std::string_view path) {
 }
 
 } // namespace
+
+std::expected<AuthedRequest, AppError> authed_request(app::Shell &shell, std::string method,
+                                                      std::string_view path,
+                                                      std::chrono::milliseconds limit) {
+  const auto token = server::access_token(shell);
+  if (!token)
+    return std::unexpected(token.error());
+  AuthedRequest out{server::http_client(limit), {}};
+  out.request.method = std::move(method);
+  out.request.url = token->server + std::string(path); // plain concatenation, as given
+  out.request.headers.emplace_back("authorization", "Bearer " + token->token);
+  return out;
+}
 
 std::expected<void, AppError> api_path_check(std::string_view path) {
   if (path.starts_with("/api/v1/"))

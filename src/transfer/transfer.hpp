@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "app/app_error.hpp"
+#include "app/shell.hpp"
+#include "server/http.hpp"
 
 namespace ozt::transfer {
 
@@ -13,6 +16,20 @@ using app::AppError;
 
 // Files sent by an upload or a multipart post may be at most this large (100 MiB).
 inline constexpr std::uint64_t kMaxSendBytes = 104'857'600;
+
+// An unsent request to the signed-in server and the fresh client that will send it.
+struct AuthedRequest {
+  server::HttpClient client;
+  server::HttpRequest request;
+};
+
+// Takes the server and a valid access token (refreshing it when it is about to expire) and
+// builds `method` to the origin followed by `path` with the bearer header, on a new client with
+// the total `limit`. The caller adds headers and a body and sends it. The session lock is held
+// only while the token is taken. Fails as access_token does, before any connection.
+[[nodiscard]] std::expected<AuthedRequest, AppError>
+authed_request(app::Shell &shell, std::string method, std::string_view path,
+               std::chrono::milliseconds limit = server::kRequestLimit);
 
 // Refuses every path but the service's desktop interface: the first 8 bytes must be exactly
 // "/api/v1/". Nothing else about the path is examined.

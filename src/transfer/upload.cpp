@@ -83,10 +83,10 @@ private:
     if (!exchange)
       return std::unexpected(exchange.error());
     if (!*exchange)
-      return std::unexpected(network_failure(exchange->error()));
+      return std::unexpected(server::network_error(exchange->error()));
     const auto &answer = **exchange;
     if (answer.status == 409) {
-      const auto refusal = json_or_null(answer);
+      const auto refusal = answer_json_or_null(answer);
       const auto error = member(refusal, "error");
       const auto code = member(error, "code");
       if (code == "duplicate") {
@@ -104,8 +104,8 @@ private:
           message.is_string() ? message.get<std::string>() : "The upload was refused."));
     }
     if (!is_success(answer.status))
-      return std::unexpected(service_failure(answer));
-    auto decoded = decode_json(answer);
+      return std::unexpected(server::server_error(answer));
+    auto decoded = answer_json(answer);
     if (!decoded)
       return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
     const auto upload_id = member(*decoded, "uploadId");
@@ -137,12 +137,12 @@ private:
     if (*exchange) {
       const auto &answer = **exchange;
       if (is_success(answer.status)) {
-        offset_ = received_of(json_or_null(answer)).value_or(offset_ + length);
+        offset_ = received_of(answer_json_or_null(answer)).value_or(offset_ + length);
         failures_ = 0;
         return {};
       }
       if (answer.status == 409) {
-        const auto current = received_of(member(json_or_null(answer), "current"));
+        const auto current = received_of(member(answer_json_or_null(answer), "current"));
         if (!current)
           return std::unexpected(
               AppError::make(409, "conflict", "The upload got out of step. Retry it."));
@@ -150,7 +150,7 @@ private:
         return {};
       }
       if (answer.status >= 400 && answer.status <= 499 && answer.status != 429)
-        return std::unexpected(service_failure(answer));
+        return std::unexpected(server::server_error(answer));
     }
     // No answer, 429, 5xx or any other status: a failed attempt.
     if (++failures_ >= kMaxFailedAttempts)
@@ -167,7 +167,7 @@ private:
     if (!exchange)
       return std::unexpected(exchange.error());
     if (*exchange)
-      offset_ = received_of(json_or_null(**exchange)).value_or(offset_);
+      offset_ = received_of(answer_json_or_null(**exchange)).value_or(offset_);
     return {};
   }
 
@@ -178,7 +178,7 @@ private:
     if (!answer)
       return std::unexpected(answer.error());
     report("done", job_.size);
-    auto decoded = decode_json(*answer);
+    auto decoded = answer_json(*answer);
     if (!decoded)
       return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
     return std::move(*decoded);

@@ -48,21 +48,22 @@ TEST_F(SaveToFile, FailuresLeaveTheDestinationAlone) {
   std::ofstream(dest) << "kept";
   const struct {
     std::uint16_t status;
-    std::optional<TransportFailure> no_answer, broken;
+    std::optional<TransportFailure> no_answer;
+    std::optional<std::string> broken;
     std::string want;
   } cases[] = {
       {404, {}, {}, R"({"status":404,"code":"http","message":"The server answered 404."})"},
       {401, {}, {}, R"({"status":401,"code":"http","message":"The server answered 401."})"},
       {200, TransportFailure{"refused"}, {}, R"({"status":0,"code":"network",
           "message":"Can't reach Brivel OZT: refused"})"},
-      {200, {}, TransportFailure{"timed out"}, R"({"status":0,"code":"network",
+      {200, {}, "timed out", R"({"status":0,"code":"network",
           "message":"Can't reach Brivel OZT: timed out"})"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.want);
     link_.status = c.status;
     link_.no_answer = c.no_answer;
-    link_.body_failure = c.broken;
+    link_.body_error = c.broken;
     link_.pieces = {"partial"};
     const auto got = save_to_file(link_, "/api/v1/x", dest);
     ASSERT_FALSE(got.has_value());

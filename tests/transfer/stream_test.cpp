@@ -61,7 +61,7 @@ TEST(RelayStream, ABrokenStreamSendsNoEnd) {
   ozt::testing::FakeShell shell;
   CannedLink link;
   link.pieces = {"data: 1\n\n", "data: 2"};
-  link.body_failure = TransportFailure{"timed out"};
+  link.body_error = "timed out";
   const auto got = relay_stream(shell, link, "s-1", "/api/v1/x", nullptr);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().to_json(), Json::parse(R"({"status":0,"code":"network",

@@ -57,7 +57,7 @@ public:
   }
 
   static std::expected<Exchange, AppError> answer(std::uint16_t status, std::string body) {
-    return Exchange(Answer{status, std::move(body)});
+    return Exchange(Answer{.status = status, .body = std::move(body)});
   }
   static Script status(std::uint16_t code, std::string body = "") {
     return [=](const Request &) { return answer(code, body); };
@@ -432,7 +432,7 @@ TEST_F(SendUpload, ChecksAndFingerprintsTheFileFirst) {
       upload_file(shell_, service_, pause_, "up-1", "m", (dir_ / "hello.txt").native(), nullptr);
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ(stages(), (Stages{"hashing:0", "sending:0", "finishing:5", "done:5"}));
-  EXPECT_EQ(json_or_null(Answer{200, *service_.requests.at(0).body, {}}),
+  EXPECT_EQ(server::decode_json(*service_.requests.at(0).body).value(),
             Json::parse(R"({"filename":"hello.txt","mimeType":"text/plain",
       "sha256":"2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824","size":5})"));
   EXPECT_EQ(service_.held, "hello");

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+
+#include "app/shell.hpp"
+#include "transfer/link.hpp"
+
+namespace ozt::transfer {
+
+// The Link to the signed-in server: every request takes its token afresh through
+// `authed_request` and goes out on a client of its own, with the request's time limit or
+// `limit`. No request is sent a second time after a 401.
+class ServiceLink final : public Link {
+public:
+  explicit ServiceLink(app::Shell &shell, std::chrono::milliseconds limit = server::kRequestLimit)
+      : shell_(shell), limit_(limit) {}
+
+  std::expected<Exchange, AppError> send(Request request) override;
+  std::expected<Exchange, AppError>
+  stream(Request request, const std::function<void(std::string_view piece)> &on_piece) override;
+
+private:
+  std::expected<Exchange, AppError> exchange(Request request, const server::BodySink *sink);
+
+  app::Shell &shell_;
+  std::chrono::milliseconds limit_;
+};
+
+} // namespace ozt::transfer
