@@ -64,7 +64,8 @@ std::expected<AuthedRequest, AppError> authed_request(app::Shell &shell, std::st
     return std::unexpected(token.error());
   AuthedRequest out{server::http_client(limit), {}};
   out.request.method = std::move(method);
-  out.request.url = token->server + std::string(path); // plain concatenation, as given
+  // The origin followed by the path, encoded only where a URL cannot carry a byte bare.
+  out.request.url = server::join_url(token->server, path);
   out.request.headers.emplace_back("authorization", "Bearer " + token->token);
   return out;
 }

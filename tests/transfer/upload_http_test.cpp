@@ -124,9 +124,11 @@ TEST_F(UploadOverHttp, TenMebibytesThroughTheCommand) {
   EXPECT_EQ(upload->held, bytes);
   EXPECT_EQ(upload->mime_type, "application/pdf");
   EXPECT_EQ(upload->fields, Json::parse(R"({"title":"Lease"})"));
-  for (const auto &r : service_.requests())
-    if (r.method == "PUT")
+  for (const auto &r : service_.requests()) {
+    if (r.method == "PUT") {
       EXPECT_EQ(r.header("Content-Type"), "application/octet-stream");
+    }
+  }
 }
 
 TEST_F(UploadOverHttp, OneHundredMebibytesPassAndOneByteMoreDoesNot) {
@@ -321,8 +323,9 @@ TEST_F(UploadOverHttp, FaultInjectionKeepsEveryFileWholeOrSaysSo) {
       ++failed;
       EXPECT_EQ(got.error().code, "network") << got.error().message;
       // A retry resumes from the service's offset, not from the start.
-      if (held && chunk_offsets().size() > before)
+      if (held && chunk_offsets().size() > before) {
         EXPECT_EQ(chunk_offsets()[before], std::min<std::uint64_t>(held->held.size(), size));
+      }
     }
   }
   EXPECT_EQ(succeeded, 12);
