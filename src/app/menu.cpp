@@ -50,7 +50,7 @@ std::expected<std::string, std::string> resolve_accelerator(const std::string &s
 // One row of a submenu table: a custom item, a standard item by kind, or a separator.
 struct Entry {
   MenuItem::Kind kind;
-  const char *id = "";          // Custom: the id; Standard: the kind
+  const char *id = ""; // Custom: the id; Standard: the kind
   const char *text = "";
   const char *accelerator = nullptr; // none
 };
@@ -67,9 +67,9 @@ std::expected<MenuItem, std::string> submenu(const char *title, std::initializer
       menu.items.push_back(MenuItem{row.kind, row.id, "", "", {}});
       continue;
     }
-    auto built = menu_item(row.id, row.text,
-                           row.accelerator ? std::optional<std::string>(row.accelerator)
-                                           : std::nullopt);
+    auto built =
+        menu_item(row.id, row.text,
+                  row.accelerator ? std::optional<std::string>(row.accelerator) : std::nullopt);
     if (!built)
       return std::unexpected(built.error());
     menu.items.push_back(std::move(*built));
@@ -105,6 +105,7 @@ std::expected<std::vector<MenuItem>, std::string> build_menu() {
   // This desktop has no Services, Hide, Hide Others or Show All: those items and the separators
   // that stood between them are left out of the application submenu.
   std::vector<std::expected<MenuItem, std::string>> built;
+  // clang-format off
   built.push_back(submenu("Brivel OZT", {
       standard("about"),
       separator(),
@@ -170,6 +171,7 @@ std::expected<std::vector<MenuItem>, std::string> build_menu() {
   built.push_back(submenu("Help", {
       item("help.guide", "Brivel OZT Guide"),
   }));
+  // clang-format on
 
   std::vector<MenuItem> menus;
   for (auto &menu : built) {

@@ -51,8 +51,7 @@ CommandResult save_text_file(Shell &shell, const std::string &dest, const std::s
 CommandResult save_bytes_file(Shell &shell, const std::string &dest,
                               const std::vector<std::uint8_t> &bytes) {
   return write_in_place(
-      shell, dest,
-      std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+      shell, dest, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
 } // namespace ozt::app

@@ -35,7 +35,8 @@ void remove_stale_session_dirs(const fs::path &temp, const fs::path &own) {
     const fs::path path = it->path();
     if (!is_session_dir_name(path.filename().native()) || path == own)
       continue;
-    struct stat link {}, target {};
+    struct stat link {
+    }, target{};
     if (::lstat(path.c_str(), &link) != 0 || ::stat(path.c_str(), &target) != 0 ||
         !S_ISDIR(target.st_mode))
       continue; // a file with such a name stays, and so does a dangling link
@@ -69,7 +70,8 @@ std::expected<void, std::string> setup_app(Shell &shell, UpdateSettings update_s
   if (const auto list = drive::case_folders_path(shell))
     reallow_case_folders(shell, drive::load_case_folders(*list));
 
-  if (const char *output = std::getenv("ZR_UPDATE_SELFTEST"); output && support::is_valid_utf8(output)) {
+  if (const char *output = std::getenv("ZR_UPDATE_SELFTEST");
+      output && support::is_valid_utf8(output)) {
     support::task_pool().submit(
         [&shell, path = std::string(output), settings = std::move(update_settings)]() mutable {
           update_self_test(shell, path, std::move(settings));

@@ -24,8 +24,7 @@ bool is_session_dir_name(std::string_view name);
 
 // Removes every directory of `temp` with a session-directory name except `own`: only what the
 // current user owns; a link to a directory is removed as a link. Failures are ignored.
-void remove_stale_session_dirs(const std::filesystem::path &temp,
-                               const std::filesystem::path &own);
+void remove_stale_session_dirs(const std::filesystem::path &temp, const std::filesystem::path &own);
 
 // Admits each root that is a directory now (links followed), with everything below it, to the
 // shell's file-access scope. Others are skipped silently.

@@ -44,8 +44,8 @@ size_t on_data(char *data, size_t size, size_t count, void *user) {
     curl_off_t length = -1;
     curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (status >= 200 && status < 300)
-      (*t.progress)(t.body.size(), length >= 0 ? std::optional<std::uint64_t>(length)
-                                               : std::nullopt);
+      (*t.progress)(t.body.size(),
+                    length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt);
   }
   return n;
 }
@@ -88,12 +88,12 @@ std::expected<Answer, UpdateError> http_get(const UpdateSettings &settings, cons
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   const CURLcode code = curl_easy_perform(h);
   if (transfer.too_large)
-    return std::unexpected(fail(UpdateError::Kind::TooLarge,
-                                "the answer from " + url + " is larger than " +
-                                    std::to_string(limit) + " bytes"));
+    return std::unexpected(
+        fail(UpdateError::Kind::TooLarge,
+             "the answer from " + url + " is larger than " + std::to_string(limit) + " bytes"));
   if (code != CURLE_OK) {
-    std::string message = "error sending request for url (" + url + "): " +
-                          curl_easy_strerror(code);
+    std::string message =
+        "error sending request for url (" + url + "): " + curl_easy_strerror(code);
     if (detail[0])
       message += std::string(": ") + detail;
     return std::unexpected(fail(UpdateError::Kind::Network, std::move(message)));
@@ -104,7 +104,9 @@ std::expected<Answer, UpdateError> http_get(const UpdateSettings &settings, cons
   return answer;
 }
 
-std::string os_text(int error) { return os_error_text(std::error_code(error, std::generic_category())); }
+std::string os_text(int error) {
+  return os_error_text(std::error_code(error, std::generic_category()));
+}
 
 } // namespace
 
@@ -117,23 +119,23 @@ std::string UpdateError::diagnostic() const {
 std::expected<Updater, UpdateError> Updater::create(UpdateSettings settings) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
   char *scheme = nullptr;
-  const bool parsed = url && curl_url_set(url.get(), CURLUPART_URL, settings.endpoint.c_str(), 0) ==
-                                 CURLUE_OK &&
-                      curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK;
+  const bool parsed =
+      url && curl_url_set(url.get(), CURLUPART_URL, settings.endpoint.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK;
   const std::string scheme_text = scheme ? scheme : "";
   curl_free(scheme);
   if (!parsed || (scheme_text != "https" && scheme_text != "http"))
-    return std::unexpected(fail(UpdateError::Kind::Setup,
-                                "the update endpoint `" + settings.endpoint +
-                                    "` is not an HTTP address"));
+    return std::unexpected(
+        fail(UpdateError::Kind::Setup,
+             "the update endpoint `" + settings.endpoint + "` is not an HTTP address"));
   auto key = parse_minisign_key(settings.pubkey);
   if (!key)
     return std::unexpected(fail(UpdateError::Kind::Setup, key.error()));
   auto current = parse_semver(settings.current_version);
   if (!current)
-    return std::unexpected(fail(UpdateError::Kind::Setup,
-                                "the program's version `" + settings.current_version +
-                                    "` is not a semantic version"));
+    return std::unexpected(
+        fail(UpdateError::Kind::Setup,
+             "the program's version `" + settings.current_version + "` is not a semantic version"));
   if (settings.target.empty())
     return std::unexpected(fail(UpdateError::Kind::Setup, "the installed program is not known"));
   return Updater(std::move(settings), *key, std::move(*current));
@@ -144,9 +146,9 @@ std::expected<std::optional<AvailableUpdate>, UpdateError> Updater::check() cons
   if (!answer)
     return std::unexpected(answer.error());
   if (answer->status < 200 || answer->status >= 300)
-    return std::unexpected(fail(UpdateError::Kind::Status,
-                                "the update endpoint answered with status " +
-                                    std::to_string(answer->status)));
+    return std::unexpected(
+        fail(UpdateError::Kind::Status,
+             "the update endpoint answered with status " + std::to_string(answer->status)));
   auto manifest = parse_update_manifest(answer->body, settings_.platform);
   if (!manifest)
     return std::unexpected(fail(UpdateError::Kind::Manifest, manifest.error()));
@@ -156,15 +158,14 @@ std::expected<std::optional<AvailableUpdate>, UpdateError> Updater::check() cons
                          manifest->signature};
 }
 
-std::expected<void, UpdateError> Updater::download_and_install(const AvailableUpdate &update,
-                                                               const UpdateProgress &progress) const {
+std::expected<void, UpdateError>
+Updater::download_and_install(const AvailableUpdate &update, const UpdateProgress &progress) const {
   auto answer = http_get(settings_, update.url, settings_.max_package_bytes, true, &progress);
   if (!answer)
     return std::unexpected(answer.error());
   if (answer->status < 200 || answer->status >= 300)
-    return std::unexpected(fail(UpdateError::Kind::Status,
-                                "Download request failed with status: " +
-                                    std::to_string(answer->status)));
+    return std::unexpected(fail(UpdateError::Kind::Status, "Download request failed with status: " +
+                                                               std::to_string(answer->status)));
   // Nothing touches the disk before the package is known to be the maker's.
   if (auto verified = verify_minisign(key_, update.signature, answer->body); !verified)
     return std::unexpected(fail(UpdateError::Kind::Signature, verified.error()));
@@ -183,7 +184,8 @@ std::expected<void, std::string> replace_file(const std::filesystem::path &targe
   // A leftover of an earlier attempt, or anything planted there, goes first: O_EXCL then
   // guarantees the bytes land in a file of our own making.
   ::unlink(partial.c_str());
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd =
+      ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return std::unexpected("could not create " + partial.string() + ": " + os_text(errno));
   const auto abandon = [&](const std::string &what, int error) {

@@ -48,7 +48,8 @@ struct AvailableUpdate {
 };
 
 // Reports download progress: bytes so far and the announced length when there is one.
-using UpdateProgress = std::function<void(std::uint64_t downloaded, std::optional<std::uint64_t> total)>;
+using UpdateProgress =
+    std::function<void(std::uint64_t downloaded, std::optional<std::uint64_t> total)>;
 
 // The update facility: manifest over HTTP(S), semantic-version comparison, minisign check
 // against the configured key before anything is written, install through a sibling ".partial"

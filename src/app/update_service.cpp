@@ -26,7 +26,8 @@ std::expected<Json, std::string> UpdateService::check() {
   return pending_ ? found_json(*pending_) : Json(nullptr);
 }
 
-std::expected<void, std::string> UpdateService::download_and_install(const UpdateProgress &progress) {
+std::expected<void, std::string>
+UpdateService::download_and_install(const UpdateProgress &progress) {
   std::lock_guard install(install_mu_);
   std::optional<AvailableUpdate> update;
   {

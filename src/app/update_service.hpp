@@ -24,13 +24,14 @@ public:
 
   // Installs the update of the last check, checking first when there was none. Two installs
   // never run at once. Fails with the facility's message, or when no update is offered.
-  [[nodiscard]] std::expected<void, std::string> download_and_install(const UpdateProgress &progress);
+  [[nodiscard]] std::expected<void, std::string>
+  download_and_install(const UpdateProgress &progress);
 
 private:
   std::function<UpdateSettings()> settings_;
   std::mutex check_mu_;
   std::optional<AvailableUpdate> pending_; // guarded by check_mu_
-  std::mutex install_mu_;                   // held across an install: one at a time
+  std::mutex install_mu_;                  // held across an install: one at a time
 };
 
 } // namespace ozt::app

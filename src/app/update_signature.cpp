@@ -118,9 +118,8 @@ std::expected<MinisignKey, std::string> parse_minisign_key(std::string_view base
   return key;
 }
 
-std::expected<void, std::string> verify_minisign(const MinisignKey &key,
-                                                 std::string_view signature_base64,
-                                                 std::string_view data) {
+std::expected<void, std::string>
+verify_minisign(const MinisignKey &key, std::string_view signature_base64, std::string_view data) {
   auto file = decode_base64(signature_base64);
   if (!file)
     return std::unexpected("the signature is not base64: " + file.error());
@@ -143,8 +142,8 @@ std::expected<void, std::string> verify_minisign(const MinisignKey &key,
       hash_size != sizeof hash)
     return std::unexpected(std::string("the package could not be hashed"));
   const auto *sig = reinterpret_cast<const std::uint8_t *>(signature->data() + 10);
-  if (!ed25519_verify(key.public_key,
-                      sig, std::string_view(reinterpret_cast<const char *>(hash), sizeof hash)))
+  if (!ed25519_verify(key.public_key, sig,
+                      std::string_view(reinterpret_cast<const char *>(hash), sizeof hash)))
     return std::unexpected(std::string("the signature does not match the package"));
 
   // The trusted comment is signed together with the signature, so it cannot be swapped.

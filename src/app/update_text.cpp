@@ -21,6 +21,26 @@ char32_t next_code_point(std::string_view text, std::size_t &at) {
   return value;
 }
 
+// The two-character escapes, or null.
+const char *short_escape(char32_t c) {
+  switch (c) {
+  case U'\\':
+    return "\\\\";
+  case U'"':
+    return "\\\"";
+  case U'\n':
+    return "\\n";
+  case U'\r':
+    return "\\r";
+  case U'\t':
+    return "\\t";
+  case U'\0':
+    return "\\0";
+  default:
+    return nullptr;
+  }
+}
+
 // Control, format, surrogate, private-use and unassigned characters and every separator but
 // the plain space cannot be read on screen; combining marks would join the character before.
 bool needs_escape(char32_t c) {
@@ -52,14 +72,9 @@ std::string debug_quote(std::string_view bytes) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t start = at;
     const char32_t c = next_code_point(text, at);
-    switch (c) {
-    case U'\\': out += "\\\\"; continue;
-    case U'"': out += "\\\""; continue;
-    case U'\n': out += "\\n"; continue;
-    case U'\r': out += "\\r"; continue;
-    case U'\t': out += "\\t"; continue;
-    case U'\0': out += "\\0"; continue;
-    default: break;
+    if (const char *escape = short_escape(c)) {
+      out += escape;
+      continue;
     }
     if (!needs_escape(c)) {
       out.append(text, start, at - start);

@@ -11,10 +11,14 @@ TEST(GtkAccelerator, WritesTheMenusAcceleratorsInGtksNotation) {
   const struct {
     const char *in, *want;
   } cases[] = {
-      {"Ctrl+Shift+O", "<Control><Shift>o"}, {"Ctrl+,", "<Control>comma"},
-      {"Ctrl+Alt+0", "<Control><Alt>0"},     {"Ctrl+Shift+Tab", "<Control><Shift>Tab"},
-      {"CmdOrCtrl+K", "<Control>k"},         {"Ctrl++", "<Control>plus"},
-      {"", ""},                              {"Hyper+X", ""},
+      {"Ctrl+Shift+O", "<Control><Shift>o"},
+      {"Ctrl+,", "<Control>comma"},
+      {"Ctrl+Alt+0", "<Control><Alt>0"},
+      {"Ctrl+Shift+Tab", "<Control><Shift>Tab"},
+      {"CmdOrCtrl+K", "<Control>k"},
+      {"Ctrl++", "<Control>plus"},
+      {"", ""},
+      {"Hyper+X", ""},
       {"Ctrl+F13", ""},
   };
   for (const auto &c : cases) {

@@ -97,8 +97,7 @@ TEST(BuildMenu, PlacesTheStandardItemsThisDesktopHasBetweenTidySeparators) {
   }
   EXPECT_EQ(layout["Brivel OZT"], "=about - app.preferences - =quit");
   EXPECT_EQ(layout["Edit"], "edit.undo edit.redo - =cut =copy =paste =select_all - edit.find");
-  EXPECT_EQ(layout["Window"],
-            "=minimize =zoom - window.audit - window.next_tab window.prev_tab");
+  EXPECT_EQ(layout["Window"], "=minimize =zoom - window.audit - window.next_tab window.prev_tab");
   EXPECT_EQ(layout["Help"], "help.guide");
 }
 
@@ -127,8 +126,8 @@ struct OrderShell : FakeShell {
 
 TEST(OnMenuEvent, ActsNativelyOnTheFourIdsBeforeSendingEachAsAnEvent) {
   OrderShell shell;
-  ASSERT_TRUE(shell.build_window(WindowSpec{"main", "index.html", "Brivel OZT", 880, 600, 720,
-                                            480, false}));
+  ASSERT_TRUE(shell.build_window(
+      WindowSpec{"main", "index.html", "Brivel OZT", 880, 600, 720, 480, false}));
   shell.hide_window("main");
   shell.windows["main"].minimized = true;
   for (const char *id : {"file.cases", "file.new_case", "app.preferences", "help.guide"})
@@ -166,8 +165,8 @@ TEST(OnMenuEvent, LeavesOtherIdsToThePagesAndIgnoresNativeFailures) {
   std::vector<Json> payloads;
   for (const auto &event : shell.events())
     payloads.push_back(event.payload);
-  EXPECT_EQ(payloads, (std::vector<Json>{"view.reload", "file.cases", "file.new_case",
-                                         "help.guide", "help.guide.more"}));
+  EXPECT_EQ(payloads, (std::vector<Json>{"view.reload", "file.cases", "file.new_case", "help.guide",
+                                         "help.guide.more"}));
 }
 
 } // namespace

@@ -65,7 +65,8 @@ TEST_F(SaveTest, WritesTextAndBytesExactlyOverWhatWasThere) {
   // Empty content truncates an existing file and creates an empty one otherwise.
   EXPECT_TRUE(save("save_text_file", {{"dest", text_path}, {"text", ""}}).ok);
   EXPECT_EQ(fs::file_size(text_path), 0u);
-  EXPECT_TRUE(save("save_bytes_file", {{"dest", chosen("empty.bin")}, {"bytes", Json::array()}}).ok);
+  EXPECT_TRUE(
+      save("save_bytes_file", {{"dest", chosen("empty.bin")}, {"bytes", Json::array()}}).ok);
   EXPECT_EQ(fs::file_size(chosen("empty.bin")), 0u);
 }
 

@@ -45,10 +45,10 @@ TEST(SessionDirName, TakesEitherPrefixFollowedByAsciiDigitsOnly) {
     const char *name;
     bool stale;
   } cases[] = {
-      {"brivel-ozt-0042", true}, {"zarden-7", true},         {"brivel-ozt-", false},
-      {"zarden-", false},        {"brivel-ozt-12a", false},  {"brivel-ozt- 12", false},
-      {"Brivel-ozt-12", false},  {"ZARDEN-12", false},       {"brivel-ozt-+12", false},
-      {"brivel-ozt-١٢", false},  {"xbrivel-ozt-12", false},  {"brivel-ozt-12\n", false},
+      {"brivel-ozt-0042", true}, {"zarden-7", true},        {"brivel-ozt-", false},
+      {"zarden-", false},        {"brivel-ozt-12a", false}, {"brivel-ozt- 12", false},
+      {"Brivel-ozt-12", false},  {"ZARDEN-12", false},      {"brivel-ozt-+12", false},
+      {"brivel-ozt-١٢", false},  {"xbrivel-ozt-12", false}, {"brivel-ozt-12\n", false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,9 +112,8 @@ TEST_F(SetupTest, ReallowsSavedCaseFoldersThatAreDirectoriesNowAndKeepsTheList) 
   std::ofstream(plain_file) << "x";
   const fs::path data = base_ / "data";
   fs::create_directories(data);
-  const std::string list = "[\n  \"" + smith.string() + "\",\n  \"" + jones.string() +
-                           "\",\n  \"" + smith.string() + "\",\n  \"" + plain_file.string() +
-                           "\"\n]";
+  const std::string list = "[\n  \"" + smith.string() + "\",\n  \"" + jones.string() + "\",\n  \"" +
+                           smith.string() + "\",\n  \"" + plain_file.string() + "\"\n]";
   std::ofstream(data / "case-folders.json") << list;
 
   FakeShell first;
@@ -130,7 +129,8 @@ TEST_F(SetupTest, ReallowsSavedCaseFoldersThatAreDirectoriesNowAndKeepsTheList) 
   ASSERT_TRUE(setup_app(next).has_value());
   EXPECT_TRUE(next.scope().is_allowed(jones / "a.pdf"));
   std::ifstream in(data / "case-folders.json");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), list) << "the list is not rewritten";
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), list)
+      << "the list is not rewritten";
 }
 
 TEST_F(SetupTest, IgnoresAMalformedCaseFolderList) {

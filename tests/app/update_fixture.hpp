@@ -42,8 +42,8 @@ inline std::string base64(const std::string &bytes) {
     out += std::string{kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63]} + "==";
   } else if (i + 2 == bytes.size()) {
     const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-    out += std::string{kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63]} +
-           "=";
+    out +=
+        std::string{kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63]} + "=";
   }
   return out;
 }
@@ -130,11 +130,11 @@ public:
   // Serves `body` at `path` with a status.
   void serve(const std::string &path, std::string body, int status = 200,
              const char *type = "application/octet-stream") {
-    on(path, [body = std::move(body), status, type](const httplib::Request &,
-                                                     httplib::Response &res) {
-      res.status = status;
-      res.set_content(body, type);
-    });
+    on(path,
+       [body = std::move(body), status, type](const httplib::Request &, httplib::Response &res) {
+         res.status = status;
+         res.set_content(body, type);
+       });
   }
 
 private:

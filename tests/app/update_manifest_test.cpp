@@ -9,9 +9,18 @@ namespace {
 
 TEST(SemVer, OrdersAsSemanticVersioningSays) {
   // Each row is strictly older than the next.
-  const char *ascending[] = {"0.1.9",          "0.1.34",       "0.2.0-alpha",   "0.2.0-alpha.1",
-                             "0.2.0-alpha.beta", "0.2.0-beta.2", "0.2.0-beta.11", "0.2.0-rc.1",
-                             "0.2.0",          "0.10.0",       "1.0.0",         "18446744073709551615.0.0"};
+  const char *ascending[] = {"0.1.9",
+                             "0.1.34",
+                             "0.2.0-alpha",
+                             "0.2.0-alpha.1",
+                             "0.2.0-alpha.beta",
+                             "0.2.0-beta.2",
+                             "0.2.0-beta.11",
+                             "0.2.0-rc.1",
+                             "0.2.0",
+                             "0.10.0",
+                             "1.0.0",
+                             "18446744073709551615.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     SCOPED_TRACE(std::string(ascending[i]) + " < " + ascending[i + 1]);
     const auto a = parse_semver(ascending[i]), b = parse_semver(ascending[i + 1]);
@@ -23,9 +32,9 @@ TEST(SemVer, OrdersAsSemanticVersioningSays) {
 }
 
 TEST(SemVer, RefusesWhatIsNotASemanticVersion) {
-  for (const char *bad : {"", "1", "1.2", "1.2.3.4", "v1.2.3", "01.2.3", "1.02.3", "1.2.3-",
-                          "1.2.3-01", "1.2.3-a..b", "1.2.3+", "1.2.3 ", "-1.2.3", "1.2.x",
-                          "18446744073709551616.0.0"}) {
+  for (const char *bad :
+       {"", "1", "1.2", "1.2.3.4", "v1.2.3", "01.2.3", "1.02.3", "1.2.3-", "1.2.3-01", "1.2.3-a..b",
+        "1.2.3+", "1.2.3 ", "-1.2.3", "1.2.x", "18446744073709551616.0.0"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parse_semver(bad).has_value());
   }
@@ -77,13 +86,14 @@ TEST(DebugQuote, EscapesSoTheTextStaysOnOneReadableLine) {
       {"line\nfeed\r\ttab", R"("line\nfeed\r\ttab")"},
       {"nul\0x"s, R"("nul\0x")"},
       {"bell\x07 del\x7f", R"("bell\u{7} del\u{7f}")"},
-      {"it's", R"("it's")"},                                        // single quotes stay
-      {"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80\""},
-      {"e\xCC\x81", R"("e\u{301}")"},                               // a combining acute accent
-      {"nb\xC2\xA0sp", R"("nb\u{a0}sp")"},                          // no-break space
-      {"zw\xE2\x80\x8Bsp", R"("zw\u{200b}sp")"},                    // a format character
-      {"ls\xE2\x80\xA8ps", R"("ls\u{2028}ps")"},                    // line separator
-      {"bad\xFFutf8", "\"bad\xEF\xBF\xBDutf8\""},                   // shown as U+FFFD
+      {"it's", R"("it's")"}, // single quotes stay
+      {"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80",
+       "\"caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x98\x80\""},
+      {"e\xCC\x81", R"("e\u{301}")"},             // a combining acute accent
+      {"nb\xC2\xA0sp", R"("nb\u{a0}sp")"},        // no-break space
+      {"zw\xE2\x80\x8Bsp", R"("zw\u{200b}sp")"},  // a format character
+      {"ls\xE2\x80\xA8ps", R"("ls\u{2028}ps")"},  // line separator
+      {"bad\xFFutf8", "\"bad\xEF\xBF\xBDutf8\""}, // shown as U+FFFD
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.in);

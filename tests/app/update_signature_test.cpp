@@ -93,8 +93,8 @@ TEST_F(MinisignTest, RefusesEveryPackageOrSignatureThatWasChanged) {
 
 TEST(MinisignKey, RefusesWhatIsNotAnEd25519PublicKey) {
   for (const std::string &bad : {std::string(""), std::string("not base64!"), base64("hello"),
-                                base64("untrusted comment: x\n"),
-                                base64("untrusted comment: x\n" + base64(std::string(42, 'x')))}) {
+                                 base64("untrusted comment: x\n"),
+                                 base64("untrusted comment: x\n" + base64(std::string(42, 'x')))}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parse_minisign_key(bad).has_value());
   }

@@ -54,11 +54,12 @@ protected:
 
   // Serves a manifest offering `version` at /pkg with `signature` (base64 of a .minisig).
   void offer(const std::string &version, const std::string &signature) {
-    const Json manifest = {{"version", version},
-                           {"notes", "Faster case lists."},
-                           {"date", "2025-02-01T09:00:00Z"},
-                           {"platforms",
-                            {{"linux-x86_64", {{"url", server_.url("/pkg")}, {"signature", signature}}}}}};
+    const Json manifest = {
+        {"version", version},
+        {"notes", "Faster case lists."},
+        {"date", "2025-02-01T09:00:00Z"},
+        {"platforms",
+         {{"linux-x86_64", {{"url", server_.url("/pkg")}, {"signature", signature}}}}}};
     server_.serve("/desktop/latest.json", manifest.dump(), 200, "application/json");
   }
 
@@ -182,8 +183,9 @@ TEST_F(UpdateTest, WritesEachFailureOfTheCycleOnOneLine) {
   auto no_manifest = settings();
   no_manifest.endpoint = server_.url("/nothing-here");
 
-  EXPECT_TRUE(self_test(unreachable).starts_with("Err(\"check: error sending request for url (" +
-                                                 unreachable.endpoint + "): "));
+  EXPECT_TRUE(self_test(unreachable)
+                  .starts_with("Err(\"check: error sending request for url (" +
+                               unreachable.endpoint + "): "));
   EXPECT_TRUE(self_test(bad_key).starts_with("Err(\"updater: the public key is not base64"));
   EXPECT_EQ(self_test(no_manifest),
             "Err(\"check: the update endpoint answered with status 404\")\n");

@@ -22,11 +22,12 @@ TEST(OpenWeb, PutsTheKnownServerOrTheDefaultOriginBeforeThePathUnchanged) {
   shell.auth().lock()->server = "https://firm.example:8443";
   EXPECT_EQ(open_web(shell, "/"), Json(nullptr));
   EXPECT_EQ(open_web(shell, "/settings/usage?from=2025-01-01&q=a b%20c#top"), Json(nullptr));
-  EXPECT_EQ(shell.launched, (std::vector<std::string>{
-                                fallback + "/billing",
-                                "https://firm.example:8443/",
-                                "https://firm.example:8443/settings/usage?from=2025-01-01&q=a b%20c#top",
-                            }));
+  EXPECT_EQ(shell.launched,
+            (std::vector<std::string>{
+                fallback + "/billing",
+                "https://firm.example:8443/",
+                "https://firm.example:8443/settings/usage?from=2025-01-01&q=a b%20c#top",
+            }));
 }
 
 TEST(OpenWeb, RefusesAPathThatCouldLeaveTheOriginWithoutTouchingTheSession) {

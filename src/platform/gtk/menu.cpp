@@ -31,10 +31,10 @@ struct StandardKind {
   bool bind;
 };
 constexpr StandardKind kStandard[] = {
-    {"about", "About", nullptr, false},          {"quit", "Quit", "<Control>q", true},
-    {"cut", "Cut", "<Control>x", false},         {"copy", "Copy", "<Control>c", false},
-    {"paste", "Paste", "<Control>v", false},     {"select_all", "Select All", "<Control>a", false},
-    {"minimize", "Minimize", nullptr, false},    {"zoom", "Zoom", nullptr, false},
+    {"about", "About", nullptr, false},       {"quit", "Quit", "<Control>q", true},
+    {"cut", "Cut", "<Control>x", false},      {"copy", "Copy", "<Control>c", false},
+    {"paste", "Paste", "<Control>v", false},  {"select_all", "Select All", "<Control>a", false},
+    {"minimize", "Minimize", nullptr, false}, {"zoom", "Zoom", nullptr, false},
 };
 
 const StandardKind *standard_kind(const std::string &kind) {
@@ -212,9 +212,8 @@ void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
       if (item.kind == app::MenuItem::Kind::Custom) {
         accel = gtk_accelerator(item.accelerator);
         action = detailed(kCustomAction, item.id);
-      } else if (const auto *kind = item.kind == app::MenuItem::Kind::Standard
-                                        ? standard_kind(item.id)
-                                        : nullptr;
+      } else if (const auto *kind =
+                     item.kind == app::MenuItem::Kind::Standard ? standard_kind(item.id) : nullptr;
                  kind && kind->bind) {
         accel = kind->accelerator;
         action = detailed(kStandardAction, item.id);
