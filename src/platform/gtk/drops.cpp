@@ -53,6 +53,7 @@ gboolean on_drop(GtkWidget *widget, GdkDragContext *context, gint x, gint y, gui
   if (!carries_files(widget, context))
     return FALSE;
   window->dropping = true;
+  window->awaiting_data = true;
   window->drop_x = x;
   window->drop_y = y;
   gtk_drag_get_data(widget, context, uri_list(), time);
@@ -61,8 +62,9 @@ gboolean on_drop(GtkWidget *widget, GdkDragContext *context, gint x, gint y, gui
 
 void on_data(GtkWidget *widget, GdkDragContext *context, gint, gint, GtkSelectionData *data,
              guint, guint time, ShellWindow *window) {
-  if (!window->dropping)
+  if (!window->awaiting_data)
     return; // a drag the page handles itself
+  window->awaiting_data = false;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   std::vector<std::string> uris;
   if (gchar **list = gtk_selection_data_get_uris(data)) {
@@ -76,7 +78,7 @@ void on_data(GtkWidget *widget, GdkDragContext *context, gint, gint, GtkSelectio
   window->shell->emit_to(*window, "drop",
                          Json{{"paths", paths}, {"position", position(window->drop_x,
                                                                       window->drop_y)}});
-  window->dropping = false;
+  // `dropping` stays set until the next drag enters, so the pending leave stays quiet.
 }
 
 } // namespace

@@ -46,10 +46,10 @@ GtkShell::GtkShell(app::AppContext context, ShellHandlers handlers,
       scope_.allow_pattern(pattern);
   }
 
-  // Under automation the launched process must not hand off to a running instance.
-  const auto flags = options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_FLAGS_NONE;
+  // Every start is an instance of its own, each with its own session directory: a second
+  // start (the update self-test among them) must not hand off to one already running.
   app_ = GRef<GtkApplication>::adopt(
-      gtk_application_new(context_.identity.identifier.c_str(), flags));
+      gtk_application_new(context_.identity.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
   g_set_application_name(context_.identity.product_name.c_str());
   g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](GtkShell *self) {
                              self->on_activate();
@@ -66,10 +66,8 @@ int GtkShell::run() {
 }
 
 void GtkShell::on_activate() {
-  if (started_) { // a second launch of the program: bring the user back to the cases list
-    app::focus_main(*this);
+  if (started_)
     return;
-  }
   started_ = true;
   std::vector<ShellWindow *> declared_windows;
   for (const auto &declared : context_.windows) {

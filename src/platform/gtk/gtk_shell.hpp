@@ -46,7 +46,8 @@ struct ShellWindow {
   bool retired = false;         // label given up while the page finishes its close
   int badge = 0;
   bool drag_inside = false;
-  bool dropping = false;
+  bool dropping = false;      // a file drop happened in the current drag
+  bool awaiting_data = false; // the dropped paths were asked for and have not arrived
   double drop_x = 0, drop_y = 0;
 };
 
