@@ -16,7 +16,8 @@ app::AppError bad_path() {
 }
 
 PathResult ensure_allowed(app::Shell &shell, std::string_view path) {
-  if (path.empty() || path[0] != '/')
+  // A NUL would end the text the kernel sees before the text we checked ends.
+  if (path.empty() || path[0] != '/' || path.find('\0') != std::string_view::npos)
     return std::unexpected(not_chosen());
   const std::filesystem::path candidate{std::string(path)};
   if (!shell.scope().is_allowed(candidate))
@@ -25,7 +26,7 @@ PathResult ensure_allowed(app::Shell &shell, std::string_view path) {
 }
 
 PathResult resolve_in_case_folder(std::string_view root, std::string_view relative) {
-  if (!relative.empty() && relative[0] == '/')
+  if (!relative.empty() && (relative[0] == '/' || relative.find('\0') != std::string_view::npos))
     return std::unexpected(bad_path());
   Components parts(relative);
   while (const auto c = parts.next())

@@ -28,6 +28,7 @@ TEST(ResolveInCaseFolder, JoinsByTextAndRefusesClimbing) {
       {"/Cases/Smith", "/etc/x", std::nullopt},
       {"/Cases/Smith", "...", "/Cases/Smith/..."},
       {"/Cases/Smith", "..a/a..b", "/Cases/Smith/..a/a..b"},
+      {"/Cases/Smith", std::string("..\0/x", 5), std::nullopt}, // the kernel would stop at ".."
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.root + " + " + c.relative);
@@ -89,6 +90,7 @@ TEST_F(EnsureAllowed, RefusesEmptyAndRelativeTextsWithoutAFilesystemCall) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(admits(text));
   }
+  EXPECT_FALSE(admits(std::string("/tmp\0/../etc", 12)));
 }
 
 TEST_F(EnsureAllowed, AFolderAdmitsWhatIsBelowItAndAFileOnlyItself) {
