@@ -5,21 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "drive/posix_file.hpp"
 #include "transfer/transfer.hpp"
 
 namespace ozt::transfer {
 namespace {
 
-AppError last_error() { return file_error(std::error_code(errno, std::system_category())); }
-
-// Closes on every way out.
-struct Fd {
-  int fd;
-  ~Fd() {
-    if (fd >= 0)
-      ::close(fd);
-  }
-};
+AppError last_error() { return file_error(drive::last_error()); }
 
 } // namespace
 
@@ -36,36 +28,9 @@ std::expected<std::uint64_t, AppError> sendable_size(const std::filesystem::path
   return size;
 }
 
-std::expected<std::string, AppError> read_whole_file(const std::filesystem::path &path) {
-  const Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0)
-    return std::unexpected(last_error());
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0)
-    return std::unexpected(last_error());
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  for (;;) {
-    if (done == bytes.size())
-      bytes.resize(bytes.size() + 65536); // the file may have grown since it was measured
-    const auto got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0) {
-      if (errno == EINTR)
-        continue;
-      return std::unexpected(last_error());
-    }
-    if (got == 0)
-      break;
-    done += static_cast<std::size_t>(got);
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
 std::expected<void, AppError> write_in_place(const std::filesystem::path &path,
                                              std::string_view bytes) {
-  const Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+  const drive::Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
   if (file.fd < 0)
     return std::unexpected(last_error());
   std::size_t done = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 
+#include "drive/posix_file.hpp"
 #include "support/task_pool.hpp"
 #include "transfer/local_file.hpp"
 #include "transfer/transfer.hpp"
@@ -62,11 +63,11 @@ app::CommandResult multipart_post(Link &link, const std::string &path,
   const auto size = sendable_size(file, "Files over 100 MB can't be read.");
   if (!size)
     return std::unexpected(size.error());
-  auto bytes = support::run_blocking([&] { return read_whole_file(file); });
+  auto bytes = support::run_blocking([&] { return drive::read_whole_file(file); });
   if (!bytes)
     return std::unexpected(AppError::with_message(0, "file", bytes.error().text));
   if (!*bytes)
-    return std::unexpected(bytes->error());
+    return std::unexpected(file_error(bytes->error()));
   const auto boundary = multipart_boundary();
   Request post{"POST", path, {}, {}, limit};
   post.headers.emplace_back("content-type", "multipart/form-data; boundary=" + boundary);

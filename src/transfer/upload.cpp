@@ -7,6 +7,7 @@
 
 #include "drive/access.hpp"
 #include "drive/fingerprint.hpp"
+#include "drive/posix_file.hpp"
 #include "support/form.hpp"
 #include "support/task_pool.hpp"
 #include "transfer/local_file.hpp"
@@ -69,7 +70,7 @@ public:
   }
 
 private:
-  void report(const char *stage, std::uint64_t sent) {
+  void report_upload_stage(const char *stage, std::uint64_t sent) {
     emit_upload(shell_, UploadProgress{job_.id, stage, sent, job_.size});
   }
 
@@ -90,7 +91,7 @@ private:
       const auto error = member(refusal, "error");
       const auto code = member(error, "code");
       if (code == "duplicate") {
-        report("done", job_.size);
+        report_upload_stage("done", job_.size);
         duplicate_ = true;
         const auto of = member(refusal, "duplicateOf");
         Json out = Json::object();
@@ -121,7 +122,7 @@ private:
 
   // One chunk attempt and what it means for the offset; fails only when the upload must end.
   std::expected<void, AppError> send_next_chunk() {
-    report("sending", offset_);
+    report_upload_stage("sending", offset_);
     const auto length = std::min(job_.size - offset_, kChunkBytes);
     auto chunk = support::run_blocking([&] { return read_chunk(job_.path, offset_, length); });
     if (!chunk)
@@ -156,7 +157,7 @@ private:
     if (++failures_ >= kMaxFailedAttempts)
       return std::unexpected(AppError::make(
           0, "network", "The connection kept dropping. The upload will resume when you retry."));
-    report("waiting", offset_);
+    report_upload_stage("waiting", offset_);
     pause_.wait(std::chrono::seconds(1u << std::min<std::uint32_t>(failures_, 4)));
     return reread_status();
   }
@@ -172,12 +173,12 @@ private:
   }
 
   CommandResult complete() {
-    report("finishing", job_.size);
+    report_upload_stage("finishing", job_.size);
     const auto answer = send_expecting_success(
         link_, json_request("POST", upload_path_ + "/complete", completion_body(job_.fields)));
     if (!answer)
       return std::unexpected(answer.error());
-    report("done", job_.size);
+    report_upload_stage("done", job_.size);
     auto decoded = answer_json(*answer);
     if (!decoded)
       return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
@@ -214,30 +215,29 @@ void emit_upload(Shell &shell, const UploadProgress &progress) {
   }
 }
 
+std::expected<std::string, std::error_code> hash_file(const std::filesystem::path &path) {
+  return drive::file_fingerprint(path);
+}
+
 std::expected<std::string, AppError> read_chunk(const std::filesystem::path &path,
                                                 std::uint64_t offset, std::uint64_t length) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return std::unexpected(file_error(std::error_code(errno, std::system_category())));
+  const drive::Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0)
+    return std::unexpected(file_error(drive::last_error()));
   std::string buffer(length, '\0');
   std::uint64_t done = 0;
   while (done < length) {
     const auto got =
-        ::pread(fd, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
+        ::pread(file.fd, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR)
         continue;
-      const auto error = std::error_code(errno, std::system_category());
-      ::close(fd);
-      return std::unexpected(file_error(error));
+      return std::unexpected(file_error(drive::last_error()));
     }
-    if (got == 0) {
-      ::close(fd);
+    if (got == 0)
       return std::unexpected(file_failure("The file ended before the chunk was read."));
-    }
     done += static_cast<std::uint64_t>(got);
   }
-  ::close(fd);
   return buffer;
 }
 
@@ -256,7 +256,7 @@ CommandResult upload_file(Shell &shell, Link &link, Pause &pause, const std::str
     return std::unexpected(size.error());
   UploadJob job{id, matter_id, *path, *size, file_name_text(path->native()), {}, fields};
   emit_upload(shell, UploadProgress{id, "hashing", 0, *size});
-  auto hash = support::run_blocking([&] { return drive::file_fingerprint(*path); });
+  auto hash = support::run_blocking([&] { return hash_file(*path); });
   if (!hash)
     return std::unexpected(file_failure(hash.error().text));
   if (!*hash)

@@ -32,6 +32,11 @@ struct UploadProgress {
 // Emits "upload" to every window; a failure to emit is ignored. Any thread.
 void emit_upload(Shell &shell, const UploadProgress &progress);
 
+// The file's SHA-256 as 64 lower-case hex digits, read 1 MiB at a time exactly as the case-folder
+// fingerprint is; or the system error. Blocking.
+[[nodiscard]] std::expected<std::string, std::error_code>
+hash_file(const std::filesystem::path &path);
+
 // Exactly `length` bytes of the file from `offset`; a file that ends earlier is a "file" failure.
 // Opens and closes the file on each call. Blocking.
 [[nodiscard]] std::expected<std::string, AppError>
