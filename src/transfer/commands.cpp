@@ -13,8 +13,7 @@ namespace ozt::transfer {
 CommandResult api_upload(Shell &shell, const std::string &id, const std::string &matter_id,
                          const std::string &file, const Json &fields) {
   ServiceLink link(shell);
-  SleepPause pause;
-  return upload_file(shell, link, pause, id, matter_id, file, fields);
+  return upload_file(shell, link, upload_pause(), id, matter_id, file, fields);
 }
 
 CommandResult api_multipart(Shell &shell, const std::string &path, const std::string &file,

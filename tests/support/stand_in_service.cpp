@@ -73,7 +73,9 @@ StandInService::StandInService() {
     std::this_thread::yield();
 }
 
-StandInService::~StandInService() {
+StandInService::~StandInService() { stop(); }
+
+void StandInService::stop() {
   release_stalls();
   http_.stop();
   if (thread_.joinable())

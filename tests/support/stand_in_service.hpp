@@ -52,6 +52,10 @@ public:
 
   StandInService();
   ~StandInService();
+
+  // Ends every stall and waits for the handlers still running; a fixture whose routes capture
+  // members declared after the service calls it before those members go.
+  void stop();
   StandInService(const StandInService &) = delete;
   StandInService &operator=(const StandInService &) = delete;
 

@@ -1,3 +1,4 @@
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -35,6 +36,37 @@ std::string random_bytes(std::size_t size, std::uint64_t seed) {
   return bytes;
 }
 
+// A pause that holds the upload until the test lets it go.
+class GatePause final : public Pause {
+public:
+  void wait(std::chrono::seconds length) override {
+    std::unique_lock lock(mu_);
+    seconds_.push_back(length.count());
+    waiting_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+  }
+  bool wait_until_paused(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mu_);
+    return changed_.wait_for(lock, limit, [&] { return waiting_; });
+  }
+  void release() {
+    std::lock_guard lock(mu_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  std::vector<long> seconds() {
+    std::lock_guard lock(mu_);
+    return seconds_;
+  }
+
+private:
+  std::mutex mu_;
+  std::condition_variable changed_;
+  bool waiting_ = false, open_ = false; // guarded by mu_
+  std::vector<long> seconds_;           // guarded by mu_
+};
+
 const char *const kKeptDropping =
     "The connection kept dropping. The upload will resume when you retry.";
 
@@ -50,7 +82,10 @@ protected:
     shell_.scope().allow_directory(dir_, true);
     ozt::testing::sign_in_directly(shell_, service_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    service_.stop(); // a stalled chunk's handler may still be using uploads_
+    std::filesystem::remove_all(dir_);
+  }
 
   std::string file(const std::string &name, const std::string &bytes) {
     const auto path = dir_ / name;
@@ -129,6 +164,46 @@ TEST_F(UploadOverHttp, TenMebibytesThroughTheCommand) {
       EXPECT_EQ(r.header("Content-Type"), "application/octet-stream");
     }
   }
+}
+
+TEST_F(UploadOverHttp, OtherCommandsRunWhileAnUploadPauses) {
+  GatePause gate;
+  set_upload_pause(&gate);
+  struct Restore {
+    ~Restore() { set_upload_pause(nullptr); }
+  } restore;
+  bool refused = false;
+  uploads_.chunk_fate = [&](const auto &, std::uint64_t, std::size_t) {
+    return std::exchange(refused, true) ? ChunkFate{} : ChunkFate{0, 503};
+  };
+  service_.route("GET", "/api/v1/report", [](const httplib::Request &, httplib::Response &r) {
+    r.set_content("report", "text/plain");
+  });
+
+  ozt::testing::Answers upload_answer, other_answer;
+  ASSERT_TRUE(app::dispatch_command(
+      shell_, ozt::testing::call_of("api_upload",
+                                    {{"id", "q-1"},
+                                     {"matterId", "m-1"},
+                                     {"file", file("a.bin", random_bytes(100, 9))},
+                                     {"fields", nullptr}},
+                                    upload_answer)));
+  ASSERT_TRUE(gate.wait_until_paused(30s));
+  ASSERT_TRUE(app::dispatch_command(
+      shell_,
+      ozt::testing::call_of("api_save_file",
+                            {{"path", "/api/v1/report"}, {"dest", (dir_ / "report.txt").native()}},
+                            other_answer)));
+  const auto other = other_answer.wait(1, 30s);
+  ASSERT_TRUE(other.has_value());
+  EXPECT_TRUE(other->ok) << other->value.dump();
+  EXPECT_EQ(upload_answer.size(), 0u); // still waiting out its pause
+
+  gate.release();
+  const auto upload = upload_answer.wait(1, 30s);
+  ASSERT_TRUE(upload.has_value());
+  EXPECT_TRUE(upload->ok) << upload->value.dump();
+  EXPECT_EQ(gate.seconds(), (std::vector<long>{2}));
 }
 
 TEST_F(UploadOverHttp, OneHundredMebibytesPassAndOneByteMoreDoesNot) {
