@@ -42,6 +42,10 @@ CommandResult auth_restore(Shell &shell, const std::string &server) {
   if (!*stored)
     return Json(false);
   auto session = shell.auth().lock();
+  // A token cached for another server must never be sent to this one, even when the refresh
+  // below fails and leaves the session naming this server.
+  if (session->server != *origin)
+    session->access.reset();
   session->server = *origin;
   if (auto refreshed = refresh_session(session, shell.keychain(), *origin); !refreshed) {
     if (refreshed.error().code == "signed_out")

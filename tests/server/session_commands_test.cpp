@@ -68,6 +68,34 @@ TEST_F(SessionCommands, RestoreWhileUnreachableNamesTheServerAndKeepsTheItem) {
   EXPECT_EQ(shell.memory_keychain().secret(offline), "rt-kept");
 }
 
+TEST_F(SessionCommands, RestoreOfAnotherServerNeverKeepsTheFirstServersToken) {
+  const std::string offline = "http://127.0.0.1:1";
+  shell.memory_keychain().put(offline, "rt-other");
+  {
+    auto session = shell.auth().lock();
+    session->server = service.origin();
+    session->access = AccessToken{"at-first", Clock::now() + 1h};
+  }
+  ASSERT_FALSE(auth_restore(shell, offline).has_value());
+  auto session = shell.auth().lock();
+  EXPECT_EQ(session->server, offline);
+  EXPECT_FALSE(session->access.has_value());
+}
+
+TEST_F(SessionCommands, RestoreOfTheSameServerWhileUnreachableKeepsItsToken) {
+  const std::string offline = "http://127.0.0.1:1";
+  shell.memory_keychain().put(offline, "rt-kept");
+  {
+    auto session = shell.auth().lock();
+    session->server = offline;
+    session->access = AccessToken{"at-kept", Clock::now() + 1h};
+  }
+  ASSERT_FALSE(auth_restore(shell, offline).has_value());
+  auto session = shell.auth().lock();
+  ASSERT_TRUE(session->access.has_value());
+  EXPECT_EQ(session->access->token, "at-kept");
+}
+
 TEST_F(SessionCommands, RestoreRefusesABadAddress) {
   const auto got = auth_restore(shell, "ftp://files.example");
   ASSERT_FALSE(got.has_value());
