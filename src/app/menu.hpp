@@ -24,6 +24,8 @@ menu_item(const std::string &id, const std::string &text,
 
 // The menu-event listener: acts natively on "file.cases", "help.guide", "file.new_case" and
 // "app.preferences", then sends "menu" with the id to every window. Main thread; reports nothing.
+// The guides page is handed to the launcher on the blocking pool, so the event does not wait
+// for the browser.
 void on_menu_event(Shell &shell, const std::string &id);
 
 } // namespace ozt::app

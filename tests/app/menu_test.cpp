@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
 #include <map>
+#include <mutex>
 
 #include "support/fake_shell.hpp"
 
@@ -111,48 +114,83 @@ TEST(MenuItem, RefusesWhatNoDesktopCouldBind) {
   EXPECT_FALSE(menu_item("", "A").has_value());
 }
 
-// Records, at each emitted event, which windows stand and what was launched.
-struct OrderShell : FakeShell {
+// Records, at each emitted event, which windows stand; holds each launch until the test lets
+// the "browser" go, and counts the launches that have ended.
+struct MenuShell : FakeShell {
   std::vector<std::string> seen;
+
   void emit_all(const std::string &event, const Json &payload) override {
     std::string windows;
     for (const auto &label : window_labels())
       windows += label + " ";
-    seen.push_back(payload.get<std::string>() + ": " + windows +
-                   (launched.empty() ? "" : "launched " + launched.back()));
+    seen.push_back(payload.get<std::string>() + ": " + windows);
     FakeShell::emit_all(event, payload);
   }
+  std::expected<void, std::string> launch(const std::string &target) override {
+    browser_closed_.wait();
+    auto launched_now = FakeShell::launch(target);
+    std::lock_guard lock(mu_);
+    ++launches_ended_;
+    ended_.notify_all();
+    return launched_now;
+  }
+  void close_browser() { browser_.set_value(); }
+  bool wait_for_launches(int count) {
+    std::unique_lock lock(mu_);
+    return ended_.wait_for(lock, std::chrono::seconds(10),
+                           [&] { return launches_ended_ >= count; });
+  }
+
+private:
+  std::promise<void> browser_;
+  std::shared_future<void> browser_closed_ = browser_.get_future().share();
+  std::mutex mu_;
+  std::condition_variable ended_;
+  int launches_ended_ = 0; // guarded by mu_
 };
 
-TEST(OnMenuEvent, ActsNativelyOnTheFourIdsBeforeSendingEachAsAnEvent) {
-  OrderShell shell;
+TEST(OnMenuEvent, ActsNativelyOnTheWindowIdsBeforeSendingEachAsAnEvent) {
+  MenuShell shell;
   ASSERT_TRUE(shell.build_window(
       WindowSpec{"main", "index.html", "Brivel OZT", 880, 600, 720, 480, false}));
   shell.hide_window("main");
   shell.windows["main"].minimized = true;
-  for (const char *id : {"file.cases", "file.new_case", "app.preferences", "help.guide"})
+  for (const char *id : {"file.cases", "file.new_case", "app.preferences"})
     on_menu_event(shell, id);
 
   EXPECT_TRUE(shell.windows["main"].visible);
   EXPECT_FALSE(shell.windows["main"].minimized);
   EXPECT_EQ(shell.windows["newcase"].spec.url, "index.html?view=newcase");
   EXPECT_EQ(shell.windows["prefs"].spec.url, "index.html?view=prefs");
-  EXPECT_EQ(shell.launched, std::vector<std::string>{kGuidesUrl});
-  EXPECT_TRUE(std::string(kGuidesUrl).starts_with("https://"));
-  EXPECT_TRUE(std::string(kGuidesUrl).ends_with("/guides"));
-  // Each event left after its window stood (or the page was launched).
+  // Each event left after its window stood.
   EXPECT_EQ(shell.seen, (std::vector<std::string>{
                             "file.cases: main ",
                             "file.new_case: main newcase ",
                             "app.preferences: main newcase prefs ",
-                            "help.guide: main newcase prefs launched " + std::string(kGuidesUrl),
                         }));
   for (const auto &event : shell.events())
     EXPECT_EQ(event.name, "menu");
 }
 
+TEST(OnMenuEvent, OpensTheGuideWithoutHoldingTheMenuWhileTheBrowserRuns) {
+  MenuShell shell;
+  auto clicked = std::async(std::launch::async, [&] { on_menu_event(shell, "help.guide"); });
+  const bool returned = clicked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  shell.close_browser(); // let the launch end either way, so that nothing waits forever
+  EXPECT_TRUE(returned) << "the menu waited for the browser to close";
+  clicked.get();
+  ASSERT_TRUE(shell.wait_for_launches(1));
+  EXPECT_EQ(shell.launched, std::vector<std::string>{kGuidesUrl});
+  EXPECT_TRUE(std::string(kGuidesUrl).starts_with("https://"));
+  EXPECT_TRUE(std::string(kGuidesUrl).ends_with("/guides"));
+  ASSERT_EQ(shell.events().size(), 1u);
+  EXPECT_EQ(shell.events()[0].name, "menu");
+  EXPECT_EQ(shell.events()[0].payload, "help.guide");
+}
+
 TEST(OnMenuEvent, LeavesOtherIdsToThePagesAndIgnoresNativeFailures) {
-  FakeShell shell;
+  MenuShell shell;
+  shell.close_browser();
   on_menu_event(shell, "view.reload");
   on_menu_event(shell, "file.cases"); // no main window: nothing to show
   shell.fail_build = "no display";
@@ -160,6 +198,7 @@ TEST(OnMenuEvent, LeavesOtherIdsToThePagesAndIgnoresNativeFailures) {
   shell.fail_launch = "no browser";
   on_menu_event(shell, "help.guide");
   on_menu_event(shell, "help.guide.more"); // ids are compared whole
+  ASSERT_TRUE(shell.wait_for_launches(1));
   EXPECT_TRUE(shell.windows.empty());
   EXPECT_TRUE(shell.launched.empty());
   std::vector<Json> payloads;
