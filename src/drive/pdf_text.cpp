@@ -1,11 +1,13 @@
 #include "drive/pdf_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ozt::drive {
@@ -76,6 +78,22 @@ bool drain(Pipe &out, Pipe &err, std::string &text, std::string &error,
   return true;
 }
 
+// Waits for the child to end by the deadline without reaping it. Closed pipes do not mean it has
+// ended: a child that shuts its output and then hangs must not hold the task forever.
+bool exited(pid_t pid, Clock::time_point deadline) {
+  auto pause = std::chrono::microseconds(100);
+  while (true) {
+    siginfo_t info{};
+    const int got = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if ((got == 0 && info.si_pid == pid) || (got < 0 && errno == ECHILD))
+      return true;
+    if (Clock::now() >= deadline)
+      return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20'000));
+  }
+}
+
 } // namespace
 
 PdfExtractor &pdf_extractor() {
@@ -109,7 +127,8 @@ std::expected<std::string, AppError> pdf_text(const fs::path &path) {
     return std::unexpected(app::pdf_unreadable());
 
   std::string text, error;
-  const bool finished = drain(out, err, text, error, Clock::now() + settings.time_limit);
+  const auto deadline = Clock::now() + settings.time_limit;
+  const bool finished = drain(out, err, text, error, deadline) && exited(pid, deadline);
   if (!finished)
     ::kill(pid, SIGKILL); // a hang ends the child alone
   int status = 0;

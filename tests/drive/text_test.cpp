@@ -168,6 +168,7 @@ TEST_F(ExtractText, AChildThatCrashesHangsOrMisbehavesIsAnUnreadablePdf) {
       {"aborts", "#!/bin/sh\nkill -ABRT $$\n"},
       {"segfaults", "#!/bin/sh\nkill -SEGV $$\n"},
       {"hangs", "#!/bin/sh\nexec sleep 30\n"},
+      {"shuts its output, then hangs", "#!/bin/sh\nexec >&- 2>&- sleep 30\n"},
       {"odd exit", "#!/bin/sh\necho partial; exit 3\n"},
   };
   pdf_extractor().time_limit = std::chrono::milliseconds(300);
