@@ -120,9 +120,10 @@ int main(int argc, char **argv) {
                          "  for (let j = 0; j < 10; j++)"
                          "    JSON.parse(await ipc.postMessage(JSON.stringify({cmd: 'x', args: {}})));"
                          "  times.push((performance.now() - s) / 10); }"
-                         "const s = performance.now();"
-                         "const big = JSON.parse(await ipc.postMessage('big')).value;"
-                         "const bigMs = performance.now() - s;"
+                         "const bigMs = []; let big = '';"
+                         "for (let i = 0; i < 5; i++) { const s = performance.now();"
+                         "  big = JSON.parse(await ipc.postMessage('big')).value;"
+                         "  bigMs.push(performance.now() - s); }"
                          "window.webkit.messageHandlers.done.postMessage(JSON.stringify("
                          "{times, bigMs, bigLength: big.length})); })()";
                      webkit_web_view_evaluate_javascript(v, bench.c_str(), -1, nullptr, nullptr,

@@ -9,8 +9,8 @@ Prints, each as program / reference = ratio:
   - bridge round trips, p50 and p99 of 1,000 invokes of a cheap command and of a shell
     operation, against a bare reply handler that echoes at once; the page's clock ticks in
     whole milliseconds, so the calls are timed in runs of 10 and each run's mean is a sample;
-  - a 10 MB JSON answer (drive_read of a 10 MiB text file) against the bare handler answering
-    a 10 MiB string.
+  - a 10 MB JSON answer (drive_read of a 10 MiB text file, median of 5) against the bare
+    handler answering a 10 MiB string.
 The program is driven through WebKitWebDriver (as the desktop tests do); the reference prints its
 own figures. Nothing here fails a build.
 """
@@ -158,6 +158,7 @@ def main():
     server = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ours_start, ours_rss, calls, ops, big_ms = [], None, [], [], None
+    bare_start, bare_rss = [], None
     try:
         e2e.wait_for(lambda: e2e._status_ready(e2e.Driver(port)), 20, 0.1)
         for run in range(RUNS + 1):
@@ -180,39 +181,43 @@ def main():
                 with open(os.path.join(folder, "big.txt"), "w") as f:
                     f.write("x" * BIG)
                 big = d.js(
-                    "const s = performance.now();"
-                    "return window.__ozt.invoke('drive_read', {root: arguments[0], relativePath: 'big.txt'})"
-                    ".then(v => [performance.now() - s, v.length], e => [-1, JSON.stringify(e)]);",
-                    folder)
-                if big[0] < 0:
-                    raise RuntimeError("drive_read failed: " + big[1])
-                big_ms = big[0]
+                    "return (async () => { const t = []; for (let i = 0; i < 5; i++) {"
+                    "  const s = performance.now();"
+                    "  const v = await window.__ozt.invoke('drive_read',"
+                    "    {root: arguments[0], relativePath: 'big.txt'});"
+                    "  if (v.length !== arguments[1]) throw new Error('short answer');"
+                    "  t.push(performance.now() - s); } return t; })()"
+                    ".catch(e => JSON.stringify(e));",
+                    folder, BIG)
+                if not isinstance(big, list):
+                    raise RuntimeError("drive_read failed: " + str(big))
+                big_ms = statistics.median(big)
             d.quit()
             time.sleep(0.5)
+            # The reference runs right after each of ours, so both meet the same machine load.
+            load, rss, _ = bare_run(bare, dist, idle_rss=(run == RUNS))
+            if run > 0:
+                bare_start.append(load)
+            if rss:
+                bare_rss = rss
+        _, _, ipc = bare_run(bare, dist, ("--ipc", str(ROUND_TRIPS), str(BIG)))
     finally:
         server.terminate()
         server.wait(10)
 
-    bare_start, bare_rss = [], None
-    for run in range(RUNS + 1):
-        load, rss, _ = bare_run(bare, dist, idle_rss=(run == RUNS))
-        if run > 0:
-            bare_start.append(load)
-        if rss:
-            bare_rss = rss
-    _, _, ipc = bare_run(bare, dist, ("--ipc", str(ROUND_TRIPS), str(BIG)))
-
     def line(name, ours, ref, unit):
         print(f"{name}: {ours:.2f} {unit} / {ref:.2f} {unit} = {ours / ref:.2f}")
 
-    print(f"desktop bench ({RUNS} start-ups each, {ROUND_TRIPS} round trips)")
+    load = os.getloadavg()
+    print(f"desktop bench ({RUNS} start-ups each, {ROUND_TRIPS} round trips;"
+          f" load average {load[0]:.2f} on {os.cpu_count()} cores)")
     line("start-up to load event (median)", statistics.median(ours_start), statistics.median(bare_start), "ms")
     line("idle RSS of the process tree", ours_rss / 1024.0, bare_rss / 1024.0, "MiB")
     line("invoke show_cases p50", percentile(calls, 50), percentile(ipc["times"], 50), "ms")
     line("invoke show_cases p99", percentile(calls, 99), percentile(ipc["times"], 99), "ms")
     line("shell app.version p50", percentile(ops, 50), percentile(ipc["times"], 50), "ms")
     line("shell app.version p99", percentile(ops, 99), percentile(ipc["times"], 99), "ms")
-    line("10 MB answer", big_ms, ipc["bigMs"], "ms")
+    line("10 MB answer (median of 5)", big_ms, statistics.median(ipc["bigMs"]), "ms")
     return 0
 
 
