@@ -38,7 +38,10 @@ protected:
     shell_.scope().allow_directory(dir_, true);
     ozt::testing::sign_in_directly(shell_, service_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    service_.stop(); // a stream handler may still be waiting on shell_
+    std::filesystem::remove_all(dir_);
+  }
 
   app::Reply call(const std::string &name, Json args) {
     Answers answers;

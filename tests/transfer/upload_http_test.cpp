@@ -1,6 +1,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -106,13 +107,7 @@ protected:
   }
 
   // Offsets of the chunks sent, in order.
-  std::vector<std::uint64_t> chunk_offsets() const {
-    std::vector<std::uint64_t> out;
-    for (const auto &r : service_.requests())
-      if (r.method == "PUT")
-        out.push_back(std::stoull(r.params.find("offset")->second));
-    return out;
-  }
+  std::vector<std::uint64_t> chunk_offsets() const { return uploads_.chunk_offsets(); }
 
   std::filesystem::path dir_;
   StandInService service_;
@@ -297,6 +292,25 @@ TEST_F(UploadOverHttp, AStalledChunkCountsAsAFailedAttempt) {
   EXPECT_EQ(uploads_.upload_of(bytes)->held, bytes);
 }
 
+TEST_F(UploadOverHttp, AConnectionCutMidChunkIsAFailedAttemptAndTheReReadResumes) {
+  const auto bytes = random_bytes(5000, 7);
+  int seen = 0;
+  uploads_.chunk_fate = [&](const auto &, std::uint64_t, std::size_t) {
+    ChunkFate fate;
+    if (++seen == 1) {
+      fate.keep = 1000; // what arrived before the connection went
+      fate.cut = true;
+    }
+    return fate;
+  };
+  ASSERT_TRUE(upload(file("cut.bin", bytes), link_).has_value());
+  EXPECT_EQ(pause_.seconds, (std::vector<long>{2}));
+  EXPECT_EQ(chunk_offsets(), (std::vector<std::uint64_t>{0, 1000}));
+  EXPECT_EQ(stages(), (Stages{"hashing:0", "sending:0", "waiting:0", "sending:1000",
+                              "finishing:5000", "done:5000"}));
+  EXPECT_EQ(uploads_.upload_of(bytes)->held, bytes);
+}
+
 TEST_F(UploadOverHttp, ARetryResumesWhereTheServiceStopped) {
   const auto bytes = random_bytes(10'000'000, 6);
   const auto path = file("e.bin", bytes);
@@ -341,7 +355,8 @@ TEST_F(UploadOverHttp, NoOneSignedInFailsBeforeAnyRequest) {
   EXPECT_EQ(service_.requests().size(), before);
 }
 
-// Many files of random sizes while the service drops answers, stalls and refuses at random.
+// Many files of random sizes while the service drops connections mid-chunk, breaks answers off,
+// stalls and refuses at random.
 // Every upload that succeeds must leave exactly its bytes; every failure must say "network",
 // and the retry must start from what the service holds.
 TEST_F(UploadOverHttp, FaultInjectionKeepsEveryFileWholeOrSaysSo) {
@@ -350,6 +365,7 @@ TEST_F(UploadOverHttp, FaultInjectionKeepsEveryFileWholeOrSaysSo) {
   std::mutex mu;
   int stalls_left = 2; // each costs the client's time limit
   int burst = 0;       // failures still to come in a row; six end an upload
+  std::map<std::string, int> injected;
   uploads_.chunk_fate = [&](const auto &, std::uint64_t, std::size_t length) {
     std::lock_guard lock(mu);
     const auto roll = random() % 100;
@@ -361,15 +377,21 @@ TEST_F(UploadOverHttp, FaultInjectionKeepsEveryFileWholeOrSaysSo) {
     if (burst == 0 && (roll < 60 || stalls_left == 0)) {
       // An answer's body can only break off once the service has the whole chunk.
       fate.drop = true;
+      ++injected["drop"];
       return fate;
     }
     fate.keep = random() % (length + 1); // part of the chunk got through
     if (burst > 0 || roll < 92) {
       burst = std::max(0, burst - 1);
-      fate.status = std::array{429, 500, 502, 503}[random() % 4];
+      // The connection goes mid-chunk, or the service refuses what it got.
+      const auto answer = std::array{0, 429, 500, 502, 503}[random() % 5];
+      fate.cut = answer == 0;
+      fate.status = answer;
+      ++injected[fate.cut ? "cut" : "refusal"];
     } else {
       --stalls_left;
       fate.stall = 1800ms;
+      ++injected["stall"];
     }
     return fate;
   };
@@ -405,6 +427,8 @@ TEST_F(UploadOverHttp, FaultInjectionKeepsEveryFileWholeOrSaysSo) {
   }
   EXPECT_EQ(succeeded, 12);
   EXPECT_GT(failed, 0); // the retry path ran
+  for (const auto *kind : {"drop", "cut", "refusal", "stall"})
+    EXPECT_GT(injected[kind], 0) << kind; // the seed reaches every fault
 }
 
 } // namespace

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/sha.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
 
 #include "support/json.hpp"
 #include "support/stand_in_service.hpp"
@@ -28,14 +35,36 @@ inline std::string sha256_hex(const std::string &bytes) {
 }
 
 // What the service does with one chunk: store all of it, or `keep` bytes of it and then answer
-// with `status`, answer 200 but break the body off (`drop`), or hold the answer past the client's
-// time limit (`stall`).
+// with `status`, answer 200 but break the body off (`drop`), close the connection without any
+// answer (`cut`), or hold the answer past the client's time limit (`stall`).
 struct ChunkFate {
   std::size_t keep = SIZE_MAX; // bytes stored; SIZE_MAX: the whole chunk
   int status = 200;
   bool drop = false;
+  bool cut = false;
   std::chrono::milliseconds stall{0};
 };
+
+// Ends the connection a request came on before any answer, as a network that drops it would.
+// The server's socket is the one whose own port is the service's and whose peer is the client's;
+// it is shut down, not closed, as the server still owns it.
+inline void cut_connection(const httplib::Request &q) {
+  std::error_code ec;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in own{}, peer{};
+    socklen_t own_size = sizeof own, peer_size = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr *>(&own), &own_size) != 0 ||
+        own.sin_family != AF_INET ||
+        ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peer_size) != 0)
+      continue;
+    if (ntohs(own.sin_port) == q.local_port && ntohs(peer.sin_port) == q.remote_port) {
+      ::shutdown(fd, SHUT_RDWR);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no connection from port " << q.remote_port << " to cut";
+}
 
 // Resumable uploads on the stand-in service for one matter: the start (a duplicate of a finished
 // upload is refused with 409, an unfinished one of the same file resumes), chunks at the offset
@@ -68,11 +97,17 @@ public:
   }
   // The upload of a file's bytes, by its SHA-256.
   std::optional<Upload> upload_of(const std::string &bytes) const {
+    const auto sha256 = sha256_hex(bytes);
     std::lock_guard lock(mu_);
     for (const auto &[_, u] : uploads_)
-      if (u.sha256 == sha256_hex(bytes))
+      if (u.sha256 == sha256)
         return u;
     return std::nullopt;
+  }
+  // The offset of every chunk sent so far, whatever became of it, in order.
+  std::vector<std::uint64_t> chunk_offsets() const {
+    std::lock_guard lock(mu_);
+    return offsets_;
   }
   const std::string &uploads_path() const { return uploads_path_; }
 
@@ -130,13 +165,17 @@ private:
   }
 
   void chunk(const std::string &id, const httplib::Request &q, httplib::Response &r) {
+    const auto offset = std::stoull(q.get_param_value("offset"));
+    {
+      std::lock_guard lock(mu_);
+      offsets_.push_back(offset);
+    }
     if (refuse_unauthorised(q, r))
       return;
     ChunkFate fate;
     {
       std::lock_guard lock(mu_);
       auto &u = uploads_.at(id);
-      const auto offset = std::stoull(q.get_param_value("offset"));
       if (offset != u.held.size() || u.complete)
         return json(r, 409, {{"current", {{"received", u.held.size()}}}});
       if (chunk_fate)
@@ -150,6 +189,8 @@ private:
       std::lock_guard lock(mu_);
       received = uploads_.at(id).held.size();
     }
+    if (fate.cut)
+      return cut_connection(q);
     if (fate.drop) {
       const std::string body = Json{{"received", received}}.dump();
       r.set_content_provider(body.size(), "application/json",
@@ -194,6 +235,7 @@ private:
   const std::string uploads_path_;
   mutable std::mutex mu_;
   std::map<std::string, Upload> uploads_; // guarded by mu_
+  std::vector<std::uint64_t> offsets_;    // guarded by mu_
 };
 
 } // namespace ozt::transfer::testing
