@@ -6,7 +6,7 @@
 Prints, each as program / reference = ratio:
   - start-up: process start to the main page's load event (median of 5 runs after a warm-up);
   - resident memory of the whole process tree once idle;
-  - bridge round trips, p50 and p99 of 1,000 invokes of a cheap command and of a shell
+  - bridge round trips, p50 and p99 of 1,000 invokes of a cheap command (drive_path) and of a shell
     operation, against a bare reply handler that echoes at once; the page's clock ticks in
     whole milliseconds, so the calls are timed in runs of 10 and each run's mean is a sample;
   - a 10 MB JSON answer (drive_read of a 10 MiB text file, median of 5) against the bare
@@ -174,12 +174,16 @@ def main():
             if run == RUNS:
                 time.sleep(3)
                 ours_rss = tree_rss_kib(pid)
-                calls = d.js(timed_runs("window.__ozt.invoke('show_cases')"), ROUND_TRIPS)
-                ops = d.js(timed_runs("window.__ozt.shell('app.version')"), ROUND_TRIPS)
                 folder = os.path.join(tmp, "brivel-ozt-bench")
                 os.makedirs(folder, exist_ok=True)
                 with open(os.path.join(folder, "big.txt"), "w") as f:
                     f.write("x" * BIG)
+                # An immediate command that only checks the scope and the file: show_cases
+                # would raise the main window on every call.
+                calls = d.js(timed_runs(
+                    "window.__ozt.invoke('drive_path', {root: arguments[1], relativePath: 'big.txt'})"),
+                    ROUND_TRIPS, folder)
+                ops = d.js(timed_runs("window.__ozt.shell('app.version')"), ROUND_TRIPS)
                 big = d.js(
                     "return (async () => { const t = []; for (let i = 0; i < 5; i++) {"
                     "  const s = performance.now();"
@@ -213,8 +217,8 @@ def main():
           f" load average {load[0]:.2f} on {os.cpu_count()} cores)")
     line("start-up to load event (median)", statistics.median(ours_start), statistics.median(bare_start), "ms")
     line("idle RSS of the process tree", ours_rss / 1024.0, bare_rss / 1024.0, "MiB")
-    line("invoke show_cases p50", percentile(calls, 50), percentile(ipc["times"], 50), "ms")
-    line("invoke show_cases p99", percentile(calls, 99), percentile(ipc["times"], 99), "ms")
+    line("invoke drive_path p50", percentile(calls, 50), percentile(ipc["times"], 50), "ms")
+    line("invoke drive_path p99", percentile(calls, 99), percentile(ipc["times"], 99), "ms")
     line("shell app.version p50", percentile(ops, 50), percentile(ipc["times"], 50), "ms")
     line("shell app.version p99", percentile(ops, 99), percentile(ipc["times"], 99), "ms")
     line("10 MB answer (median of 5)", big_ms, statistics.median(ipc["bigMs"]), "ms")
