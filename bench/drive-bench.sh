@@ -12,7 +12,11 @@ cmake -S . -B "$build" -G Ninja >/dev/null
 ninja -C "$build" ozt-drive-bench brivel-ozt-pdf-text >/dev/null
 bench="$build/ozt-drive-bench"
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+trap 'rm -rf "$data"; echo "load average at the end: $(cut -d" " -f1-3 /proc/loadavg)"' EXIT
+# The 1 GiB file and the 100,000-file tree need about 1.2 GiB; stop before filling the disk.
+free_kib=$(df -Pk "$data" | awk 'NR == 2 { print $4 }')
+((free_kib > 2 * 1024 * 1024)) || { echo "less than 2 GiB free under $data" >&2; exit 1; }
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
 
 best_of_3() { # prints the best wall time in seconds of the command
   local best=""
