@@ -3,7 +3,7 @@
 #   fingerprint of a 1 GiB file     vs  openssl dgst -sha256
 #   status of a tree of 100,000 files  vs  find -printf '%s' summed
 #   text of a 200-page PDF          vs  pdftotext
-# Prints each time (best of 3, warm cache) and the ratio ours/reference (below 1: we are faster).
+# Prints each time (best of 5, warm cache) and the ratio ours/reference (below 1: we are faster).
 # Usage: bench/drive-bench.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,9 +18,9 @@ free_kib=$(df -Pk "$data" | awk 'NR == 2 { print $4 }')
 ((free_kib > 2 * 1024 * 1024)) || { echo "less than 2 GiB free under $data" >&2; exit 1; }
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
 
-best_of_3() { # prints the best wall time in seconds of the command
+best_of_5() { # prints the best wall time in seconds of the command
   local best=""
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     local start end
     start=$(date +%s.%N)
     "$@" >/dev/null
@@ -41,8 +41,8 @@ sum_sizes() { find "$1" ! -type d -printf '%s\n' | awk '{ s += $1 } END { print 
 head -c 1073741824 /dev/urandom >"$data/big.bin"
 [[ "$("$bench" fingerprint "$data/big.bin")" == "$(openssl dgst -sha256 -r "$data/big.bin" | cut -d' ' -f1)" ]] ||
   { echo "fingerprints differ" >&2; exit 1; }
-report fingerprint "$(best_of_3 "$bench" fingerprint "$data/big.bin")" \
-  "$(best_of_3 openssl dgst -sha256 "$data/big.bin")"
+report fingerprint "$(best_of_5 "$bench" fingerprint "$data/big.bin")" \
+  "$(best_of_5 openssl dgst -sha256 "$data/big.bin")"
 rm "$data/big.bin"
 
 # Status: 100,000 files; the byte sums must agree.
@@ -50,8 +50,8 @@ rm "$data/big.bin"
 ours_bytes=$("$bench" status "$data/tree" | sed -E 's/.*"bytes":([0-9]+).*/\1/')
 [[ "$ours_bytes" == "$(sum_sizes "$data/tree")" ]] || { echo "byte sums differ" >&2; exit 1; }
 export -f sum_sizes
-report status "$(best_of_3 "$bench" status "$data/tree")" \
-  "$(best_of_3 bash -c 'sum_sizes "$0"' "$data/tree")"
+report status "$(best_of_5 "$bench" status "$data/tree")" \
+  "$(best_of_5 bash -c 'sum_sizes "$0"' "$data/tree")"
 rm -rf "$data/tree"
 
 # Text: a 200-page PDF made by Ghostscript, 45 lines of text a page.
@@ -69,5 +69,5 @@ cat >"$data/pages.ps" <<'PS'
 } for
 PS
 gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="$data/brief.pdf" "$data/pages.ps"
-report text "$(best_of_3 "$bench" text "$data/brief.pdf")" \
-  "$(best_of_3 pdftotext "$data/brief.pdf" "$data/brief.txt")"
+report text "$(best_of_5 "$bench" text "$data/brief.pdf")" \
+  "$(best_of_5 pdftotext "$data/brief.pdf" "$data/brief.txt")"
