@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/menu.hpp"
 
 namespace ozt::platform::gtk {
@@ -116,6 +118,62 @@ TEST(MenuModel, RendersEverySubmenuWithItsActionsAndAccelerators) {
   EXPECT_EQ(titles, (std::vector<std::string>{"Brivel OZT", "File", "Edit", "View", "Case",
                                               "Window", "Help"}));
   EXPECT_EQ(customs, 30);
+}
+
+// Presses a key with Ctrl (and Shift) in `window` as the keyboard would send it: the keyval
+// that the key's level gives on this display's layout. Answers whether an accelerator fired.
+bool press(GtkWidget *window, guint base_keyval, bool shift) {
+  GdkKeymap *keymap = gdk_keymap_get_for_display(gtk_widget_get_display(window));
+  GdkKeymapKey *keys = nullptr;
+  gint count = 0;
+  if (!gdk_keymap_get_entries_for_keyval(keymap, base_keyval, &keys, &count))
+    return false;
+  GdkKeymapKey key = keys[0];
+  g_free(keys);
+  key.level = shift ? 1 : 0;
+  GdkEvent *event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->key.keyval = gdk_keymap_lookup_key(keymap, &key);
+  event->key.hardware_keycode = static_cast<guint16>(key.keycode);
+  event->key.group = static_cast<guint8>(key.group);
+  event->key.state = static_cast<GdkModifierType>(GDK_CONTROL_MASK | (shift ? GDK_SHIFT_MASK : 0));
+  const bool fired = gtk_window_activate_key(GTK_WINDOW(window), &event->key);
+  gdk_event_free(event);
+  return fired;
+}
+
+TEST(InstallMenu, FiresTheCustomItemsFromTheKeysTheirAcceleratorsName) {
+  if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
+    GTEST_SKIP() << "needs a display (scripts/test gives one)";
+  const auto menus = app::build_menu();
+  ASSERT_TRUE(menus.has_value());
+  GtkApplication *app = gtk_application_new("ved.udazidori.menutest", G_APPLICATION_NON_UNIQUE);
+  ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr)); // runs its startup
+  std::vector<std::string> clicked;
+  install_menu(app, *menus, [&](const std::string &id) { clicked.push_back(id); });
+  GtkWidget *window = gtk_application_window_new(app);
+  gtk_widget_realize(window);
+
+  // Shift turns the digit keys into other keyvals; letters, Tab and plain digits stay.
+  const struct {
+    guint keyval;
+    bool shift;
+  } keys[] = {{GDK_KEY_1, true},  {GDK_KEY_5, true},      {GDK_KEY_e, true}, {GDK_KEY_Tab, true},
+              {GDK_KEY_0, false}, {GDK_KEY_comma, false}, {GDK_KEY_k, false}};
+  for (const auto &k : keys) {
+    SCOPED_TRACE(gdk_keyval_name(k.keyval));
+    EXPECT_TRUE(press(window, k.keyval, k.shift));
+  }
+  EXPECT_EQ(clicked, (std::vector<std::string>{"case.overview", "case.timeline", "case.evidence",
+                                               "window.prev_tab", "view.navigator",
+                                               "app.preferences", "edit.find"}));
+  // The editing keys shown beside Cut, Copy, Paste and Select All stay with the web view.
+  for (const guint keyval : {GDK_KEY_x, GDK_KEY_c, GDK_KEY_v, GDK_KEY_a}) {
+    SCOPED_TRACE(gdk_keyval_name(keyval));
+    EXPECT_FALSE(press(window, keyval, false));
+  }
+  gtk_widget_destroy(window);
+  g_object_unref(app);
 }
 
 } // namespace

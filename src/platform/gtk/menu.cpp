@@ -1,5 +1,6 @@
 #include "platform/gtk/menu.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -107,6 +108,38 @@ void ensure_actions(GtkApplication *app) {
   g_action_map_add_action_entries(G_ACTION_MAP(app), entries, G_N_ELEMENTS(entries), app);
 }
 
+// GTK matches an accelerator by the keyval that the key press carries, and with Shift held the
+// key of "1" carries "exclam" (on a US layout): "<Control><Shift>1" alone would never fire. The
+// keyval that Shift gives on this keyboard's layout is bound as well.
+std::vector<std::string> accelerators_to_bind(const std::string &accel) {
+  std::vector<std::string> out{accel};
+  guint key = 0;
+  GdkModifierType mods{};
+  gtk_accelerator_parse(accel.c_str(), &key, &mods);
+  GdkDisplay *display = gdk_display_get_default();
+  GdkKeymap *keymap = display ? gdk_keymap_get_for_display(display) : nullptr;
+  GdkKeymapKey *keys = nullptr;
+  gint count = 0;
+  if (!key || !(mods & GDK_SHIFT_MASK) || !keymap ||
+      !gdk_keymap_get_entries_for_keyval(keymap, key, &keys, &count))
+    return out;
+  for (gint i = 0; i < count; ++i) {
+    if (keys[i].level != 0)
+      continue;
+    const GdkKeymapKey shifted{keys[i].keycode, keys[i].group, 1};
+    const guint other = gdk_keymap_lookup_key(keymap, &shifted);
+    // A letter's capital is matched already: GTK lowers the keyval before it looks.
+    if (!other || gdk_keyval_to_lower(other) == key)
+      continue;
+    gchar *name = gtk_accelerator_name(other, mods);
+    if (std::find(out.begin(), out.end(), name) == out.end())
+      out.emplace_back(name);
+    g_free(name);
+  }
+  g_free(keys);
+  return out;
+}
+
 void append_item(GMenu *section, const char *label, const char *action, const std::string &target,
                  const std::string &accel) {
   GRef<GMenuItem> item = GRef<GMenuItem>::adopt(g_menu_item_new(label, nullptr));
@@ -205,27 +238,36 @@ void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
 
   const char *name = g_get_application_name();
   const auto model = menu_model(menus, name ? name : "");
+  // Setting the bar binds the key shown on each item to its action, and that alone: the keys
+  // are bound anew after it, so the editing items' keys stay with the web view and a shifted
+  // digit also answers to the keyval its key sends.
+  gtk_application_set_menubar(app, G_MENU_MODEL(model.get()));
   for (const auto &submenu : menus) {
     for (const auto &item : submenu.items) {
-      std::string accel;
+      std::vector<std::string> keys; // none: the action takes no key
       std::string action;
       if (item.kind == app::MenuItem::Kind::Custom) {
-        accel = gtk_accelerator(item.accelerator);
         action = detailed(kCustomAction, item.id);
-      } else if (const auto *kind =
-                     item.kind == app::MenuItem::Kind::Standard ? standard_kind(item.id) : nullptr;
-                 kind && kind->bind) {
-        accel = kind->accelerator;
+        if (const auto accel = gtk_accelerator(item.accelerator); !accel.empty())
+          keys = accelerators_to_bind(accel); // the first is the one the menu shows
+      } else if (const auto *kind = item.kind == app::MenuItem::Kind::Standard
+                                        ? standard_kind(item.id)
+                                        : nullptr) {
         action = detailed(kStandardAction, item.id);
-      }
-      if (accel.empty())
+        if (kind->bind && kind->accelerator)
+          keys.emplace_back(kind->accelerator);
+      } else {
         continue;
-      const char *accels[] = {accel.c_str(), nullptr};
-      gtk_application_set_accels_for_action(app, action.c_str(), accels);
-      menu.accelerated.push_back(action);
+      }
+      std::vector<const char *> accels;
+      for (const auto &key : keys)
+        accels.push_back(key.c_str());
+      accels.push_back(nullptr);
+      gtk_application_set_accels_for_action(app, action.c_str(), accels.data());
+      if (!keys.empty())
+        menu.accelerated.push_back(action);
     }
   }
-  gtk_application_set_menubar(app, G_MENU_MODEL(model.get()));
   // A window takes the application's bar when it is realised, and again when the setting that
   // says whether the desktop shows it changes: that notice brings open windows up to date.
   for (GList *it = gtk_application_get_windows(app); it; it = it->next) {
