@@ -86,6 +86,48 @@ std::string repair_utf8(std::string_view bytes) {
   return out;
 }
 
-bool is_valid_utf8(std::string_view bytes) { return repair_utf8(bytes) == bytes; }
+bool is_valid_utf8(std::string_view bytes) {
+  // Checked in place: callers pass whole files and answers, and a repaired copy of each would
+  // cost a second buffer of the same size.
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    int more = 0;
+    unsigned char lower = 0x80, upper = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      if (lead == 0xE0)
+        lower = 0xA0;
+      else if (lead == 0xED)
+        upper = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      if (lead == 0xF0)
+        lower = 0x90;
+      else if (lead == 0xF4)
+        upper = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i - 1 < static_cast<std::size_t>(more))
+      return false;
+    for (int k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+      if (next < lower || next > upper)
+        return false;
+      lower = 0x80;
+      upper = 0xBF;
+    }
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
 
 } // namespace ozt::support

@@ -1,5 +1,7 @@
 #include "support/utf8.hpp"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace ozt::support {
@@ -28,6 +30,19 @@ TEST(RepairUtf8, ReplacesEachMaximalInvalidSubpart) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(repair_utf8(c.in), c.want);
     EXPECT_EQ(is_valid_utf8(c.in), c.in == c.want);
+  }
+}
+
+TEST(IsValidUtf8, AgreesWithTheRepairOnRandomBytes) {
+  std::mt19937 random(7);
+  // Bytes drawn mostly from lead and continuation ranges, so that near-valid sequences abound.
+  const unsigned char pool[] = {'a',  0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2,
+                                0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes(random() % 7, '\0');
+    for (auto &b : bytes)
+      b = static_cast<char>(pool[random() % sizeof pool]);
+    ASSERT_EQ(is_valid_utf8(bytes), repair_utf8(bytes) == bytes) << ::testing::PrintToString(bytes);
   }
 }
 
