@@ -62,7 +62,9 @@ std::expected<void, AppError> write_text_atomically(const fs::path &path, const 
     return std::unexpected(AppError::from_display("drive", ec));
   const fs::path partial = partial_path_for(path);
   {
-    const Fd out{::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    // A link planted at the partial's name would carry the text to wherever it points.
+    const Fd out{
+        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)};
     if (out.fd < 0)
       return std::unexpected(AppError::from_display("drive", last_error()));
     for (std::size_t done = 0; done < text.size();) {

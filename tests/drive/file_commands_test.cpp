@@ -117,6 +117,16 @@ TEST_F(FileCommands, AFailedRenameLeavesThePartialBehind) {
   EXPECT_EQ(read_all(root / "d.partial"), "x");
 }
 
+TEST_F(FileCommands, WriteNeverFollowsALinkAtThePartialsName) {
+  const auto outside = tree.path() / "outside.txt";
+  tree.write("outside.txt", "kept");
+  fs::create_symlink(outside, root / "d.partial");
+  expect_error(drive_write(shell, r, "d.json", "x"), 0, "drive",
+               "Too many levels of symbolic links (os error 40)");
+  EXPECT_EQ(read_all(outside), "kept");
+  EXPECT_FALSE(fs::exists(root / "d.json"));
+}
+
 TEST(PartialPath, ReplacesTheLastExtension) {
   const struct {
     const char *target, *want;
