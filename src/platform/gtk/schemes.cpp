@@ -1,6 +1,7 @@
 #include "platform/gtk/schemes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,6 +113,15 @@ bool scriptable(std::string_view type) {
          type.starts_with("application/xml") || type.starts_with("application/xhtml");
 }
 
+bool opened_file_allowed(GtkShell &shell, int fd) {
+  std::array<char, 4096> target{};
+  const auto link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+    return false;
+  return shell.scope().is_allowed(std::string(target.data(), static_cast<std::size_t>(n)));
+}
+
 void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   auto *shell = static_cast<GtkShell *>(data);
   const auto path = asset_path_of(webkit_uri_scheme_request_get_uri(request));
@@ -120,6 +130,12 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
     return finish(request, plain_status(404, "Not found"));
+  // A link on the way may have changed since the check: the file actually opened must be
+  // admitted too.
+  if (!opened_file_allowed(*shell, fd)) {
+    ::close(fd);
+    return finish(request, plain_status(403, "Forbidden"));
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
