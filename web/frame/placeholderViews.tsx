@@ -4,8 +4,9 @@ import { backendKind } from "../contract/api";
 import { useMenuCommand } from "./menu";
 import { Notices } from "./Notices";
 import { getTheme, setTheme, type Theme } from "./prefs";
+import { createStore, useStore } from "./store";
 import { redoLast, runUndoable, undoLast } from "./undo";
-import { useEffect, useState, type ReactNode } from "react";
+import { type ReactNode } from "react";
 
 const themes: { value: Theme; label: string }[] = [
   { value: "system", label: "System" },
@@ -17,33 +18,28 @@ function useFrameCommands() {
   useMenuCommand((id) => {
     if (id === "edit.undo") void undoLast();
     else if (id === "edit.redo") void redoLast();
-    else if (id === "view.theme.system") setTheme("system");
-    else if (id === "view.theme.light") setTheme("light");
-    else if (id === "view.theme.dark") setTheme("dark");
+    else if (id === "view.theme.system") showTheme("system");
+    else if (id === "view.theme.light") showTheme("light");
+    else if (id === "view.theme.dark") showTheme("dark");
   });
 }
 
-/** The stored theme, re-read whenever another window changes storage. */
-function useStoredTheme(): [Theme, (theme: Theme) => void] {
-  const [theme, setShown] = useState(getTheme);
-  useEffect(() => {
-    const reread = () => setShown(getTheme());
-    window.addEventListener("storage", reread);
-    return () => window.removeEventListener("storage", reread);
-  }, []);
-  return [theme, setShown];
+/** The theme the choice shows: set here, by the menu in this window, or by another window. */
+const shownTheme = createStore<Theme>(getTheme());
+window.addEventListener("storage", () => shownTheme.set(getTheme()));
+
+function showTheme(theme: Theme) {
+  setTheme(theme);
+  shownTheme.set(theme);
 }
 
 /** The appearance choice; each change can be undone from its toast or with the undo shortcut. */
 function AppearanceChoice() {
-  const [theme, setShown] = useStoredTheme();
+  const theme = useStore(shownTheme);
   const choose = (next: Theme) => {
     const before = getTheme();
     if (next === before) return;
-    const apply = (value: Theme) => async () => {
-      setTheme(value);
-      setShown(value);
-    };
+    const apply = (value: Theme) => async () => showTheme(value);
     void runUndoable({ label: `Changed the appearance to ${next}`, run: apply(next), undo: apply(before) });
   };
   // Buttons, not radio inputs: the undo shortcut in an input undoes the input's own text.
