@@ -20,11 +20,22 @@ fs::path session_temp_dir() {
   return system_temp_dir() / ("brivel-ozt-" + std::to_string(::getpid()));
 }
 
-void remove_session_temp_dir() {
-  // remove_all does not follow links: a link at the path or inside it is removed as a link.
+namespace {
+
+// Removes what it can below and at `path`, going on past every failure: one file that cannot be
+// removed must not leave the fetched files beside it behind. Links are removed, never followed.
+void remove_what_can_be_removed(const fs::path &path) {
   std::error_code ec;
-  fs::remove_all(session_temp_dir(), ec);
+  if (fs::symlink_status(path, ec).type() == fs::file_type::directory) {
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+      remove_what_can_be_removed(it->path());
+  }
+  fs::remove(path, ec);
 }
+
+} // namespace
+
+void remove_session_temp_dir() { remove_what_can_be_removed(session_temp_dir()); }
 
 bool ensure_session_temp_dir() {
   const auto dir = session_temp_dir();

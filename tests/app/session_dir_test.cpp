@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
+
+#include "drive/as_nobody.hpp"
 
 namespace ozt::app {
 namespace {
@@ -57,6 +60,31 @@ TEST_F(TempDirEnv, RemovesItsTreeButNeverFollowsLinks) {
   remove_session_temp_dir();
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(session_temp_dir())));
   EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+}
+
+TEST_F(TempDirEnv, AFileThatCannotBeRemovedLeavesNoOtherBehind) {
+  ASSERT_TRUE(ensure_session_temp_dir());
+  const auto dir = session_temp_dir();
+  for (const char *name : {"a.pdf", "m.mp4", "z.docx"})
+    std::ofstream(dir / name) << "privileged";
+  fs::create_directories(dir / "locked");
+  std::ofstream(dir / "locked" / "stuck.pdf") << "x";
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::geteuid() == 0) // root removes anything: let "nobody" own the tree and try
+    for (const auto &p : {dir, dir / "a.pdf", dir / "m.mp4", dir / "z.docx", dir / "locked",
+                          dir / "locked" / "stuck.pdf"})
+      ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+
+  ozt::testing::as_nobody([] {
+    remove_session_temp_dir();
+    return 0;
+  });
+  std::vector<std::string> left;
+  for (const auto &entry : fs::recursive_directory_iterator(dir))
+    left.push_back(fs::relative(entry.path(), dir).native());
+  std::ranges::sort(left);
+  EXPECT_EQ(left, (std::vector<std::string>{"locked", "locked/stuck.pdf"}));
+  fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 } // namespace
