@@ -137,28 +137,24 @@ TEST(DispatchArguments, OptionalAndValueKindsAcceptAbsenceAndNullAsTheyShould) {
   }
 }
 
-TEST(DispatchTasks, ArgumentFailureArrivesAfterDispatchReturned) {
+TEST(DispatchTasks, ArgumentFailureComesFromTheTask) {
   FakeShell shell;
   Answers answers;
-  std::atomic<bool> returned{false};
-  std::atomic<bool> answered_before_return{false};
+  const auto dispatching = std::this_thread::get_id();
+  std::atomic<bool> answered_on_dispatching_thread{false};
   auto call = call_of("drive_status", Json::object(), answers);
   auto inner = call.reply;
   call.reply = [&, inner](Reply r) {
-    if (!returned.load())
-      answered_before_return = true;
+    // The task pool starts a thread whenever none is idle, so when the answer comes is not
+    // fixed; where it comes from is.
+    if (std::this_thread::get_id() == dispatching)
+      answered_on_dispatching_thread = true;
     inner(std::move(r));
   };
-  // Hold the task pool busy-free: the task may run at once, so block it on a gate first.
-  std::mutex gate;
-  gate.lock();
-  support::task_pool().submit([&] { std::lock_guard hold(gate); });
   ASSERT_TRUE(dispatch_command(shell, std::move(call)));
-  returned = true;
-  gate.unlock();
   const auto reply = answers.wait();
   ASSERT_TRUE(reply);
-  EXPECT_FALSE(answered_before_return);
+  EXPECT_FALSE(answered_on_dispatching_thread);
   EXPECT_EQ(reply->value, Json("invalid args `root` for command `drive_status`: command "
                                "drive_status missing required key root"));
 }
