@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "drive/as_nobody.hpp"
+#include "support/scoped_env.hpp"
 
 namespace ozt::app {
 namespace {
@@ -18,21 +19,15 @@ namespace fs = std::filesystem;
 class TempDirEnv : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (const char *old = std::getenv("TMPDIR"))
-      old_ = old;
-    base_ = fs::temp_directory_path() / ("ozt-sd-" + std::to_string(::getpid()));
     fs::create_directories(base_);
-    ::setenv("TMPDIR", base_.c_str(), 1);
+    tmpdir_.emplace("TMPDIR", base_.native());
   }
   void TearDown() override {
-    if (old_)
-      ::setenv("TMPDIR", old_->c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
+    tmpdir_.reset();
     fs::remove_all(base_);
   }
-  std::optional<std::string> old_;
-  fs::path base_;
+  fs::path base_ = fs::temp_directory_path() / ("ozt-sd-" + std::to_string(::getpid()));
+  std::optional<testing::ScopedEnv> tmpdir_;
 };
 
 TEST_F(TempDirEnv, NamesTheDirectoryAfterTheProcessUnderTmpdir) {

@@ -8,6 +8,7 @@
 
 #include "app/session_dir.hpp"
 #include "support/fake_shell.hpp"
+#include "support/scoped_env.hpp"
 
 namespace ozt::app {
 namespace {
@@ -19,25 +20,19 @@ using testing::FakeShell;
 class SetupTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (const char *old = std::getenv("TMPDIR"))
-      old_ = old;
-    base_ = fs::temp_directory_path() / ("ozt-setup-" + std::to_string(::getpid()));
     fs::remove_all(base_);
     fs::create_directories(base_ / "tmp");
-    ::setenv("TMPDIR", (base_ / "tmp").c_str(), 1);
+    tmpdir_.emplace("TMPDIR", (base_ / "tmp").native());
     ::unsetenv("ZR_UPDATE_SELFTEST");
   }
   void TearDown() override {
-    if (old_)
-      ::setenv("TMPDIR", old_->c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
+    tmpdir_.reset();
     fs::remove_all(base_);
   }
   fs::path tmp() const { return base_ / "tmp"; }
 
-  std::optional<std::string> old_;
-  fs::path base_;
+  fs::path base_ = fs::temp_directory_path() / ("ozt-setup-" + std::to_string(::getpid()));
+  std::optional<testing::ScopedEnv> tmpdir_;
 };
 
 TEST(SessionDirName, TakesEitherPrefixFollowedByAsciiDigitsOnly) {
