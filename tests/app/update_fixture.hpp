@@ -17,14 +17,9 @@
 
 #include <httplib.h>
 
-namespace ozt::testing {
+#include "support/test_files.hpp"
 
-inline std::string read_all(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+namespace ozt::testing {
 
 inline std::string base64(const std::string &bytes) {
   static const char *const kAlphabet =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/test_files.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,10 +60,5 @@ public:
 private:
   std::filesystem::path root_;
 };
-
-inline std::string read_all(const std::filesystem::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 } // namespace ozt::testing

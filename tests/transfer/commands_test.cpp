@@ -7,6 +7,7 @@
 
 #include "app/dispatch.hpp"
 #include "server/session_fixture.hpp"
+#include "support/test_files.hpp"
 #include "transfer/service_link.hpp"
 #include "transfer/stream.hpp"
 
@@ -19,22 +20,12 @@ using ozt::testing::call_of;
 using ozt::testing::FakeShell;
 using ozt::testing::StandInService;
 
-std::string contents(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 // The multipart post, the download and the streamed answer through the dispatcher, against the
 // stand-in service.
 class TransferCommands : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ozt-transfer-commands-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    dir_ = ozt::testing::make_test_dir("ozt-transfer-commands");
     shell_.scope().allow_directory(dir_, true);
     ozt::testing::sign_in_directly(shell_, service_);
   }
@@ -97,7 +88,7 @@ TEST_F(TransferCommands, SaveFileWritesTheDownloadInPlace) {
       call("api_save_file", {{"path", "/api/v1/matters/m 1/export"}, {"dest", dest.native()}});
   ASSERT_TRUE(reply.ok) << reply.value.dump();
   EXPECT_EQ(reply.value, nullptr);
-  EXPECT_EQ(contents(dest), bytes);
+  EXPECT_EQ(ozt::testing::read_all(dest), bytes);
 }
 
 TEST_F(TransferCommands, RefusedAnswersAreNotSentAgain) {

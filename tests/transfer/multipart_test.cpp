@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.hpp"
 #include "transfer/fake_link.hpp"
 #include "transfer/local_file.hpp"
 
@@ -43,12 +44,7 @@ TEST(MultipartBody, LaysOutThePartByteForByte) {
 
 class MultipartPost : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ozt-multipart-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = ozt::testing::make_test_dir("ozt-multipart"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path file(const std::string &name, const std::string &bytes) {

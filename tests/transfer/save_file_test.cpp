@@ -5,26 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.hpp"
 #include "transfer/fake_link.hpp"
 
 namespace ozt::transfer {
 namespace {
 
-std::string contents(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 class SaveToFile : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ozt-save-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = ozt::testing::make_test_dir("ozt-save"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
@@ -38,7 +27,7 @@ TEST_F(SaveToFile, WritesTheAnswerOverTheDestination) {
   const auto got = save_to_file(link_, "/api/v1/matters/m/export", dest);
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ(*got, nullptr);
-  EXPECT_EQ(contents(dest), std::string("PK\0\x03rest", 8));
+  EXPECT_EQ(ozt::testing::read_all(dest), std::string("PK\0\x03rest", 8));
   EXPECT_EQ(link_.requests.at(0).method, "GET");
   EXPECT_FALSE(link_.requests.at(0).body.has_value());
 }
@@ -68,7 +57,7 @@ TEST_F(SaveToFile, FailuresLeaveTheDestinationAlone) {
     const auto got = save_to_file(link_, "/api/v1/x", dest);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().to_json(), Json::parse(c.want));
-    EXPECT_EQ(contents(dest), "kept");
+    EXPECT_EQ(ozt::testing::read_all(dest), "kept");
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/dispatch.hpp"
 #include "server/session_fixture.hpp"
+#include "support/test_files.hpp"
 #include "transfer/service_link.hpp"
 #include "transfer/upload.hpp"
 #include "transfer/upload_stand_in.hpp"
@@ -76,10 +77,7 @@ const char *const kKeptDropping =
 class UploadOverHttp : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ozt-upload-http-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    dir_ = ozt::testing::make_test_dir("ozt-upload-http");
     shell_.scope().allow_directory(dir_, true);
     ozt::testing::sign_in_directly(shell_, service_);
   }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_shell.hpp"
+#include "support/test_files.hpp"
 
 namespace ozt::transfer {
 namespace {
@@ -90,12 +91,7 @@ public:
 
 class SendUpload : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ozt-upload-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = ozt::testing::make_test_dir("ozt-upload"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // A job for a file of `size` pseudo-random bytes.
