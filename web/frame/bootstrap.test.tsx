@@ -15,7 +15,7 @@ describe("bootstrap", () => {
     document.body.append(root);
     await act(async () => bootstrap(root));
     expect(document.documentElement.getAttribute("data-theme")).toBe("dark");
-    expect(screen.getByRole("heading", { name: "Item window" })).toBeTruthy();
+    expect(await screen.findByRole("heading", { name: "Item window" })).toBeTruthy();
     expect(screen.getByText("fact f9 of case m1")).toBeTruthy();
     const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
     root.dispatchEvent(event);

@@ -1,15 +1,25 @@
 // What runs once when a window loads the page, in this order: theme, close guard, context menu,
 // the view from the query string, rendered in strict mode inside the query cache's provider.
 import { QueryClientProvider } from "@tanstack/react-query";
-import { StrictMode } from "react";
+import { lazy, StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import { installCloseGuard } from "../composer/closeGuard";
 import { queryClient } from "../contract/queryClient";
 import { suppressContextMenu } from "./contextMenu";
-import { CaseWindow, ItemWindow, MainWindow, NewCaseWindow, SettingsWindow } from "./placeholderViews";
 import { queryParams } from "./platform";
 import { initTheme } from "./prefs";
 import { pickView, type ViewChoice } from "./views";
+
+// Each window's code is its own chunk: a window downloads and parses only the view it shows.
+const MainWindow = lazy(() => import("../main/MainWindow").then((m) => ({ default: m.MainWindow })));
+const CaseWindow = lazy(() => import("../case/CaseWindow").then((m) => ({ default: m.CaseWindow })));
+const ItemWindow = lazy(() => import("../item/ItemWindow").then((m) => ({ default: m.ItemWindow })));
+const SettingsWindow = lazy(() =>
+  import("../settings/SettingsWindow").then((m) => ({ default: m.SettingsWindow })),
+);
+const NewCaseWindow = lazy(() =>
+  import("../newcase/NewCaseWindow").then((m) => ({ default: m.NewCaseWindow })),
+);
 
 function View({ choice }: { choice: ViewChoice }) {
   switch (choice.view) {
@@ -34,7 +44,9 @@ export function bootstrap(root: HTMLElement): void {
   createRoot(root).render(
     <StrictMode>
       <QueryClientProvider client={queryClient}>
-        <View choice={choice} />
+        <Suspense fallback={null}>
+          <View choice={choice} />
+        </Suspense>
       </QueryClientProvider>
     </StrictMode>,
   );
