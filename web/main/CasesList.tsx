@@ -75,16 +75,20 @@ function Row({ matter, selected, byFirm, onPick }: { matter: Matter; selected: b
     >
       <div role="gridcell" className="case-cell">
         <div className="name">
-          <span className="name-text">{matter.name}</span>
+          <span className="name-text" title={matter.name}>
+            {matter.name}
+          </span>
           {matter.closedAt && <span className="pill amber">Closed</span>}
         </div>
-        <div className="caption">{matter.caption}</div>
+        <div className="caption" title={matter.caption}>
+          {matter.caption}
+        </div>
       </div>
-      <div role="gridcell" className="mono">
+      <div role="gridcell" className="mono" title={matter.caseNumber || undefined}>
         {matter.caseNumber || "—"}
       </div>
       <div role="gridcell">{matterRoleLabels[matter.role] ?? matter.role}</div>
-      <div role="gridcell" className="last">
+      <div role="gridcell" title={(byFirm ? matter.firm.name : matter.court) || undefined}>
         {(byFirm ? matter.firm.name : matter.court) || "—"}
       </div>
     </div>
@@ -105,6 +109,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   const openable = shown.find((m) => m.id === current) ?? null;
   const canOpenCases = firms.data?.some((f) => f.canOpenCases) ?? false;
   const byFirm = fourthColumn(ordered) === "Firm";
+  const firmLine = active.kind === "sample" ? "Sample" : firmNames(ordered).join(", ");
 
   useEffect(() => {
     if (!matters.data || reopenedOnce || getOpenAtLaunch() !== "last") return;
@@ -130,7 +135,9 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
       <header className={isMac ? "cases-head mac" : "cases-head"}>
         <div className="cases-title">
           <h1>Cases</h1>
-          <div className="muted firms">{active.kind === "sample" ? "Sample" : firmNames(ordered).join(", ")}</div>
+          <div className="muted firms" title={firmLine}>
+            {firmLine}
+          </div>
         </div>
         <div className="gap" />
         <label className="field filter">
