@@ -3,13 +3,14 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Briefcase, Funnel, Plus } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { backend } from "../contract/backend";
-import { inShell, listen } from "../contract/bridge";
+import { inShell } from "../contract/bridge";
 import { listFirms } from "../contract/firms";
 import { matterRoleLabels, type Matter } from "../contract/records";
 import { isMac } from "../frame/platform";
 import { getOpenAtLaunch, lastRunCases, storageKeys } from "../frame/prefs";
 import { errorText, showToast } from "../frame/toasts";
 import { openCaseWindow, openNewCaseWindow } from "../frame/windows";
+import { useShellEvent } from "./useShellEvent";
 import { filterCases, firmNames, fourthColumn, orderCases, stepSelection } from "./cases";
 
 export const casesKeys = { matters: ["matters"] as const, firms: ["firms"] as const };
@@ -36,25 +37,14 @@ function newCase() {
 
 function useRefreshOnChanges() {
   const client = useQueryClient();
+  const refresh = () => void client.invalidateQueries({ queryKey: casesKeys.matters });
+  useShellEvent("matters-changed", refresh);
   useEffect(() => {
-    const refresh = () => void client.invalidateQueries({ queryKey: casesKeys.matters });
     const onStorage = (event: StorageEvent) => {
-      if (event.key === storageKeys.sampleOpened) refresh();
+      if (event.key === storageKeys.sampleOpened) void client.invalidateQueries({ queryKey: casesKeys.matters });
     };
     window.addEventListener("storage", onStorage);
-    let stop: (() => void) | null = null;
-    let gone = false;
-    if (inShell) {
-      void listen("matters-changed", refresh).then((unlisten) => {
-        if (gone) unlisten();
-        else stop = unlisten;
-      });
-    }
-    return () => {
-      gone = true;
-      stop?.();
-      window.removeEventListener("storage", onStorage);
-    };
+    return () => window.removeEventListener("storage", onStorage);
   }, [client]);
 }
 
