@@ -6,8 +6,10 @@ import { resetSample } from "./contract/sample";
 configure({ asyncUtilTimeout: 5_000 });
 
 afterEach(() => {
+  resetSample();
+  // Tests of the local service run in Node, without a page.
+  if (typeof document === "undefined") return;
   cleanup();
   localStorage.clear();
-  resetSample();
   document.documentElement.removeAttribute("data-theme");
 });
