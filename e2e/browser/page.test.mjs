@@ -94,8 +94,8 @@ describe("themes", () => {
   it("reaches every other tab through the storage event", async () => {
     const browser = await launch({ colorScheme: "light" });
     try {
-      const a = await openPage(browser.context, `${server.origin}/index.html`);
-      const b = await openPage(browser.context, `${server.origin}/index.html?view=prefs`);
+      const a = await openPage(browser.context, `${server.origin}/index.html?view=prefs`);
+      const b = await openPage(browser.context, `${server.origin}/index.html`);
       await a.page.getByRole("radio", { name: "Dark" }).click();
       await b.page.waitForFunction(() => document.documentElement.getAttribute("data-theme") === "dark");
       assert.equal(await bodyColour(b.page), DARK);
@@ -131,7 +131,7 @@ describe("the browser's own behaviour", () => {
   it("undoes and redoes a change from the keyboard, with its toasts", async () => {
     const browser = await launch({ colorScheme: "light" });
     try {
-      const { page } = await openPage(browser.context, `${server.origin}/index.html`);
+      const { page } = await openPage(browser.context, `${server.origin}/index.html?view=prefs`);
       await page.getByRole("radio", { name: "Dark" }).click();
       await page.getByRole("status").getByText("Changed the appearance to dark").waitFor();
       assert.equal(await rootTheme(page), "dark");
