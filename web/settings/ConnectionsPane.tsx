@@ -1,5 +1,6 @@
 // Connections: the service's integrations with other practice systems, each managed on the web.
 import { useQuery } from "@tanstack/react-query";
+import { useEffect } from "react";
 import { Link2, Mail } from "lucide-react";
 import { integrations } from "../contract/firmRequests";
 import type { Integration } from "../contract/records";
@@ -35,6 +36,14 @@ export function ConnectionsPane() {
     refetchIntervalInBackground: false,
     refetchOnWindowFocus: "always",
   });
+  // The query cache hears the page becoming visible; a desktop window can also regain the focus
+  // while it stayed visible all along.
+  const { refetch } = list;
+  useEffect(() => {
+    const onFocus = () => void refetch();
+    window.addEventListener("focus", onFocus);
+    return () => window.removeEventListener("focus", onFocus);
+  }, [refetch]);
   return (
     <div className="prefs-form">
       <PrefsSection
