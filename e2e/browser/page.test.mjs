@@ -34,9 +34,10 @@ describe("the page", () => {
       const { page, problems, scripts } = await openPage(browser.context, `${server.origin}/index.html`);
       await page.getByRole("heading", { name: "Brivel OZT" }).waitFor();
       assert.deepEqual(problems, []);
-      // The shell adapters are chunks of their own, and a plain browser never loads them.
-      assert.equal(scripts.length, 1);
+      // The shell adapters are chunks of their own, and a plain browser never loads them; the
+      // window's view is a chunk of its own too.
       assert.match(scripts[0], /^\/assets\/index-/);
+      assert.deepEqual(scripts.filter((s) => /\/(dialog|notification|update|process|path)-/.test(s)), []);
     } finally {
       await browser.close();
     }
