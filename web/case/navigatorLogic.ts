@@ -1,6 +1,5 @@
 // What the navigator shows, decided apart from its drawing.
-import type { MatterBadges } from "../contract/records";
-import { areaVisible, findNavArea, navAreas, navGroups, type NavArea, type NavGroup } from "../frame/areas";
+import { areaVisible, findNavArea, navAreas, navGroups, type BadgeKey, type NavArea, type NavGroup } from "../frame/areas";
 
 const numerals: [number, string][] = [
   [10, "X"],
@@ -34,7 +33,7 @@ export function railGroups(visible: readonly NavArea[]): NavGroup[] {
 }
 
 /** The sum of the group's visible badges; a badge the case does not send counts 0. */
-export function groupBadge(group: NavGroup, visible: readonly NavArea[], badges: Partial<MatterBadges>): number {
+export function groupBadge(group: NavGroup, visible: readonly NavArea[], badges: Partial<Record<BadgeKey, number>>): number {
   let sum = 0;
   for (const row of visible) {
     if (row.group === group && row.count) sum += badges[row.count] ?? 0;
