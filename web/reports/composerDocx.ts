@@ -1,5 +1,6 @@
 // The composer's way to the DOCX output: the chunk that holds it loads on the first export.
 import type { ComposedDocument } from "../composer/document";
+import { shellAdapterLoaders } from "../frame/shellAdapters";
 
 let output: Promise<typeof import("./exportDocx")> | null = null;
 
@@ -17,3 +18,7 @@ export async function exportComposerDocx(doc: ComposedDocument): Promise<Uint8Ar
   const { buildDocx } = await loadDocxOutput();
   return buildDocx(doc);
 }
+
+// Listed with the other chunks so that every build's asset table carries it, also while no
+// screen of the build exports a document yet.
+shellAdapterLoaders.set("docx", loadDocxOutput);
