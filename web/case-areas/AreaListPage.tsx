@@ -38,7 +38,6 @@ export function AreaListPage<R>(props: Props<R>) {
   const shown = useMemo(
     () => (rows ?? []).filter((row) => matchesFilter(filter, ...props.filterValues(row))),
     // the caller's filterValues is a fresh function each render; the rows and filter decide
-    // eslint-disable-next-line react-hooks/exhaustive-deps
     [rows, filter],
   );
   const current = useMemo(() => {
