@@ -4,6 +4,6 @@ import { getCounts } from "../contract/claims";
 export const countsKey = (matterId: string) => ["claims", "counts", matterId] as const;
 
 /** The case's counts: {items} with each count's `number` and `title`. */
-export function useCounts(matterId: string) {
-  return useQuery({ queryKey: countsKey(matterId), queryFn: () => getCounts(matterId) });
+export function useCounts(matterId: string, enabled = true) {
+  return useQuery({ queryKey: countsKey(matterId), queryFn: () => getCounts(matterId), enabled });
 }

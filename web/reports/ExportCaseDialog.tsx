@@ -7,6 +7,7 @@ import { ConfirmDialog, Modal } from "../frame/kit/Modal";
 import { inShell } from "../frame/platform";
 import { errorText, showToast } from "../frame/toasts";
 import { exportFileNames } from "./exportFileName";
+import "./reports.css";
 import { chooseExportFolder, existingFiles, planExport, writePart, type ExportStep } from "./caseExportRun";
 
 type PartState = { state: "done" } | { state: "failed"; message: string };
