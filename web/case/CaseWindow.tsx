@@ -23,6 +23,7 @@ import { TimerStatus } from "../proof-areas/TimerStatus";
 import { useActivityPing } from "../proof-areas/useActivityPing";
 import { useEvidenceList } from "../proof-areas/useEvidenceList";
 import { ExportCaseDialog } from "../reports/ExportCaseDialog";
+import { ReportsDialog } from "../reports/ReportsDialog";
 import { IdleWatch } from "../session/IdleWatch";
 import "./case.css";
 import { useMatter, useMatters, useMe } from "./caseQueries";
@@ -335,6 +336,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
       {dragging && <DropOverlay />}
       {dropped && null /* TODO: the add-to-evidence dialog takes the dropped paths once it exists */}
+      {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       <Notices />
       <IdleWatch />

@@ -8,7 +8,7 @@ import { QuickLook } from "./QuickLook";
 import { SearchPalette } from "./SearchPalette";
 import { SwitchCaseDialog } from "./SwitchCaseDialog";
 
-const press = (key: string, target: EventTarget = document.activeElement ?? window) => fireEvent.keyDown(target, { key });
+const press = (key: string, target: Element | Window = document.activeElement ?? window) => fireEvent.keyDown(target, { key });
 const firm = { id: "f", name: "Firm" };
 const matter = (id: string, name: string, closedAt: string | null = null): Matter => ({
   id,
