@@ -22,3 +22,20 @@ export {
 } from "./caseFolder";
 export { fingerprintFresh, recordFingerprint } from "./fingerprints";
 export { assetUrl, openFirmDriveFile, type FirmDriveOpen } from "./openFirmDriveFile";
+export {
+  clearFinishedUploads,
+  enqueueOriginalUpload,
+  enqueueUploads,
+  retryUpload,
+  runOriginalUpload,
+  runUpload,
+  uploadList,
+  type UploadItem,
+  type UploadMode,
+  type UploadState,
+} from "./uploadQueue";
+export { UploadStatus } from "./UploadStatus";
+export { UploadsPopover } from "./UploadsPopover";
+export { AddToEvidenceDialog } from "./AddToEvidenceDialog";
+export { FirmDriveChip } from "./FirmDriveChip";
+export { confirmCloseWithUploads, useUploadCloseGuard } from "./uploadCloseGuard";
