@@ -163,13 +163,15 @@ describe("the case-folder bridge inside the shell", () => {
       ]);
     });
 
+    const refusal = (duplicateOf?: object) => () => {
+      throw { status: 409, code: "duplicate", message: "Already in evidence.", ...(duplicateOf ? { duplicateOf } : {}) };
+    };
     it.each([
-      { duplicateOf: { id: "e3", code: "CAL-0203" }, want: { code: "CAL-0203", duplicateOf: "e3" } },
-      { duplicateOf: undefined, want: { code: null, duplicateOf: "screened" } },
-    ])("answers a duplicate the service names ($want.duplicateOf)", async ({ duplicateOf, want }) => {
-      answer = () => {
-        throw { status: 409, code: "duplicate", message: "Already in evidence.", ...(duplicateOf ? { duplicateOf } : {}) };
-      };
+      { name: "a refusal naming the row", reply: refusal({ id: "e3", code: "CAL-0203" }), want: { code: "CAL-0203", duplicateOf: "e3" } },
+      { name: "a refusal naming none", reply: refusal(), want: { code: null, duplicateOf: "screened" } },
+      { name: "an answer naming the row", reply: () => ({ code: "CAL-0203", duplicateOf: "e3" }), want: { code: "CAL-0203", duplicateOf: "e3" } },
+    ])("answers a duplicate from $name", async ({ reply, want }) => {
+      answer = reply;
       expect(await bridge.addToFirmDrive(MATTER, "/home/u/scan.pdf", { custodian: "", source: "" })).toEqual(want);
     });
 

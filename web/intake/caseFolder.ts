@@ -2,7 +2,7 @@
 // from computer to computer, so it is remembered per case in local storage; outside the shell
 // every operation has a fixed answer and no command is invoked.
 import { z } from "zod";
-import { apiSend, backendKind, matterPath } from "../contract/api";
+import { apiSend, matterPath } from "../contract/api";
 import { invoke } from "../contract/bridge";
 import { isAppError, type AppError } from "../contract/errors";
 import {
@@ -13,7 +13,7 @@ import {
   type DriveStatus,
   type UploadRequestAnswer,
 } from "../contract/intake";
-import { DuplicateOfSchema, RegistrationSchema } from "../contract/records";
+import { DuplicateOfSchema } from "../contract/records";
 import { sampleBuilders, type RegistrationBody } from "../contract/sample";
 import { readKey, removeKey, writeKey } from "../contract/storage";
 import { inShell } from "../frame/platform";
@@ -117,10 +117,7 @@ export interface PlacedFile {
   added: AddedFile;
 }
 
-const CreatedRowSchema = z.looseObject({ code: z.string() });
-const liveOnly = (): never => {
-  throw new Error("answered by the sample case above");
-};
+const RegisteredRowSchema = z.looseObject({ code: z.string(), duplicateOf: z.unknown().optional() });
 
 async function register(matterId: string, added: AddedFile, fields: EvidenceFields): Promise<RegisteredFile> {
   const record: RegistrationBody = {
@@ -135,15 +132,11 @@ async function register(matterId: string, added: AddedFile, fields: EvidenceFiel
   if (custodian) record.custodian = custodian;
   if (source) record.source = source;
   const path = matterPath(matterId, "/evidence/register");
-  if (backendKind() === "sample") {
-    const answer = RegistrationSchema.parse(
-      await apiSend("POST", path, record, () => sampleBuilders.register(record)),
-    );
-    return { code: answer.code, duplicateOf: answer.duplicateOf ?? null };
-  }
   try {
-    const created = await apiSend("POST", path, record, liveOnly, CreatedRowSchema);
-    return { code: created.code, duplicateOf: null };
+    // The service refuses a duplicate; the sample case (and a service that does the same)
+    // answers it with the row that holds the file.
+    const answer = await apiSend("POST", path, record, () => sampleBuilders.register(record), RegisteredRowSchema);
+    return { code: answer.code, duplicateOf: typeof answer.duplicateOf === "string" ? answer.duplicateOf : null };
   } catch (error) {
     if (!isAppError(error) || error.code !== "duplicate") throw error;
     const named = DuplicateOfSchema.partial().safeParse(error.duplicateOf);
