@@ -27,7 +27,7 @@ const KEEP_ON_HINT =
   "Firm drive: the files stay on the firm's own drive and only their record goes to Brivel OZT. They can be uploaded later.";
 
 /** Asks custodian, source and where the files go, then queues them. */
-export function AddToEvidenceDialog({ matterId, paths, onClose }: { matterId: string; paths: readonly string[]; onClose: () => void }) {
+export function AddToEvidenceDialog({ matterId, files, onClose }: { matterId: string; files: readonly string[]; onClose: () => void }) {
   const settings = useQuery({ queryKey: ["files-settings", matterId], queryFn: () => getFilesSettings(matterId) });
   useStore(caseFolderVersion); // the folder below is read again whenever any folder changes
   const folder = getCaseFolder(matterId);
@@ -37,7 +37,7 @@ export function AddToEvidenceDialog({ matterId, paths, onClose }: { matterId: st
   const offered = inShell && settings.data?.allowFirmDrive === true;
   const destination = pickDestination(chosen, settings.data);
   const canSubmit = destination !== null && (destination !== "FIRM_DRIVE" || folder !== null);
-  const n = paths.length;
+  const n = files.length;
 
   const choose = async () => {
     try {
@@ -55,12 +55,12 @@ export function AddToEvidenceDialog({ matterId, paths, onClose }: { matterId: st
       canSubmit={canSubmit}
       onCancel={onClose}
       onSubmit={() => {
-        enqueueUploads(matterId, paths, { custodian, source }, destination === "FIRM_DRIVE" ? "drive" : "upload");
+        enqueueUploads(matterId, files, { custodian, source }, destination === "FIRM_DRIVE" ? "drive" : "upload");
         onClose();
       }}
     >
       <ul className="intake-files">
-        {paths.slice(0, SHOWN_NAMES).map((path, i) => (
+        {files.slice(0, SHOWN_NAMES).map((path, i) => (
           <li key={`${i}:${path}`}>{fileNameOf(path)}</li>
         ))}
         {n > SHOWN_NAMES && <li className="more">and {n - SHOWN_NAMES} more</li>}

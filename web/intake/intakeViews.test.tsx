@@ -40,7 +40,7 @@ describe("the add-to-evidence dialog", () => {
     const { uploadList } = await import("./uploadQueue");
     shell.commands.set("api_upload", () => new Promise(() => {}));
     const onClose = vi.fn();
-    render(withQueries(<AddToEvidenceDialog matterId={MATTER} paths={["/a/one.pdf", "/a/two.pdf"]} onClose={onClose} />));
+    render(withQueries(<AddToEvidenceDialog matterId={MATTER} files={["/a/one.pdf", "/a/two.pdf"]} onClose={onClose} />));
     expect(screen.getByRole("dialog", { name: "Add 2 files to evidence" })).toBeTruthy();
     await screen.findByRole("radiogroup", { name: "Keep on" });
     expect(screen.getByRole("img", { name: /^Firm drive: the files stay/ })).toBeTruthy();
@@ -62,7 +62,7 @@ describe("the add-to-evidence dialog", () => {
     shell.commands.set("drive_allow", () => null);
     const { AddToEvidenceDialog } = await import("./AddToEvidenceDialog");
     const { getCaseFolder } = await import("./caseFolder");
-    render(withQueries(<AddToEvidenceDialog matterId={MATTER} paths={["/a/one.pdf"]} onClose={() => {}} />));
+    render(withQueries(<AddToEvidenceDialog matterId={MATTER} files={["/a/one.pdf"]} onClose={() => {}} />));
     await screen.findByText("Not set on this computer");
     expect((screen.getByLabelText("Firm drive") as HTMLInputElement).checked).toBe(true);
     expect(submit().disabled).toBe(true);
@@ -76,7 +76,7 @@ describe("the add-to-evidence dialog", () => {
     vi.resetModules();
     const { AddToEvidenceDialog } = await import("./AddToEvidenceDialog");
     const paths = Array.from({ length: 10 }, (_, i) => `/a/file${i + 1}.pdf`);
-    render(withQueries(<AddToEvidenceDialog matterId="sample-calder-freight" paths={paths} onClose={() => {}} />));
+    render(withQueries(<AddToEvidenceDialog matterId="sample-calder-freight" files={paths} onClose={() => {}} />));
     expect(screen.getByText("file8.pdf")).toBeTruthy();
     expect(screen.queryByText("file9.pdf")).toBeNull();
     expect(screen.getByText("and 2 more")).toBeTruthy();
