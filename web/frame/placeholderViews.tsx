@@ -1,6 +1,5 @@
 // Stand-ins for the window views that are still to come. Each says plainly which window it is;
 // replace them one by one as the real views arrive.
-import { backendKind } from "../contract/api";
 import { useMenuCommand } from "./menu";
 import { Notices } from "./Notices";
 import { setTheme } from "./prefs";
@@ -29,18 +28,6 @@ function Placeholder({ title, detail, children }: { title: string; detail: strin
       </div>
       <Notices />
     </div>
-  );
-}
-
-export function MainWindow() {
-  return (
-    <Placeholder
-      title="Brivel OZT"
-      detail={backendKind() === "live" ? "Connected to your firm’s service." : "Running on the sample case."}
-    >
-      <img className="wm-light" src="/brand/brivel-ozt-logo.svg" alt="Brivel OZT" height={46} draggable={false} />
-      <img className="wm-dark" src="/brand/brivel-ozt-logo-dark.svg" alt="" height={46} draggable={false} />
-    </Placeholder>
   );
 }
 

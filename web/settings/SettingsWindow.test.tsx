@@ -44,7 +44,7 @@ describe("the settings window in a browser, on the sample", () => {
 describe("the settings window in the shell", () => {
   afterEach(() => removeFakeShell());
 
-  it("names its window after the pane, reports the shell's version and closes from the menu", async () => {
+  it("names its window after the pane, reports the shell's version, follows the View menu and closes", async () => {
     const service = installLiveService();
     service.shell.ops.set("window.setTitle", () => null);
     service.shell.ops.set("window.close", () => null);
@@ -65,6 +65,11 @@ describe("the settings window in the shell", () => {
       ]),
     );
     await waitFor(() => expect(service.shell.listenerCount("menu")).toBe(1));
+    fireEvent.click(screen.getByRole("button", { name: "General" }));
+    act(() => service.shell.dispatch("menu", "view.theme.dark"));
+    expect(localStorage.getItem("zr.theme")).toBe("dark");
+    expect(screen.getByRole("radio", { name: "Dark" }).getAttribute("aria-checked")).toBe("true");
+    expect(screen.getByRole("radio", { name: "System" }).getAttribute("aria-checked")).toBe("false");
     act(() => service.shell.dispatch("menu", "file.close_window"));
     expect(service.shell.shellCalls.some((c) => c.op === "window.close")).toBe(true);
   });

@@ -1,7 +1,7 @@
 // Test helpers: the settings window inside a fake shell on the live backend, where every
 // api_request is answered by a route of the test and recorded.
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { render } from "@testing-library/react";
+import { configure, render } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { installFakeShell, type FakeShell } from "../../testing/fakeShell";
 
@@ -10,6 +10,10 @@ export interface ApiCall {
   path: string;
   body: unknown;
 }
+
+// A fresh module graph per test and the sample's answer delay: on a busy machine the first
+// screen of a test can take longer than the library's one-second wait.
+configure({ asyncUtilTimeout: 8_000 });
 
 type Route = (body: unknown) => unknown;
 
