@@ -3,7 +3,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useReducer, useRef } from "react";
 import { backendKind } from "../contract/api";
-import { inShell, listen } from "../contract/bridge";
+import { inShell } from "../contract/bridge";
 import { isAppError } from "../contract/errors";
 import { getBackendChoice, setBackendChoice } from "../contract/settings";
 import { useMenuCommand } from "../frame/menu";
@@ -18,6 +18,7 @@ import { CasesList } from "./CasesList";
 import { initialLaunch, launchReducer, runLaunchFlow } from "./launch";
 import { LaunchScreen } from "./LaunchScreen";
 import { SignInScreen } from "./SignInScreen";
+import { useShellEvent } from "./useShellEvent";
 import { needsNewerApp } from "./version";
 import "./main.css";
 
@@ -36,24 +37,6 @@ function startOnce() {
 /** Starts the page over (tests). */
 export function resetStarted(): void {
   started = false;
-}
-
-function useListen(event: string, handler: (payload: unknown) => void) {
-  const latest = useRef(handler);
-  latest.current = handler;
-  useEffect(() => {
-    if (!inShell) return;
-    let stop: (() => void) | null = null;
-    let gone = false;
-    void listen(event, (payload) => latest.current(payload)).then((unlisten) => {
-      if (gone) unlisten();
-      else stop = unlisten;
-    });
-    return () => {
-      gone = true;
-      stop?.();
-    };
-  }, [event]);
 }
 
 function UpdateScreen() {
@@ -134,7 +117,7 @@ export function MainWindow() {
     dispatch({ type: "signedOut", inShell });
   };
 
-  useListen("signed-out-idle", () => {
+  useShellEvent("signed-out-idle", () => {
     setBackendChoice(null);
     client.clear();
     dispatch({ type: "signedOutIdle", error: IDLE_MESSAGE });
