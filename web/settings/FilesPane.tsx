@@ -4,10 +4,16 @@ import { getFilesSettings, saveFilesSettings } from "../contract/backend";
 import type { FilesSettings, Matter } from "../contract/records";
 import { formatBytes } from "../frame/format";
 import { Select } from "../frame/kit/fields";
-import { inShell } from "../frame/platform";
 import { useStore } from "../frame/store";
 import { errorText, showToast } from "../frame/toasts";
-import { caseFolderStatus, caseFolderVersion, chooseCaseFolder, getCaseFolder, setCaseFolder } from "./caseFolders";
+import {
+  caseFolderStatus,
+  caseFolderSupported,
+  caseFolderVersion,
+  chooseCaseFolder,
+  getCaseFolder,
+  setCaseFolder,
+} from "../intake/caseFolder";
 import { filesControls } from "./filesRules";
 import { settingsKeys } from "./keys";
 import { useFocusCase } from "./useFirmContext";
@@ -76,7 +82,7 @@ export function CaseFolderRow({ matter, focused }: { matter: Matter; focused: bo
         ) : (
           <span className="pill red">Offline</span>
         ))}
-      <button type="button" className="btn secondary" disabled={!inShell} onClick={() => void choose()}>
+      <button type="button" className="btn secondary" disabled={!caseFolderSupported()} onClick={() => void choose()}>
         Choose…
       </button>
       {root !== null && (
