@@ -89,7 +89,7 @@ describe("sign-in", () => {
       { code_challenge_method: "plain" },
       { client_id: "someone-else" },
       { state: "" },
-    ]) {
+    ] as Record<string, string>[]) {
       const answer = await fetch(authorizeUrl(bad));
       expect(answer.status, JSON.stringify(bad)).toBe(400);
     }

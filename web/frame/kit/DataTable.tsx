@@ -3,7 +3,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEve
 import { modKeyLabel } from "../platform";
 import { ContextMenu } from "./ContextMenu";
 import type { MenuItem } from "./menuLogic";
-import { fitColumns, moveTarget, nextSort, rangeOf, sortRows, type MoveKey } from "./tableLogic";
+import { fitColumns, moveTarget, nextSort, rangeOf, ROW_PX, scrollToShow, sortRows, windowOf, WINDOWED_FROM, type MoveKey } from "./tableLogic";
 
 export interface Column<R> {
   key: string;
@@ -49,12 +49,17 @@ export function DataTable<R>(props: Props<R>) {
   latestSelection.current = selection;
   const [sort, setSort] = useState<SortState | null>(props.defaultSort ?? null);
   const [available, setAvailable] = useState<number | null>(null);
+  // Long lists render only what is in view; until measured, the window's height stands in.
+  const [view, setView] = useState(() => ({ top: 0, height: typeof window === "undefined" ? 800 : window.innerHeight }));
   const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
 
   useLayoutEffect(() => {
     const el = grid.current;
     if (!el || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => setAvailable(el.clientWidth - 24));
+    const observer = new ResizeObserver(() => {
+      setAvailable(el.clientWidth - 24);
+      setView({ top: el.scrollTop, height: el.clientHeight });
+    });
     observer.observe(el);
     return () => observer.disconnect();
   }, []);
@@ -76,10 +81,21 @@ export function DataTable<R>(props: Props<R>) {
   const selected = useMemo(() => new Set(selection), [selection]);
   const current = selection.at(-1) ?? null;
 
+  const windowed = shown.length >= WINDOWED_FROM;
+  const { first, last } = windowOf(shown.length, view.top, view.height);
+
   useEffect(() => {
     if (current === null) return;
-    const row = [...(grid.current?.querySelectorAll<HTMLElement>("[data-id]") ?? [])].find((el) => el.dataset.id === current);
+    const el = grid.current;
+    if (windowed && el) {
+      // the row may not be rendered yet: scroll by arithmetic, the window follows
+      const index = shownIds.indexOf(current);
+      if (index >= 0) el.scrollTop = scrollToShow(index, el.scrollTop, el.clientHeight);
+      return;
+    }
+    const row = [...(el?.querySelectorAll<HTMLElement>("[data-id]") ?? [])].find((r) => r.dataset.id === current);
     row?.scrollIntoView?.({ block: "nearest" });
+    // the current row's position matters only when it changes
   }, [current]);
 
   const select = (ids: string[]) => {
@@ -106,7 +122,8 @@ export function DataTable<R>(props: Props<R>) {
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
-    if (shown.length === 0) return;
+    // Keys typed into a control inside a cell belong to that control, not to the list.
+    if (event.target !== event.currentTarget || shown.length === 0) return;
     const mod = event.metaKey || event.ctrlKey;
     const row = current === null ? undefined : rowById.get(current);
     if (MOVE_KEYS.has(event.key)) {
@@ -134,7 +151,8 @@ export function DataTable<R>(props: Props<R>) {
   };
 
   const menuItems = (): MenuItem[] => {
-    const picked = shown.filter((r) => latestSelection.current.includes(getId(r)));
+    const chosen = new Set(latestSelection.current);
+    const picked = shown.filter((r) => chosen.has(getId(r)));
     const single = picked.length === 1 ? picked[0] : undefined;
     const own: MenuItem[] = [];
     const entry = (text: string, shortcut: string, act?: (row: R) => void) => {
@@ -158,7 +176,9 @@ export function DataTable<R>(props: Props<R>) {
       role="grid"
       aria-label={label}
       aria-multiselectable="true"
+      {...(windowed ? { "aria-rowcount": shown.length + 1 } : {})}
       tabIndex={0}
+      onScroll={windowed ? (event) => setView({ top: event.currentTarget.scrollTop, height: event.currentTarget.clientHeight }) : undefined}
       onKeyDown={onKeyDown}
       onContextMenu={(event) => {
         event.preventDefault();
@@ -179,13 +199,15 @@ export function DataTable<R>(props: Props<R>) {
           </div>
         ))}
       </div>
-      {shown.map((row) => {
+      {first > 0 && <div aria-hidden="true" style={{ height: first * ROW_PX }} />}
+      {shown.slice(first, last).map((row, i) => {
         const id = getId(row);
         return (
           <div
             key={id}
             role="row"
             data-id={id}
+            {...(windowed ? { "aria-rowindex": first + i + 2 } : {})}
             aria-selected={selected.has(id)}
             className={selected.has(id) ? "grid-row sel" : "grid-row"}
             style={rowStyle}
@@ -200,6 +222,7 @@ export function DataTable<R>(props: Props<R>) {
           </div>
         );
       })}
+      {last < shown.length && <div aria-hidden="true" style={{ height: (shown.length - last) * ROW_PX }} />}
       {loading && <div className="loading">Loading…</div>}
       {!loading && shown.length === 0 && (empty ?? <div className="nothing">Nothing here yet</div>)}
       {menuAt && <ContextMenu x={menuAt.x} y={menuAt.y} items={menuItems()} onClose={() => setMenuAt(null)} />}

@@ -85,3 +85,26 @@ export function moveTarget(key: MoveKey, from: number, count: number): number {
       return count - 1;
   }
 }
+
+/** Lists longer than this render only the rows in and near the viewport. */
+export const WINDOWED_FROM = 200;
+/** Height of a row and of the header; the style sheet's `.grid-row` and `.grid-head`. */
+export const ROW_PX = 31;
+export const HEAD_PX = 32;
+const OVERSCAN = 8;
+
+/** The rows [first, last) to render for a scroll position and viewport height. */
+export function windowOf(count: number, scrollTop: number, viewport: number): { first: number; last: number } {
+  if (count < WINDOWED_FROM) return { first: 0, last: count };
+  const first = Math.max(0, Math.floor((scrollTop - HEAD_PX) / ROW_PX) - OVERSCAN);
+  const last = Math.min(count, Math.ceil((scrollTop + viewport) / ROW_PX) + OVERSCAN);
+  return { first: Math.min(first, last), last };
+}
+
+/** The scroll position that brings row `index` into view with the least movement. */
+export function scrollToShow(index: number, scrollTop: number, viewport: number): number {
+  const top = HEAD_PX + index * ROW_PX;
+  if (top - HEAD_PX < scrollTop) return top - HEAD_PX;
+  if (top + ROW_PX > scrollTop + viewport) return top + ROW_PX - viewport;
+  return scrollTop;
+}
