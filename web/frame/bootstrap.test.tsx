@@ -16,9 +16,10 @@ describe("bootstrap", () => {
     await act(async () => bootstrap(root));
     expect(document.documentElement.getAttribute("data-theme")).toBe("dark");
     // No area registers the kind here, so the item window says it cannot show it.
-    expect(await screen.findByText("Can’t open this item", {}, { timeout: 10_000 })).toBeTruthy();
+    expect(await screen.findByText("Can’t open this item", {}, { timeout: 50_000 })).toBeTruthy();
     const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
     root.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(true);
-  });
+    // A ceiling, not a wait: the item window's chunk brings every area module with it.
+  }, 60_000);
 });
