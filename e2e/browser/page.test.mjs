@@ -46,7 +46,7 @@ describe("the page", () => {
     const browser = await launch();
     try {
       const { page } = await openPage(browser.context, `${server.origin}/index.html?view=case&matter=sample-calder-freight`);
-      await page.getByRole("heading", { name: "Case window" }).waitFor();
+      await page.getByRole("tab", { name: "Overview" }).waitFor();
       const incomplete = await openPage(browser.context, `${server.origin}/index.html?view=item&matter=m&kind=fact`);
       await incomplete.page.getByRole("heading", { name: "Brivel OZT" }).waitFor();
     } finally {

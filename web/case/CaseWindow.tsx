@@ -1,2 +1,347 @@
-// The window is still to come; its placeholder stands here until it arrives.
-export { CaseWindow } from "../frame/placeholderViews";
+// The case window: navigator, tabs of area pages and items, the status bar and the sheets over
+// them. The areas plug in through the registry; this file only frames them.
+import { useQueryClient } from "@tanstack/react-query";
+import { Sparkles } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCounts } from "../case-areas/useCounts";
+import { backendKind } from "../contract/api";
+import { matterRoleLabels } from "../contract/records";
+import { setBackendChoice } from "../contract/settings";
+import "../frame/areaRegistry";
+import { isReadOnly, readInAvailable, readInRequest, standingBanner, type AreaContext, type AskAiFocus } from "../frame/areas";
+import { DropOverlay, useFileDrop } from "../frame/kit/fileDrop";
+import { useMenuCommand } from "../frame/menu";
+import { Notices } from "../frame/Notices";
+import { setDockBadge } from "../frame/notify";
+import { inShell } from "../frame/platform";
+import { rememberOpenedCase, setTheme } from "../frame/prefs";
+import { printWindow } from "../frame/services";
+import { useStore } from "../frame/store";
+import { redoLast, undoLast } from "../frame/undo";
+import { auth, openCaseWindow, openItemWindow, showCasesWindow } from "../frame/windows";
+import { TimerStatus } from "../proof-areas/TimerStatus";
+import { useActivityPing } from "../proof-areas/useActivityPing";
+import { useEvidenceList } from "../proof-areas/useEvidenceList";
+import { ExportCaseDialog } from "../reports/ExportCaseDialog";
+import { ReportsDialog } from "../reports/ReportsDialog";
+import { IdleWatch } from "../session/IdleWatch";
+import "./case.css";
+import { useMatter, useMatters, useMe } from "./caseQueries";
+import { CaseErrorScreen, CaseLoadingScreen, isFinalCaseError } from "./ErrorScreen";
+import { Navigator } from "./Navigator";
+import { countTitle } from "./navigatorLogic";
+import { QuickLook, type QuickLookTarget } from "./QuickLook";
+import { SearchPalette } from "./SearchPalette";
+import { StatusBar } from "./StatusBar";
+import { SwitchCaseDialog } from "./SwitchCaseDialog";
+import { TabBodies, TabStrip } from "./Tabs";
+import { activeTab, areaTab, closeTab, focusOfTab, initialTabs, itemTab, openTab, stepTab, windowTitle, type CaseTab } from "./tabs";
+import { TitleBar } from "./TitleBar";
+import { closeThisWindow, setWindowTitle } from "./windowSelf";
+import { useCaseContexts } from "./useCaseContexts";
+import { findNavArea, areaVisible } from "../frame/areas";
+
+const SYNC_TICK_MS = 5_000;
+
+function useNow(every: number): number {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), every);
+    return () => clearInterval(timer);
+  }, [every]);
+  return now;
+}
+
+export function CaseWindow({ matterId }: { matterId: string }) {
+  const queryClient = useQueryClient();
+  const matter = useMatter(matterId, true);
+  const me = useMe();
+  const matters = useMatters();
+  const evidence = useEvidenceList(matterId);
+  const counts = useCounts(matterId);
+  const detail = matter.data;
+  const now = useNow(SYNC_TICK_MS);
+
+  const [tabs, setTabs] = useState(initialTabs);
+  const [navOpen, setNavOpen] = useState(true);
+  const [inspector, setInspector] = useState(true);
+  const [palette, setPalette] = useState(false);
+  const [switching, setSwitching] = useState(false);
+  const [quickLook, setQuickLook] = useState<QuickLookTarget | null>(null);
+  const [statuses, setStatuses] = useState<Record<string, string | null>>({});
+  const [aiOpen, setAiOpen] = useState(false);
+  const [aiPending, setAiPending] = useState<string | null>(null);
+  const [aiFocus, setAiFocus] = useState<AskAiFocus | null>(null);
+  const [dropped, setDropped] = useState<string[] | null>(null);
+  const [sheet, setSheet] = useState<"reports" | "export" | null>(null);
+
+  const capabilities = detail?.capabilities;
+  const can = useCallback((name: string) => capabilities?.includes(name) ?? false, [capabilities]);
+  const readOnly = isReadOnly(detail?.standing);
+  const outside = detail?.practice?.outside;
+  const active = activeTab(tabs);
+  const canUpload = can("evidence.upload") && !readOnly;
+  const readInOk = detail?.practiceArea === "LITIGATION" && can("count.edit") && !readOnly;
+
+  // Opening an area tab obeys the visibility rule once the case has loaded.
+  const latest = useRef({ detail, can, outside });
+  latest.current = { detail, can, outside };
+  const open = useCallback((tab: CaseTab) => {
+    const { detail: loaded, can: test, outside: out } = latest.current;
+    if (tab.kind === "area" && loaded) {
+      const row = findNavArea(tab.area);
+      if (row && !areaVisible(row, test, out ?? [])) return;
+    }
+    setTabs((s) => openTab(s, tab));
+  }, []);
+
+  const openArea = useCallback((area: string) => open(areaTab(area)), [open]);
+  const closeWindow = useCallback(() => closeThisWindow(), []);
+
+  const signOut = useCallback(async () => {
+    if (backendKind() === "live") {
+      try {
+        await auth.signOut();
+      } catch {
+        // the session ends on this computer whatever the service says
+      }
+    }
+    setBackendChoice(null);
+    await showCasesWindow().catch(() => {});
+    if (inShell) closeThisWindow();
+  }, []);
+
+  const contexts = useCaseContexts({
+    matterId,
+    openArea,
+    openItem: (kind, id, title) => open(itemTab(kind, id, title)),
+    openWindow: (kind, id, title) => void openItemWindow(matterId, kind, id, title),
+    quickLook: (kind, id, title) => setQuickLook({ kind, id, title }),
+    inspector,
+    toggleInspector: () => setInspector((v) => !v),
+    setStatus: (key, text) => setStatuses((all) => (all[key] === text ? all : { ...all, [key]: text })),
+    can,
+    readOnly,
+    askAi: (question, focus) => {
+      setAiFocus(focus);
+      setAiOpen(true);
+      setAiPending(question);
+    },
+  });
+
+  useEffect(() => rememberOpenedCase(matterId), [matterId]);
+
+  const caseName = detail?.name ?? "";
+  useEffect(() => {
+    if (detail) setWindowTitle(windowTitle(detail.name, active));
+  }, [detail?.name, active?.key, active?.title]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  const reviewBadge = detail?.badges.review ?? 0;
+  useEffect(() => {
+    if (detail) void setDockBadge(can("ai.query") ? reviewBadge : 0);
+  }, [detail !== undefined, reviewBadge, can]); // eslint-disable-line react-hooks/exhaustive-deps
+
+  useEffect(() => readInAvailable.set(readInOk), [readInOk]);
+
+  // Read-in requests are consumed at once; the dialog itself opens only when reading in is allowed.
+  const request = useStore(readInRequest);
+  useEffect(() => {
+    if (request === null) return;
+    readInRequest.set(null);
+    // TODO: open the pleading read-in dialog here once it exists; until then the request is dropped.
+  }, [request]);
+
+  useActivityPing(matterId, active?.title ?? null, can("time.record"));
+
+  const dragging = useFileDrop((paths) => setDropped(paths), canUpload);
+
+  const toggleAi = () => {
+    if (aiOpen) {
+      setAiOpen(false);
+      setAiFocus(null);
+    } else setAiOpen(true);
+  };
+
+  useMenuCommand((id) => {
+    switch (id) {
+      case "case.overview":
+      case "case.counts":
+      case "case.facts":
+      case "case.evidence":
+      case "case.witnesses":
+      case "case.timeline":
+        openArea(id.slice("case.".length));
+        return;
+      case "edit.find":
+        if (detail) setPalette(true);
+        return;
+      case "file.reports":
+        if (detail) setSheet("reports");
+        return;
+      case "file.export_case":
+        if (detail) setSheet("export");
+        return;
+      case "file.read_in":
+        // TODO: opens the pleading read-in dialog when reading in is allowed, once the dialog exists.
+        return;
+      case "file.print":
+        void printWindow();
+        return;
+      case "window.audit":
+        if (can("audit.read")) void openItemWindow(matterId, "audit", "log", "Audit Log");
+        return;
+      case "edit.undo":
+        void undoLast();
+        return;
+      case "edit.redo":
+        void redoLast();
+        return;
+      case "view.ask_ai":
+        if (can("assistant.panel")) toggleAi();
+        return;
+      case "file.close_tab":
+        if (tabs.active !== null) setTabs((s) => (s.active === null ? s : closeTab(s, s.active)));
+        else closeWindow();
+        return;
+      case "file.close_window":
+        closeWindow();
+        return;
+      case "file.sign_out":
+        void signOut();
+        return;
+      case "view.navigator":
+        setNavOpen((v) => !v);
+        return;
+      case "view.inspector":
+        setInspector((v) => !v);
+        return;
+      case "view.reload":
+        void queryClient.invalidateQueries();
+        return;
+      case "view.theme.system":
+      case "view.theme.light":
+      case "view.theme.dark":
+        setTheme(id.slice("view.theme.".length) as "system" | "light" | "dark");
+        return;
+      case "window.next_tab":
+        setTabs((s) => stepTab(s, 1));
+        return;
+      case "window.prev_tab":
+        setTabs((s) => stepTab(s, -1));
+        return;
+    }
+  });
+
+  const tabContexts = useMemo(() => new Map(tabs.tabs.map((t) => [t.key, contexts.of(t.key)])), [tabs.tabs, contexts]);
+
+  if (matter.isError && (!detail || isFinalCaseError(matter.error))) {
+    return (
+      <>
+        <CaseErrorScreen error={matter.error} />
+        <Notices />
+        <IdleWatch />
+      </>
+    );
+  }
+  if (!detail) {
+    return (
+      <>
+        <CaseLoadingScreen />
+        <Notices />
+        <IdleWatch />
+      </>
+    );
+  }
+
+  const banner = standingBanner(detail.standing);
+  const activeArea = active?.kind === "area" ? active.area : null;
+  const activeCount = active?.kind === "item" && active.item === "count" ? Number(active.id) : null;
+  const countList = (counts.data?.items ?? []).map((c) => ({ number: c.number, title: c.title }));
+  const connection = matter.isError ? "offline" : backendKind();
+  const aiOffered = can("assistant.panel");
+
+  return (
+    <div className="window case-window">
+      <TitleBar caseName={caseName} onSearch={() => setPalette(true)} onSwitchCase={() => setSwitching(true)}>
+        {aiOffered && (
+          <button type="button" className={aiOpen ? "btn secondary" : "btn"} onClick={toggleAi}>
+            <Sparkles aria-hidden="true" />
+            Ask AI
+          </button>
+        )}
+      </TitleBar>
+      {banner && (
+        <div className="banner" role="note">
+          {banner}
+        </div>
+      )}
+      <div className="win-body">
+        <Navigator
+          detail={detail}
+          countList={countList}
+          me={me.data}
+          active={activeArea}
+          activeCount={activeCount !== null && Number.isFinite(activeCount) ? activeCount : null}
+          open={navOpen}
+          can={can}
+          onToggle={setNavOpen}
+          onOpen={openArea}
+          onOpenCount={(n, title) => open(itemTab("count", String(n), countTitle(n, title)))}
+          onSignOut={() => void signOut()}
+        />
+        <main className="main">
+          <TabStrip
+            state={tabs}
+            onActivate={(key) => setTabs((s) => ({ ...s, active: key }))}
+            onClose={(key) => setTabs((s) => closeTab(s, key))}
+            onOpenWindow={(tab) => void openItemWindow(matterId, tab.item, tab.id, tab.title)}
+          />
+          <TabBodies state={tabs} contexts={tabContexts} />
+        </main>
+        {aiOpen && aiOffered && (
+          // TODO: the Ask AI panel mounts here once its module exists.
+          <aside className="ai-panel" aria-label="Ask AI" data-focus={(aiFocus ?? focusOfTab(active))?.label} data-pending={aiPending ?? undefined} />
+        )}
+      </div>
+      <StatusBar
+        connection={connection}
+        syncedAt={matter.dataUpdatedAt}
+        now={now}
+        timer={<TimerStatus matterId={matterId} />}
+        tabStatus={active ? (statuses[active.key] ?? null) : null}
+        role={matterRoleLabels[detail.role] ?? detail.role}
+      />
+      {palette && (
+        <SearchPalette
+          evidence={evidence.data?.items ?? []}
+          matters={matters.data ?? []}
+          currentMatterId={matterId}
+          can={can}
+          outside={outside ?? []}
+          onClose={() => setPalette(false)}
+          onGo={openArea}
+          onEvidence={(row) => open(itemTab("evidence", row.id, row.code))}
+          onCase={(m) => void openCaseWindow(m)}
+        />
+      )}
+      {switching && (
+        <SwitchCaseDialog
+          matters={matters.data ?? []}
+          currentMatterId={matterId}
+          onClose={() => setSwitching(false)}
+          onCase={(m) => void openCaseWindow(m)}
+          onAll={() => void showCasesWindow()}
+        />
+      )}
+      {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
+      {dragging && <DropOverlay />}
+      {dropped && null /* TODO: the add-to-evidence dialog takes the dropped paths once it exists */}
+      {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
+      {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
+      <Notices />
+      <IdleWatch />
+    </div>
+  );
+}
+
+export type { AreaContext };

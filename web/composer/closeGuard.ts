@@ -7,6 +7,8 @@ export const CLOSE_FLUSH_LIMIT_MS = 5_000;
 
 type Flush = () => Promise<unknown>;
 const flushes = new Set<Flush>();
+type CloseCheck = () => Promise<boolean> | boolean;
+const checks = new Set<CloseCheck>();
 let installed = false;
 let closing = false;
 
@@ -16,6 +18,25 @@ export function registerCloseFlush(flush: Flush): () => void {
   const entry: Flush = () => flush();
   flushes.add(entry);
   return () => flushes.delete(entry);
+}
+
+/**
+ * Adds a question asked before the window closes (work that closing would lose); a false answer
+ * keeps the window open. Answers the function that removes it.
+ */
+export function registerCloseCheck(check: CloseCheck): () => void {
+  const entry: CloseCheck = () => check();
+  checks.add(entry);
+  return () => checks.delete(entry);
+}
+
+// A check that fails cannot ask; the window then closes as it would without it.
+async function mayClose(check: CloseCheck): Promise<boolean> {
+  try {
+    return (await check()) !== false;
+  } catch {
+    return true;
+  }
 }
 
 function settled(flush: Flush): Promise<unknown> {
@@ -30,6 +51,7 @@ async function onCloseRequested(): Promise<void> {
   if (closing) return; // a second click on the close button while the first still waits
   closing = true;
   try {
+    for (const check of [...checks]) if (!(await mayClose(check))) return;
     if (flushes.size > 0) {
       const running = [...flushes].map(settled);
       let timer: ReturnType<typeof setTimeout> | undefined;

@@ -28,7 +28,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import type { ComponentType } from "react";
-import type { MatterBadges, MatterStanding } from "../contract/records";
+import type { MatterStanding } from "../contract/records";
 import { formatDate } from "./format";
 import { createStore } from "./store";
 
@@ -42,13 +42,16 @@ export const navGroupIcons: Record<NavGroup, LucideIcon> = {
   Work: PenLine,
 };
 
+/** The badges of a case that the navigator shows. */
+export type BadgeKey = "evidence" | "unresolved" | "gaps" | "affidavits" | "review";
+
 export interface NavArea {
   id: string;
   label: string;
   web: string;
   group: NavGroup;
   icon: LucideIcon;
-  count?: keyof MatterBadges;
+  count?: BadgeKey;
   phase: number;
   /** Any one of these capabilities suffices. */
   needs?: readonly string[];

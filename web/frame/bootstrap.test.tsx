@@ -15,8 +15,8 @@ describe("bootstrap", () => {
     document.body.append(root);
     await act(async () => bootstrap(root));
     expect(document.documentElement.getAttribute("data-theme")).toBe("dark");
-    expect(await screen.findByRole("heading", { name: "Item window" })).toBeTruthy();
-    expect(screen.getByText("fact f9 of case m1")).toBeTruthy();
+    // No area registers the kind here, so the item window says it cannot show it.
+    expect(await screen.findByText("Can’t open this item", {}, { timeout: 10_000 })).toBeTruthy();
     const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
     root.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(true);

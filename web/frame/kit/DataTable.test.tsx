@@ -123,6 +123,20 @@ describe("DataTable", () => {
     expect(onQuickLook).toHaveBeenCalledWith(rows[1]);
   });
 
+  it("leaves keys typed into a control inside a cell to that control", () => {
+    const onOpen = vi.fn();
+    const onQuickLook = vi.fn();
+    const withInput: Column<Row>[] = [...columns, { key: "note", label: "Note", width: "1fr", render: (r) => <input aria-label={`Note ${r.id}`} /> }];
+    render(
+      <DataTable columns={withInput} rows={rows} getId={(r) => r.id} selection={["b"]} onSelection={() => {}} label="Evidence" onOpen={onOpen} onQuickLook={onQuickLook} />,
+    );
+    const input = screen.getByRole("textbox", { name: "Note b" });
+    const events = [" ", "Home", "End", "ArrowDown", "Enter"].map((key) => fireEvent.keyDown(input, { key }));
+    expect(events).toEqual([true, true, true, true, true]); // none had its default prevented
+    expect(onOpen).not.toHaveBeenCalled();
+    expect(onQuickLook).not.toHaveBeenCalled();
+  });
+
   it("right-clicking an unselected row selects it alone and opens its menu", () => {
     const onOpen = vi.fn();
     const menu = vi.fn((picked: Row[]) => [{ label: "Delete", onSelect: () => {} }]);

@@ -122,7 +122,8 @@ export function DataTable<R>(props: Props<R>) {
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
-    if (shown.length === 0) return;
+    // Keys typed into a control inside a cell belong to that control, not to the list.
+    if (event.target !== event.currentTarget || shown.length === 0) return;
     const mod = event.metaKey || event.ctrlKey;
     const row = current === null ? undefined : rowById.get(current);
     if (MOVE_KEYS.has(event.key)) {
@@ -150,7 +151,8 @@ export function DataTable<R>(props: Props<R>) {
   };
 
   const menuItems = (): MenuItem[] => {
-    const picked = shown.filter((r) => latestSelection.current.includes(getId(r)));
+    const chosen = new Set(latestSelection.current);
+    const picked = shown.filter((r) => chosen.has(getId(r)));
     const single = picked.length === 1 ? picked[0] : undefined;
     const own: MenuItem[] = [];
     const entry = (text: string, shortcut: string, act?: (row: R) => void) => {

@@ -45,7 +45,7 @@ export function Modal({
 
   return createPortal(
     <div
-      className="scrim"
+      className="scrim sheet"
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onCancel();
       }}
