@@ -10,7 +10,7 @@ describe("bootstrap", () => {
 
   it("applies the stored theme, limits the context menu and renders the view the query names", async () => {
     localStorage.setItem("zr.theme", "dark");
-    window.history.replaceState(null, "", "/index.html?view=item&matter=m1&kind=fact&id=f9");
+    window.history.replaceState(null, "", "/index.html?view=item&matter=m1&kind=sticker&id=f9");
     const root = document.createElement("div");
     document.body.append(root);
     await act(async () => bootstrap(root));
