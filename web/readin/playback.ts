@@ -377,9 +377,13 @@ export class ReadingPlayback {
   /** One tick of the playback; the page runs it every 60 ms. */
   tick(): void {
     const now = this.clock.now();
+    const before = { view: this.view, drained: this.drained, failed: this.failed, second: Math.floor(this.elapsed / 1000) };
     if (!this.finished && !this.failed) this.elapsed = now - this.#start;
     this.#tickSteps(now);
-    this.#changed();
+    // Most ticks change nothing the user sees; the clock shows whole seconds.
+    const second = Math.floor(this.elapsed / 1000);
+    if (this.view !== before.view || this.drained !== before.drained || this.failed !== before.failed || second !== before.second)
+      this.#changed();
   }
 
   #tickSteps(now: number) {
