@@ -94,3 +94,25 @@ export async function openPage(context, url) {
 
 export const rootTheme = (page) => page.evaluate(() => document.documentElement.getAttribute("data-theme"));
 export const bodyColour = (page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+
+const axeSource = readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+
+/**
+ * Audits what the page shows now with axe-core against WCAG 2.1 A and AA; resolves with the
+ * serious and critical findings, each as "rule: target (summary)", so a test can assert [].
+ * The script is added to the page as a DevTools evaluation, which the page's policy does not block.
+ */
+export async function auditPage(page, { include } = {}) {
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
+  const results = await page.evaluate(
+    (context) =>
+      window.axe.run(context ?? document, {
+        runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] },
+        resultTypes: ["violations"],
+      }),
+    include ?? null,
+  );
+  return results.violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(" ")} (${n.failureSummary?.split("\n")[1]?.trim() ?? v.help})`));
+}

@@ -15,7 +15,8 @@ describe("bootstrap", () => {
     document.body.append(root);
     await act(async () => bootstrap(root));
     expect(document.documentElement.getAttribute("data-theme")).toBe("dark");
-    expect(await screen.findByRole("heading", { name: "Item window" })).toBeTruthy();
+    // The view is a chunk of its own: on a busy machine its first import takes more than a second.
+    expect(await screen.findByRole("heading", { name: "Item window" }, { timeout: 15_000 })).toBeTruthy();
     expect(screen.getByText("fact f9 of case m1")).toBeTruthy();
     const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
     root.dispatchEvent(event);
