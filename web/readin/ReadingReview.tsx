@@ -3,7 +3,8 @@ import { useEffect, useRef, useState, type ReactNode } from "react";
 import { entityPattern, partyRoleText, pleadedDate } from "./names";
 import type { Proposal } from "./parts";
 import { initialChoice, pickCount, toggle, toggleAll, toPicks, type PickKind, type ReviewChoice } from "./picks";
-import { Hint, NeedsReview } from "./ReadingView";
+import { Hint } from "../frame/kit/fields";
+import { NeedsReview } from "./ReadingView";
 import type { ReadingPicks } from "../contract/records";
 
 interface ReviewProps {

@@ -1,6 +1,7 @@
-import { AlertCircle, Building2, Info, Sparkles, User } from "lucide-react";
+import { AlertCircle, Building2, Sparkles, User } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
 import type { CaptionFields } from "../contract/records";
+import { Hint } from "../frame/kit/fields";
 import { normaliseName, pleadedDate } from "./names";
 import type { ReadingViewState } from "./playback";
 import type { Playback } from "./useReadingPlayback";
@@ -27,14 +28,6 @@ export function NeedsReview() {
     <span className="pill violet needs-review">
       <Sparkles aria-hidden="true" />
       Needs review
-    </span>
-  );
-}
-
-export function Hint({ text }: { text: string }) {
-  return (
-    <span className="hint-icon" title={text} aria-label={text} role="img">
-      <Info aria-hidden="true" />
     </span>
   );
 }

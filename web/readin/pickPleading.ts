@@ -6,10 +6,10 @@ import { loadDialog } from "../frame/shellAdapters";
 export const PLEADING_FILTER = { name: "Pleading", extensions: ["pdf", "docx", "doc"] };
 
 /** A single pleading chosen in the open dialog, or null (always null outside the shell). */
-export async function pickPleadingFile(): Promise<string | null> {
+export async function pickPleadingFile(filter = PLEADING_FILTER): Promise<string | null> {
   if (!inShell) return null;
   const { open } = await loadDialog();
-  const picked = z.union([z.string(), z.array(z.string()), z.null()]).parse((await open({ multiple: false, directory: false, filters: [PLEADING_FILTER] })) ?? null);
+  const picked = z.union([z.string(), z.array(z.string()), z.null()]).parse((await open({ multiple: false, directory: false, filters: [filter] })) ?? null);
   if (picked === null) return null;
   return typeof picked === "string" ? picked : (picked[0] ?? null);
 }
