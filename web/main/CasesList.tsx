@@ -121,7 +121,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   };
 
   return (
-    <div className="cases" tabIndex={-1} onKeyDown={onKeyDown}>
+    <main className="cases" tabIndex={-1} onKeyDown={onKeyDown}>
       <header className={isMac ? "cases-head mac" : "cases-head"}>
         <div className="cases-title">
           <h1>Cases</h1>
@@ -185,6 +185,6 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
         )}
         {ordered.length > 0 && shown.length === 0 && <div className="cases-block empty">No matches</div>}
       </div>
-    </div>
+    </main>
   );
 }

@@ -202,3 +202,20 @@ describe("outside the shell", () => {
     expect(localStorage.getItem("zr.backend")).toBe("sample");
   });
 });
+
+describe("while the launch waits on the server", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("shows an empty window, and after a moment says it is connecting", async () => {
+    useShell();
+    shell.commands.set("auth_restore", () => new Promise(() => {}));
+    localStorage.setItem("zr.backend", "live");
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    await mount();
+    await act(async () => vi.advanceTimersByTimeAsync(900));
+    expect(screen.queryByText("Connecting to your firm’s server…")).toBeNull();
+    expect(document.querySelector(".drag")).not.toBeNull();
+    await act(async () => vi.advanceTimersByTimeAsync(200));
+    expect(screen.getByText("Connecting to your firm’s server…")).toBeTruthy();
+  });
+});
