@@ -63,6 +63,7 @@ const cmds = () => shell.calls.map((c) => c.cmd);
 const signInButton = () => screen.findByRole("button", { name: "Sign in with your browser" });
 
 afterEach(() => {
+  vi.restoreAllMocks();
   removeFakeShell();
   window.history.replaceState(null, "", "/");
 });
@@ -164,6 +165,19 @@ describe("inside the shell", () => {
     await signInButton();
     expect(cmds()).toContain("auth_sign_out");
     expect(localStorage.getItem("zr.backend")).toBeNull();
+  });
+
+  it("signs out and changes the theme from the menu when the window has the focus", async () => {
+    localStorage.setItem("zr.backend", "live");
+    vi.spyOn(document, "hasFocus").mockReturnValue(true);
+    await mount();
+    await screen.findByText("Rowe v. Tallis");
+    await waitFor(() => expect(shell.listenerCount("menu")).toBe(1));
+    act(() => shell.dispatch("menu", "view.theme.dark"));
+    expect(document.documentElement.getAttribute("data-theme")).toBe("dark");
+    act(() => shell.dispatch("menu", "file.sign_out"));
+    await signInButton();
+    expect(cmds()).toContain("auth_sign_out");
   });
 
   it("launches again when another window changes the backend choice", async () => {
