@@ -111,6 +111,8 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   }, [matters.data]);
 
   const onKeyDown = (event: KeyboardEvent) => {
+    // A focused button keeps its own Enter: "New Case" must not open the selected case instead.
+    if (event.target instanceof HTMLElement && event.target.closest("button")) return;
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
       setSelected(stepSelection(shown, current, event.key === "ArrowDown" ? 1 : -1));
