@@ -56,12 +56,18 @@ function CheckingScreen() {
 }
 
 function UpdateScreen() {
+  // One install at a time: a second press while it downloads would fetch the package again.
+  const [installing, setInstalling] = useState(false);
+  const install = () => {
+    setInstalling(true);
+    void installUpdate().finally(() => setInstalling(false));
+  };
   return (
     <LaunchScreen>
       <h1>Update required</h1>
       <p className="muted">Your firm’s server needs a newer version of Brivel OZT.</p>
       <div className="row">
-        <button type="button" className="btn lg" onClick={() => void installUpdate()}>
+        <button type="button" className="btn lg" disabled={installing} onClick={install}>
           Restart to Update
         </button>
       </div>
