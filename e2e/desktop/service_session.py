@@ -7,6 +7,7 @@ browser that only writes the address down, and `sign_in` then does what a person
 
 import os
 import re
+import signal
 import subprocess
 import time
 import urllib.error
@@ -26,6 +27,7 @@ class LocalService:
         self.proc = subprocess.Popen(
             [tsx, "service/main.ts", "--port", "0", "--pace", pace],
             cwd=WEB, stdout=subprocess.PIPE, stderr=self.log, text=True,
+            start_new_session=True,  # tsx runs the service in a child: signals go to the group
         )
         first = self.proc.stdout.readline().strip()
         if not first.startswith("listening "):
@@ -39,8 +41,19 @@ class LocalService:
         with urllib.request.urlopen(self.origin + path, timeout=30) as answer:
             return answer.read()
 
+    def hold(self):
+        """Stops the service where it stands: requests wait unanswered until `release`."""
+        os.killpg(self.proc.pid, signal.SIGSTOP)
+
+    def release(self):
+        os.killpg(self.proc.pid, signal.SIGCONT)
+
     def stop(self):
-        self.proc.terminate()
+        try:
+            os.killpg(self.proc.pid, signal.SIGCONT)
+            os.killpg(self.proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
         try:
             self.proc.wait(10)
         except subprocess.TimeoutExpired:
@@ -50,13 +63,26 @@ class LocalService:
         self.log.close()
 
 
-def recording_browser(folder):
-    """A $BROWSER that appends each address it is given to a file; answers (program, file)."""
+def recording_browser(folder, data_home, config_home):
+    """A browser that appends each address it is given to a file; answers (program, file).
+
+    xdg-open asks for the web-address handler before it looks at $BROWSER, and an installed
+    browser may answer; so the recorder is also made that handler in the given data and config
+    homes, which the program must be started with."""
     record = os.path.join(folder, "browser-addresses")
     program = os.path.join(folder, "recording-browser")
     with open(program, "w") as f:
         f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
     os.chmod(program, 0o755)
+    applications = os.path.join(data_home, "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "ozt-recording-browser.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Recording browser\n"
+                f"Exec={program} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+    os.makedirs(config_home, exist_ok=True)
+    with open(os.path.join(config_home, "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\nx-scheme-handler/http=ozt-recording-browser.desktop\n"
+                "x-scheme-handler/https=ozt-recording-browser.desktop\n")
     return program, record
 
 
@@ -101,7 +127,7 @@ def sign_in(driver, origin, record, limit=30.0):
         address = fresh[0] if fresh else None
         time.sleep(0.05)
     if address is None:
-        raise RuntimeError("the program did not open its sign-in page")
+        raise RuntimeError(f"the program did not open its sign-in page: {driver.js('return window.__signIn')!r}")
     approve(address)
     while time.monotonic() < deadline:
         outcome = driver.js("return window.__signIn")
