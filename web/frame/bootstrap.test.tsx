@@ -15,8 +15,9 @@ describe("bootstrap", () => {
     document.body.append(root);
     await act(async () => bootstrap(root));
     expect(document.documentElement.getAttribute("data-theme")).toBe("dark");
-    // No area registers the kind here, so the item window says it cannot show it.
-    expect(await screen.findByText("Can’t open this item", {}, { timeout: 10_000 })).toBeTruthy();
+    // No area registers the kind here, so the item window says it cannot show it. The view is a
+    // chunk of its own: on a busy machine its first import takes more than a second.
+    expect(await screen.findByText("Can’t open this item", {}, { timeout: 15_000 })).toBeTruthy();
     const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
     root.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(true);

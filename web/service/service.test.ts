@@ -83,13 +83,14 @@ describe("sign-in", () => {
   it("sends access_denied back on Cancel and refuses requests that are not the program's", async () => {
     const back = await decide("deny");
     expect([back.searchParams.get("error"), back.searchParams.get("state")]).toEqual(["access_denied", "st4te"]);
-    for (const bad of [
+    const bads: Record<string, string>[] = [
       { redirect_uri: "http://evil.example:8080/callback" },
       { redirect_uri: "http://127.0.0.1/callback" },
       { code_challenge_method: "plain" },
       { client_id: "someone-else" },
       { state: "" },
-    ] as Record<string, string>[]) {
+    ];
+    for (const bad of bads) {
       const answer = await fetch(authorizeUrl(bad));
       expect(answer.status, JSON.stringify(bad)).toBe(400);
     }
