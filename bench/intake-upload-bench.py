@@ -108,8 +108,9 @@ return true;
 def program_run(tmp, paths, binary, e2e):
     env_tmp = os.path.join(tmp, "program")
     os.makedirs(env_tmp)
-    browser, record = service_session.recording_browser(env_tmp)
-    env = dict(os.environ, TMPDIR=env_tmp, XDG_DATA_HOME=os.path.join(env_tmp, "data"),
+    data, config = os.path.join(env_tmp, "data"), os.path.join(env_tmp, "config")
+    browser, record = service_session.recording_browser(env_tmp, data, config)
+    env = dict(os.environ, TMPDIR=env_tmp, XDG_DATA_HOME=data, XDG_CONFIG_HOME=config,
                XDG_CACHE_HOME=os.path.join(env_tmp, "cache"), BROWSER=browser)
     service = service_session.LocalService(os.path.join(tmp, "service-program.log"))
     port = e2e.free_port()
