@@ -26,8 +26,8 @@ import { ExportCaseDialog } from "../reports/ExportCaseDialog";
 import { ReportsDialog } from "../reports/ReportsDialog";
 import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
 import { FirmDriveChip } from "../intake/FirmDriveChip";
-import { UploadStatus } from "../intake/UploadStatus";
 import { useUploadCloseGuard } from "../intake/uploadCloseGuard";
+import { UploadStatus } from "../intake/UploadStatus";
 import { IdleWatch } from "../session/IdleWatch";
 import "./case.css";
 import { useMatter, useMatters, useMe } from "./caseQueries";
@@ -65,6 +65,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   const counts = useCounts(matterId);
   const detail = matter.data;
   const now = useNow(SYNC_TICK_MS);
+  useUploadCloseGuard();
 
   const [tabs, setTabs] = useState(initialTabs);
   const [navOpen, setNavOpen] = useState(true);
@@ -134,8 +135,6 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   });
 
   useEffect(() => rememberOpenedCase(matterId), [matterId]);
-  // The window's upload queue dies with it, so closing with uploads still running asks first.
-  useUploadCloseGuard();
 
   const caseName = detail?.name ?? "";
   useEffect(() => {
