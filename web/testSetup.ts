@@ -1,6 +1,9 @@
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
 import { resetSample } from "./contract/sample";
+
+// The findBy queries wait for promises and chunks; a busy machine needs more than a second.
+configure({ asyncUtilTimeout: 5_000 });
 
 afterEach(() => {
   resetSample();

@@ -32,11 +32,14 @@ describe("the page", () => {
     const browser = await launch();
     try {
       const { page, problems, scripts } = await openPage(browser.context, `${server.origin}/index.html`);
-      await page.getByRole("heading", { name: "Brivel OZT" }).waitFor();
+      await page.getByRole("heading", { name: "Cases" }).waitFor();
       assert.deepEqual(problems, []);
-      // The shell adapters are chunks of their own, and a plain browser never loads them.
-      assert.equal(scripts.length, 1);
+      // The shell adapters and the other windows are chunks of their own, which the main window
+      // in a plain browser never loads.
       assert.match(scripts[0], /^\/assets\/index-/);
+      assert.ok(scripts.some((s) => /^\/assets\/MainWindow-/.test(s)), scripts.join(" "));
+      for (const script of scripts)
+        assert.doesNotMatch(script, /\/(dialog|notification|update|process|path|CaseWindow|ItemWindow|SettingsWindow|NewCaseWindow)-/);
     } finally {
       await browser.close();
     }
@@ -48,7 +51,7 @@ describe("the page", () => {
       const { page } = await openPage(browser.context, `${server.origin}/index.html?view=case&matter=sample-calder-freight`);
       await page.getByRole("tab", { name: "Overview" }).waitFor();
       const incomplete = await openPage(browser.context, `${server.origin}/index.html?view=item&matter=m&kind=fact`);
-      await incomplete.page.getByRole("heading", { name: "Brivel OZT" }).waitFor();
+      await incomplete.page.getByRole("heading", { name: "Cases" }).waitFor();
     } finally {
       await browser.close();
     }
@@ -59,7 +62,8 @@ describe("themes", () => {
   it("follows the system, at once when it changes", async () => {
     const browser = await launch({ colorScheme: "dark" });
     try {
-      const { page } = await openPage(browser.context, `${server.origin}/index.html`);
+      const { page } = await openPage(browser.context, `${server.origin}/index.html?stage=signin`);
+      await page.getByRole("heading", { name: "Sign in" }).waitFor();
       assert.equal(await rootTheme(page), null);
       assert.equal(await bodyColour(page), DARK);
       assert.equal(await page.locator("img.wm-dark").isVisible(), true);
@@ -94,8 +98,8 @@ describe("themes", () => {
   it("reaches every other tab through the storage event", async () => {
     const browser = await launch({ colorScheme: "light" });
     try {
-      const a = await openPage(browser.context, `${server.origin}/index.html`);
-      const b = await openPage(browser.context, `${server.origin}/index.html?view=prefs`);
+      const a = await openPage(browser.context, `${server.origin}/index.html?view=prefs`);
+      const b = await openPage(browser.context, `${server.origin}/index.html`);
       await a.page.getByRole("radio", { name: "Dark" }).click();
       await b.page.waitForFunction(() => document.documentElement.getAttribute("data-theme") === "dark");
       assert.equal(await bodyColour(b.page), DARK);
@@ -120,7 +124,7 @@ describe("the browser's own behaviour", () => {
         field.id = "probe";
         document.getElementById("root").append(field);
       });
-      await page.getByRole("heading", { name: "Brivel OZT" }).click({ button: "right" });
+      await page.getByRole("heading", { name: "Cases" }).click({ button: "right" });
       await page.locator("#probe").click({ button: "right" });
       assert.deepEqual(await page.evaluate(() => window.__menus), [true, false]);
     } finally {
@@ -131,7 +135,7 @@ describe("the browser's own behaviour", () => {
   it("undoes and redoes a change from the keyboard, with its toasts", async () => {
     const browser = await launch({ colorScheme: "light" });
     try {
-      const { page } = await openPage(browser.context, `${server.origin}/index.html`);
+      const { page } = await openPage(browser.context, `${server.origin}/index.html?view=prefs`);
       await page.getByRole("radio", { name: "Dark" }).click();
       await page.getByRole("status").getByText("Changed the appearance to dark").waitFor();
       assert.equal(await rootTheme(page), "dark");

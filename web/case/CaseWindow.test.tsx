@@ -1,6 +1,6 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { AreaContext, AreaModule } from "../frame/areas";
 import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
 
@@ -30,9 +30,24 @@ interface Service {
   matter: () => unknown;
 }
 
+// One fake shell and one import of the window for the whole file: importing the window with every
+// area module afresh for each test takes seconds on a busy machine.
+let shell: FakeShell;
+let windowModule: typeof import("./CaseWindow");
+let areasModule: typeof import("../frame/areas");
+
+beforeAll(async () => {
+  shell = installFakeShell(`case-${MATTER}`);
+  windowModule = await import("./CaseWindow");
+  areasModule = await import("../frame/areas");
+}, 120_000);
+
+afterAll(() => removeFakeShell());
+
 /** The desktop shell on the live backend: the service answers from `service`, everything else fails. */
 function liveShell(service: Service): FakeShell {
-  const shell = installFakeShell(`case-${MATTER}`);
+  shell.calls.length = 0;
+  shell.shellCalls.length = 0;
   localStorage.setItem("zr.backend", "live");
   shell.commands.set("api_request", (args) => {
     if (args.path === `/api/v1/matters/${MATTER}`) return service.matter();
@@ -65,8 +80,8 @@ function Overview({ ctx }: { ctx: AreaContext }) {
 }
 
 async function openWindow(shell: FakeShell) {
-  const { CaseWindow } = await import("./CaseWindow");
-  const { installAreaRegistry, readInRequest } = await import("../frame/areas");
+  const { CaseWindow } = windowModule;
+  const { installAreaRegistry, readInRequest } = areasModule;
   const registry: AreaModule[] = [{ overview: { List: Overview } }];
   installAreaRegistry(registry);
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
@@ -84,11 +99,7 @@ const tabNames = () => screen.queryAllByRole("tab").map((t) => t.textContent);
 const activeName = () => screen.getAllByRole("tab").find((t) => t.getAttribute("aria-selected") === "true")?.textContent;
 
 describe("CaseWindow", () => {
-  beforeEach(() => vi.restoreAllMocks());
-  afterEach(() => {
-    removeFakeShell();
-    vi.restoreAllMocks();
-  });
+  afterEach(() => vi.restoreAllMocks());
 
   it("opens on Overview and Evidence and walks, opens and closes tabs by menu id", async () => {
     const shell = liveShell({ matter: () => detail() });

@@ -24,6 +24,10 @@ import { useActivityPing } from "../proof-areas/useActivityPing";
 import { useEvidenceList } from "../proof-areas/useEvidenceList";
 import { ExportCaseDialog } from "../reports/ExportCaseDialog";
 import { ReportsDialog } from "../reports/ReportsDialog";
+import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
+import { FirmDriveChip } from "../intake/FirmDriveChip";
+import { UploadStatus } from "../intake/UploadStatus";
+import { useUploadCloseGuard } from "../intake/uploadCloseGuard";
 import { IdleWatch } from "../session/IdleWatch";
 import "./case.css";
 import { useMatter, useMatters, useMe } from "./caseQueries";
@@ -130,6 +134,8 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   });
 
   useEffect(() => rememberOpenedCase(matterId), [matterId]);
+  // The window's upload queue dies with it, so closing with uploads still running asks first.
+  useUploadCloseGuard();
 
   const caseName = detail?.name ?? "";
   useEffect(() => {
@@ -307,7 +313,9 @@ export function CaseWindow({ matterId }: { matterId: string }) {
         connection={connection}
         syncedAt={matter.dataUpdatedAt}
         now={now}
+        uploads={<UploadStatus />}
         timer={<TimerStatus matterId={matterId} />}
+        drive={<FirmDriveChip matterId={matterId} />}
         tabStatus={active ? (statuses[active.key] ?? null) : null}
         role={matterRoleLabels[detail.role] ?? detail.role}
       />
@@ -335,7 +343,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       )}
       {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
       {dragging && <DropOverlay />}
-      {dropped && null /* TODO: the add-to-evidence dialog takes the dropped paths once it exists */}
+      {dropped && <AddToEvidenceDialog matterId={matterId} files={dropped} onClose={() => setDropped(null)} />}
       {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       <Notices />

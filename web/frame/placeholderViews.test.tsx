@@ -9,10 +9,10 @@ afterEach(() => {
 });
 
 it("shows the theme a menu command set in this window", async () => {
-  const shell = installFakeShell("main");
-  const { MainWindow } = await import("./placeholderViews");
+  const shell = installFakeShell("prefs");
+  const { SettingsWindow } = await import("./placeholderViews");
   vi.spyOn(document, "hasFocus").mockReturnValue(true);
-  render(<MainWindow />);
+  render(<SettingsWindow />);
   await vi.waitFor(() => expect(shell.listenerCount("menu")).toBe(1));
   act(() => shell.dispatch("menu", "view.theme.dark"));
   expect(localStorage.getItem("zr.theme")).toBe("dark");

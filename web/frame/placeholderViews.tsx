@@ -1,6 +1,5 @@
 // Stand-ins for the window views that are still to come. Each says plainly which window it is;
 // replace them one by one as the real views arrive.
-import { backendKind } from "../contract/api";
 import { useMenuCommand } from "./menu";
 import { Notices } from "./Notices";
 import { getTheme, setTheme, type Theme } from "./prefs";
@@ -76,19 +75,6 @@ function Placeholder({ title, detail, children }: { title: string; detail: strin
   );
 }
 
-export function MainWindow() {
-  return (
-    <Placeholder
-      title="Brivel OZT"
-      detail={backendKind() === "live" ? "Connected to your firm’s service." : "Running on the sample case."}
-    >
-      <img className="wm-light" src="/brand/brivel-ozt-logo.svg" alt="Brivel OZT" height={46} draggable={false} />
-      <img className="wm-dark" src="/brand/brivel-ozt-logo-dark.svg" alt="" height={46} draggable={false} />
-      <AppearanceChoice />
-    </Placeholder>
-  );
-}
-
 export function CaseWindow({ matterId }: { matterId: string }) {
   return <Placeholder title="Case window" detail={`Case ${matterId}`} />;
 }
@@ -98,7 +84,11 @@ export function ItemWindow({ matterId, kind, id }: { matterId: string; kind: str
 }
 
 export function SettingsWindow() {
-  return <Placeholder title="Settings" detail="Settings window" />;
+  return (
+    <Placeholder title="Settings" detail="Settings window">
+      <AppearanceChoice />
+    </Placeholder>
+  );
 }
 
 export function NewCaseWindow() {

@@ -15,8 +15,14 @@ export async function printWindow(): Promise<void> {
 
 /** Opens a page of the service's web application, such as "/billing". */
 export async function openWebPage(path: string): Promise<void> {
-  if (inShell) await invoke("open_web", { path });
-  else browserNav.openTab(DEFAULT_WEB_ORIGIN + path);
+  if (inShell) {
+    await invoke("open_web", { path });
+    return;
+  }
+  // As the shell's own check: after the origin, only a path that starts with one "/" stays on
+  // it ("@evil.example/x" or "//evil.example" would name another host).
+  if (!path.startsWith("/") || path.startsWith("//")) throw "Only Brivel OZT pages can be opened.";
+  browserNav.openTab(DEFAULT_WEB_ORIGIN + path);
 }
 
 /** Opens the settings window, optionally at a pane and for a case. */

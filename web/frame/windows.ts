@@ -104,3 +104,12 @@ export async function saveBytesFile(
   await invoke("save_bytes_file", { dest, bytes: Array.from(bytes) });
   return dest;
 }
+
+/** Opens the new-case window; outside the shell this tab becomes it. */
+export async function openNewCaseWindow(): Promise<void> {
+  if (inShell) {
+    await invoke("open_new_case");
+    return;
+  }
+  browserNav.assign("?view=newcase");
+}

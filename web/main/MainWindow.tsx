@@ -1,2 +1,163 @@
-// The window is still to come; its placeholder stands here until it arrives.
-export { MainWindow } from "../frame/placeholderViews";
+// The main window: the launch flow between the sign-in screen, the update gate and the cases
+// list, and the session changes (sign-in, sign-out, idle sign-out) that move between them.
+import { useQueryClient } from "@tanstack/react-query";
+import { useCallback, useEffect, useReducer, useRef } from "react";
+import { backendKind } from "../contract/api";
+import { inShell } from "../contract/bridge";
+import { isAppError } from "../contract/errors";
+import { getBackendChoice, setBackendChoice } from "../contract/settings";
+import { useMenuCommand } from "../frame/menu";
+import { Notices } from "../frame/Notices";
+import { queryParams } from "../frame/platform";
+import { rotateCaseHistory, setTheme, storageKeys } from "../frame/prefs";
+import { auth } from "../frame/windows";
+import { IDLE_MINUTES } from "../session/idle";
+import { IdleWatch } from "../session/IdleWatch";
+import { dailyUpdateCheck, installUpdate } from "../session/updates";
+import { CasesList } from "./CasesList";
+import { initialLaunch, launchReducer, runLaunchFlow } from "./launch";
+import { LaunchScreen } from "./LaunchScreen";
+import { SignInScreen } from "./SignInScreen";
+import { useShellEvent } from "./useShellEvent";
+import { needsNewerApp } from "./version";
+import "./main.css";
+
+export const IDLE_MESSAGE = `Signed out after ${IDLE_MINUTES} minutes without activity. Sign in again to carry on.`;
+export const SIGN_IN_FAILED = "Sign-in failed.";
+
+// Once per page, before the first launch: the window is hidden and shown, never reloaded.
+let started = false;
+function startOnce() {
+  if (started) return;
+  started = true;
+  rotateCaseHistory();
+  void dailyUpdateCheck();
+}
+
+/** Starts the page over (tests). */
+export function resetStarted(): void {
+  started = false;
+}
+
+function UpdateScreen() {
+  return (
+    <LaunchScreen>
+      <h1>Update required</h1>
+      <p className="muted">Your firm’s server needs a newer version of Brivel OZT.</p>
+      <div className="row">
+        <button type="button" className="btn lg" onClick={() => void installUpdate()}>
+          Restart to Update
+        </button>
+      </div>
+    </LaunchScreen>
+  );
+}
+
+export function MainWindow() {
+  const client = useQueryClient();
+  const [view, dispatch] = useReducer(launchReducer, initialLaunch);
+  const signInAttempt = useRef(0);
+
+  const launch = useCallback(async () => {
+    dispatch({ type: "launchStarted" });
+    const outcome = await runLaunchFlow({
+      inShell,
+      stage: queryParams().get("stage"),
+      choice: getBackendChoice(),
+      needsNewerApp,
+      restore: auth.restore,
+    });
+    dispatch({ type: "launched", ...outcome });
+  }, []);
+
+  useEffect(() => {
+    startOnce();
+    void launch();
+    const onStorage = (event: StorageEvent) => {
+      if (event.key !== storageKeys.backend && event.key !== null) return;
+      client.clear();
+      dispatch({ type: "backendChanged" });
+      void launch();
+    };
+    window.addEventListener("storage", onStorage);
+    return () => window.removeEventListener("storage", onStorage);
+  }, [client, launch]);
+
+  const signIn = async () => {
+    const attempt = ++signInAttempt.current;
+    dispatch({ type: "signInStarted" });
+    try {
+      await auth.signIn();
+      setBackendChoice("live");
+      client.clear();
+      dispatch({ type: "signedIn" });
+    } catch (failure) {
+      // An attempt the user already started again over says nothing: the newer one answers.
+      if (attempt !== signInAttempt.current) return;
+      dispatch({ type: "signInFailed", error: isAppError(failure) ? String(failure.message) : SIGN_IN_FAILED });
+    }
+  };
+
+  const chooseSample = () => {
+    setBackendChoice("sample");
+    client.clear();
+    dispatch({ type: "sampleChosen" });
+  };
+
+  const signOut = async () => {
+    if (backendKind() === "live") {
+      try {
+        await auth.signOut();
+      } catch {
+        // signed out here all the same; the service lets the token lapse
+      }
+    }
+    setBackendChoice(null);
+    client.clear();
+    dispatch({ type: "signedOut", inShell });
+  };
+
+  useShellEvent("signed-out-idle", () => {
+    setBackendChoice(null);
+    client.clear();
+    dispatch({ type: "signedOutIdle", error: IDLE_MESSAGE });
+  });
+
+  useMenuCommand((id) => {
+    if (id === "file.sign_out") void signOut();
+    else if (id === "view.theme.system") setTheme("system");
+    else if (id === "view.theme.light") setTheme("light");
+    else if (id === "view.theme.dark") setTheme("dark");
+  });
+
+  switch (view.state) {
+    case "checking":
+      return <div className="drag" />;
+    case "update":
+      return (
+        <>
+          <UpdateScreen />
+          <Notices />
+        </>
+      );
+    case "signin":
+    case "waiting":
+      return (
+        <SignInScreen
+          waiting={view.state === "waiting"}
+          error={view.error}
+          onSignIn={() => void signIn()}
+          onSample={chooseSample}
+          onCancel={() => dispatch({ type: "cancelled" })}
+        />
+      );
+    case "cases":
+      return (
+        <>
+          <CasesList key={view.session} onSignOut={() => void signOut()} />
+          <Notices />
+          <IdleWatch />
+        </>
+      );
+  }
+}

@@ -1,0 +1,36 @@
+// The version gate: whether the server requires a newer desktop program than this one.
+import { z } from "zod";
+import { inShell, invoke, shellCall } from "../contract/bridge";
+import { MetaSchema } from "../contract/records";
+import { getServer } from "../contract/settings";
+
+const part = (parts: string[], i: number) => Number(parts[i] ?? "0");
+
+/**
+ * True when `own` is lower than `required` at the first of the first three dotted positions
+ * where they differ. Missing and empty parts count as 0; later parts are ignored; a part that is
+ * not a number differs from everything and so decides "not required" where it is compared.
+ */
+export function isOlderThan(own: string, required: string): boolean {
+  const a = own.split(".");
+  const b = required.split(".");
+  for (let i = 0; i < 3; i++) {
+    const mine = part(a, i);
+    const theirs = part(b, i);
+    if (mine !== theirs) return mine < theirs;
+  }
+  return false;
+}
+
+/** Asks the server its minimum desktop version; any failure lets the launch go on (false). */
+export async function needsNewerApp(): Promise<boolean> {
+  if (!inShell) return false;
+  try {
+    const meta = MetaSchema.parse(await invoke("api_meta", { server: getServer() }));
+    if (typeof meta.minDesktopVersion !== "string") return false;
+    const own = z.string().parse(await shellCall("app.version"));
+    return isOlderThan(own, meta.minDesktopVersion);
+  } catch {
+    return false;
+  }
+}
