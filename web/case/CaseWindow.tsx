@@ -19,6 +19,7 @@ import { printWindow } from "../frame/services";
 import { useStore } from "../frame/store";
 import { redoLast, undoLast } from "../frame/undo";
 import { auth, openCaseWindow, openItemWindow, showCasesWindow } from "../frame/windows";
+import { AskAiPanel } from "../proof-areas/AskAiPanel";
 import { TimerStatus } from "../proof-areas/TimerStatus";
 import { useActivityPing } from "../proof-areas/useActivityPing";
 import { useEvidenceList } from "../proof-areas/useEvidenceList";
@@ -160,12 +161,12 @@ export function CaseWindow({ matterId }: { matterId: string }) {
 
   const dragging = useFileDrop((paths) => setDropped(paths), canUpload);
 
-  const toggleAi = () => {
-    if (aiOpen) {
-      setAiOpen(false);
-      setAiFocus(null);
-    } else setAiOpen(true);
+  // Closing the panel forgets the focus an area asked about.
+  const closeAi = () => {
+    setAiOpen(false);
+    setAiFocus(null);
   };
+  const toggleAi = () => (aiOpen ? closeAi() : setAiOpen(true));
 
   useMenuCommand((id) => {
     switch (id) {
@@ -304,8 +305,13 @@ export function CaseWindow({ matterId }: { matterId: string }) {
           <TabBodies state={tabs} contexts={tabContexts} />
         </main>
         {aiOpen && aiOffered && (
-          // TODO: the Ask AI panel mounts here once its module exists.
-          <aside className="ai-panel" aria-label="Ask AI" data-focus={(aiFocus ?? focusOfTab(active))?.label} data-pending={aiPending ?? undefined} />
+          <AskAiPanel
+            ctx={contexts.of("ai")}
+            focus={aiFocus ?? focusOfTab(active)}
+            pending={aiPending}
+            onPendingUsed={() => setAiPending(null)}
+            onClose={closeAi}
+          />
         )}
       </div>
       <StatusBar
