@@ -195,6 +195,15 @@ describe("CaseWindow", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
+  it("opens the read-in dialog for a request on a writable litigation case and consumes it", async () => {
+    const shell = liveShell({ matter: () => detail() });
+    const { readInRequest } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    act(() => readInRequest.set("choose"));
+    expect(readInRequest.get()).toBeNull();
+    expect(await screen.findByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
+  });
+
   it("opens Ask AI with an area's question and focus, and forgets the focus when it closes", async () => {
     const shell = liveShell({ matter: () => detail({ capabilities: ["assistant.panel"] }) });
     const { menu } = await openWindow(shell);

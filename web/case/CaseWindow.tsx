@@ -24,6 +24,7 @@ import { TimerStatus } from "../proof-areas/TimerStatus";
 import { useActivityPing } from "../proof-areas/useActivityPing";
 import { useEvidenceList } from "../proof-areas/useEvidenceList";
 import { ExportCaseDialog } from "../reports/ExportCaseDialog";
+import { ReadInDialog } from "../readin/ReadInDialog";
 import { ReportsDialog } from "../reports/ReportsDialog";
 import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
 import { FirmDriveChip } from "../intake/FirmDriveChip";
@@ -80,6 +81,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   const [aiFocus, setAiFocus] = useState<AskAiFocus | null>(null);
   const [dropped, setDropped] = useState<string[] | null>(null);
   const [sheet, setSheet] = useState<"reports" | "export" | null>(null);
+  const [readIn, setReadIn] = useState<{ doc: { evidenceId: string; title: string } | null } | null>(null);
 
   const capabilities = detail?.capabilities;
   const can = useCallback((name: string) => capabilities?.includes(name) ?? false, [capabilities]);
@@ -149,12 +151,14 @@ export function CaseWindow({ matterId }: { matterId: string }) {
 
   useEffect(() => readInAvailable.set(readInOk), [readInOk]);
 
-  // Read-in requests are consumed at once; the dialog itself opens only when reading in is allowed.
+  // Read-in requests are consumed at once; the dialog opens only when reading in is allowed.
   const request = useStore(readInRequest);
+  const readInNow = useRef(readInOk);
+  readInNow.current = readInOk;
   useEffect(() => {
     if (request === null) return;
     readInRequest.set(null);
-    // TODO: open the pleading read-in dialog here once it exists; until then the request is dropped.
+    if (readInNow.current) setReadIn({ doc: request === "choose" ? null : request });
   }, [request]);
 
   useActivityPing(matterId, active?.title ?? null, can("time.record"));
@@ -188,7 +192,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
         if (detail) setSheet("export");
         return;
       case "file.read_in":
-        // TODO: opens the pleading read-in dialog when reading in is allowed, once the dialog exists.
+        if (readInOk) setReadIn({ doc: null });
         return;
       case "file.print":
         void printWindow();
@@ -351,6 +355,15 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       {dropped && <AddToEvidenceDialog matterId={matterId} files={dropped} onClose={() => setDropped(null)} />}
       {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
+      {readIn && (
+        <ReadInDialog
+          matterId={matterId}
+          initial={readIn.doc}
+          rows={evidence.data?.items ?? []}
+          canUpload={canUpload}
+          onClose={() => setReadIn(null)}
+        />
+      )}
       <Notices />
       <IdleWatch />
     </div>
