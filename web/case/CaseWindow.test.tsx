@@ -218,6 +218,19 @@ describe("CaseWindow", () => {
     expect(screen.getByRole("complementary", { name: "Ask AI" }).querySelector(".ai-focus")).toBeNull();
   });
 
+  it("signs out: the service, the backend choice, the cases window, then this window goes", async () => {
+    const shell = liveShell({ matter: () => detail() });
+    shell.commands.set("auth_sign_out", () => {
+      throw { status: 0, code: "network", message: "Offline." };
+    });
+    const { menu } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    menu("file.sign_out");
+    await waitFor(() => expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true));
+    expect(shell.calls.map((c) => c.cmd).filter((c) => c === "auth_sign_out" || c === "show_cases")).toEqual(["auth_sign_out", "show_cases"]);
+    expect(localStorage.getItem("zr.backend")).toBeNull();
+  });
+
   it("badges the window with the review count while the user may query the AI", async () => {
     const shell = liveShell({ matter: () => detail() });
     await openWindow(shell);
