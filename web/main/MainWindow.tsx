@@ -1,7 +1,7 @@
 // The main window: the launch flow between the sign-in screen, the update gate and the cases
 // list, and the session changes (sign-in, sign-out, idle sign-out) that move between them.
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect, useReducer, useRef } from "react";
+import { useCallback, useEffect, useReducer, useRef, useState } from "react";
 import { backendKind } from "../contract/api";
 import { inShell } from "../contract/bridge";
 import { isAppError } from "../contract/errors";
@@ -39,13 +39,35 @@ export function resetStarted(): void {
   started = false;
 }
 
+// The launch may wait on the server for a while (it gives up after two minutes): past a moment,
+// the empty window says what it is doing.
+function CheckingScreen() {
+  const [slow, setSlow] = useState(false);
+  useEffect(() => {
+    const timer = setTimeout(() => setSlow(true), 1_000);
+    return () => clearTimeout(timer);
+  }, []);
+  return (
+    <div className="checking">
+      <div className="drag" />
+      {slow && <p className="muted">Connecting to your firm’s server…</p>}
+    </div>
+  );
+}
+
 function UpdateScreen() {
+  // One install at a time: a second press while it downloads would fetch the package again.
+  const [installing, setInstalling] = useState(false);
+  const install = () => {
+    setInstalling(true);
+    void installUpdate().finally(() => setInstalling(false));
+  };
   return (
     <LaunchScreen>
       <h1>Update required</h1>
       <p className="muted">Your firm’s server needs a newer version of Brivel OZT.</p>
       <div className="row">
-        <button type="button" className="btn lg" onClick={() => void installUpdate()}>
+        <button type="button" className="btn lg" disabled={installing} onClick={install}>
           Restart to Update
         </button>
       </div>
@@ -132,7 +154,7 @@ export function MainWindow() {
 
   switch (view.state) {
     case "checking":
-      return <div className="drag" />;
+      return <CheckingScreen />;
     case "update":
       return (
         <>
