@@ -163,7 +163,7 @@ describe("the case window", () => {
 
 describe("the item window", () => {
   it("shows an evidence item on its own with the case name in its title bar", async () => {
-    const context = await newContext(chromium);
+    const context = await newContext(shared.browser);
     try {
       const { page, problems } = await openPage(context, `${shared.server.origin}/index.html?view=item&matter=${CASE}&kind=evidence&id=cal-0101`);
       await page.getByRole("heading", { name: /— Calder Freight v. Norwood Logistics/ }).waitFor();
