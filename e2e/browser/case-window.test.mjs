@@ -1,24 +1,15 @@
 // The case and item windows of the built page in headless Chromium, on the sample case.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { auditPage, launchBrowser, newContext, openPage, serveDist } from "./support.mjs";
+import { describe, it } from "node:test";
+import { auditPage, newContext, openPage, useServerAndBrowser } from "./support.mjs";
 
 const CASE = "sample-calder-freight";
 
-let server;
-let chromium;
-before(async () => {
-  server = await serveDist();
-  chromium = await launchBrowser();
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-});
+const shared = useServerAndBrowser();
 
 async function openCase(options = {}, matter = CASE) {
-  const context = await newContext(chromium, options);
-  const opened = await openPage(context, `${server.origin}/index.html?view=case&matter=${matter}`);
+  const context = await newContext(shared.browser, options);
+  const opened = await openPage(context, `${shared.server.origin}/index.html?view=case&matter=${matter}`);
   return { ...opened, context };
 }
 
@@ -172,9 +163,9 @@ describe("the case window", () => {
 
 describe("the item window", () => {
   it("shows an evidence item on its own with the case name in its title bar", async () => {
-    const context = await newContext(chromium);
+    const context = await newContext(shared.browser);
     try {
-      const { page, problems } = await openPage(context, `${server.origin}/index.html?view=item&matter=${CASE}&kind=evidence&id=cal-0101`);
+      const { page, problems } = await openPage(context, `${shared.server.origin}/index.html?view=item&matter=${CASE}&kind=evidence&id=cal-0101`);
       await page.getByRole("heading", { name: /— Calder Freight v. Norwood Logistics/ }).waitFor();
       await expectClean(page, "the item window");
       assert.deepEqual(problems, []);

@@ -75,6 +75,9 @@ function Overview({ ctx }: { ctx: AreaContext }) {
       <button type="button" onClick={() => ctx.setStatus("Three selected")}>
         Select
       </button>
+      <button type="button" onClick={() => ctx.askAi("Who signed it?", { evidenceId: "e1", label: "CAL-0101" })}>
+        Ask about it
+      </button>
     </div>
   );
 }
@@ -190,6 +193,42 @@ describe("CaseWindow", () => {
     act(() => readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }));
     expect(readInRequest.get()).toBeNull();
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("opens the read-in dialog for a request on a writable litigation case and consumes it", async () => {
+    const shell = liveShell({ matter: () => detail() });
+    const { readInRequest } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    act(() => readInRequest.set("choose"));
+    expect(readInRequest.get()).toBeNull();
+    expect(await screen.findByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
+  });
+
+  it("opens Ask AI with an area's question and focus, and forgets the focus when it closes", async () => {
+    const shell = liveShell({ matter: () => detail({ capabilities: ["assistant.panel"] }) });
+    const { menu } = await openWindow(shell);
+    fireEvent.click(await screen.findByRole("button", { name: "Ask about it" }));
+    const panel = screen.getByRole("complementary", { name: "Ask AI" });
+    expect(panel.querySelector(".ai-focus")?.textContent).toBe("About CAL-0101");
+    expect(await within(panel).findByText("Who signed it?")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Ask AI" }).className).toContain("secondary");
+    menu("view.ask_ai");
+    expect(screen.queryByRole("complementary", { name: "Ask AI" })).toBeNull();
+    menu("view.ask_ai");
+    expect(screen.getByRole("complementary", { name: "Ask AI" }).querySelector(".ai-focus")).toBeNull();
+  });
+
+  it("signs out: the service, the backend choice, the cases window, then this window goes", async () => {
+    const shell = liveShell({ matter: () => detail() });
+    shell.commands.set("auth_sign_out", () => {
+      throw { status: 0, code: "network", message: "Offline." };
+    });
+    const { menu } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    menu("file.sign_out");
+    await waitFor(() => expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true));
+    expect(shell.calls.map((c) => c.cmd).filter((c) => c === "auth_sign_out" || c === "show_cases")).toEqual(["auth_sign_out", "show_cases"]);
+    expect(localStorage.getItem("zr.backend")).toBeNull();
   });
 
   it("badges the window with the review count while the user may query the AI", async () => {
