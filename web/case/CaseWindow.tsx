@@ -25,7 +25,6 @@ import { useEvidenceList } from "../proof-areas/useEvidenceList";
 import { ExportCaseDialog } from "../reports/ExportCaseDialog";
 import { ReportsDialog } from "../reports/ReportsDialog";
 import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
-import { ReadInDialog } from "../readin/ReadInDialog";
 import { FirmDriveChip } from "../intake/FirmDriveChip";
 import { UploadStatus } from "../intake/UploadStatus";
 import { useUploadCloseGuard } from "../intake/uploadCloseGuard";
@@ -77,7 +76,6 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   const [aiOpen, setAiOpen] = useState(false);
   const [aiPending, setAiPending] = useState<string | null>(null);
   const [aiFocus, setAiFocus] = useState<AskAiFocus | null>(null);
-  const [readIn, setReadIn] = useState<{ initial: { evidenceId: string; title: string } | null } | null>(null);
   const [dropped, setDropped] = useState<string[] | null>(null);
   const [sheet, setSheet] = useState<"reports" | "export" | null>(null);
 
@@ -156,8 +154,8 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   useEffect(() => {
     if (request === null) return;
     readInRequest.set(null);
-    if (readInOk) setReadIn(request === "choose" ? { initial: null } : { initial: request });
-  }, [request]); // eslint-disable-line react-hooks/exhaustive-deps
+    // TODO: open the pleading read-in dialog here once it exists; until then the request is dropped.
+  }, [request]);
 
   useActivityPing(matterId, active?.title ?? null, can("time.record"));
 
@@ -190,7 +188,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
         if (detail) setSheet("export");
         return;
       case "file.read_in":
-        if (readInOk) setReadIn({ initial: null });
+        // TODO: opens the pleading read-in dialog when reading in is allowed, once the dialog exists.
         return;
       case "file.print":
         void printWindow();
@@ -345,15 +343,6 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       )}
       {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
       {dragging && <DropOverlay />}
-      {readIn && (
-        <ReadInDialog
-          matterId={matterId}
-          initial={readIn.initial}
-          rows={evidence.data?.items ?? []}
-          canUpload={canUpload}
-          onClose={() => setReadIn(null)}
-        />
-      )}
       {dropped && <AddToEvidenceDialog matterId={matterId} files={dropped} onClose={() => setDropped(null)} />}
       {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
