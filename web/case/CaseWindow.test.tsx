@@ -231,6 +231,20 @@ describe("CaseWindow", () => {
     expect(localStorage.getItem("zr.backend")).toBeNull();
   });
 
+  it("opens the read-in dialog from the menu and on an evidence row's request", async () => {
+    const shell = liveShell({ matter: () => detail() });
+    const { menu, readInRequest } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    menu("file.read_in");
+    expect(screen.getByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    shell.commands.set("api_stream", () => new Promise(() => {})); // the reading keeps streaming
+    act(() => readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }));
+    expect(screen.getByRole("dialog", { name: "Read In a Pleading — CAL-1 · Complaint" })).toBeTruthy();
+    await waitFor(() => expect(shell.calls.some((c) => c.cmd === "api_stream")).toBe(true));
+  });
+
   it("badges the window with the review count while the user may query the AI", async () => {
     const shell = liveShell({ matter: () => detail() });
     await openWindow(shell);

@@ -25,6 +25,7 @@ import { useEvidenceList } from "../proof-areas/useEvidenceList";
 import { ExportCaseDialog } from "../reports/ExportCaseDialog";
 import { ReportsDialog } from "../reports/ReportsDialog";
 import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
+import { ReadInDialog } from "../readin/ReadInDialog";
 import { FirmDriveChip } from "../intake/FirmDriveChip";
 import { UploadStatus } from "../intake/UploadStatus";
 import { useUploadCloseGuard } from "../intake/uploadCloseGuard";
@@ -76,6 +77,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   const [aiOpen, setAiOpen] = useState(false);
   const [aiPending, setAiPending] = useState<string | null>(null);
   const [aiFocus, setAiFocus] = useState<AskAiFocus | null>(null);
+  const [readIn, setReadIn] = useState<{ initial: { evidenceId: string; title: string } | null } | null>(null);
   const [dropped, setDropped] = useState<string[] | null>(null);
   const [sheet, setSheet] = useState<"reports" | "export" | null>(null);
 
@@ -154,8 +156,8 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   useEffect(() => {
     if (request === null) return;
     readInRequest.set(null);
-    // TODO: open the pleading read-in dialog here once it exists; until then the request is dropped.
-  }, [request]);
+    if (readInOk) setReadIn(request === "choose" ? { initial: null } : { initial: request });
+  }, [request]); // eslint-disable-line react-hooks/exhaustive-deps
 
   useActivityPing(matterId, active?.title ?? null, can("time.record"));
 
@@ -188,7 +190,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
         if (detail) setSheet("export");
         return;
       case "file.read_in":
-        // TODO: opens the pleading read-in dialog when reading in is allowed, once the dialog exists.
+        if (readInOk) setReadIn({ initial: null });
         return;
       case "file.print":
         void printWindow();
@@ -343,6 +345,15 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       )}
       {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
       {dragging && <DropOverlay />}
+      {readIn && (
+        <ReadInDialog
+          matterId={matterId}
+          initial={readIn.initial}
+          rows={evidence.data?.items ?? []}
+          canUpload={canUpload}
+          onClose={() => setReadIn(null)}
+        />
+      )}
       {dropped && <AddToEvidenceDialog matterId={matterId} files={dropped} onClose={() => setDropped(null)} />}
       {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
