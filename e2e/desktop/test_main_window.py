@@ -55,6 +55,7 @@ def test_browser_sign_in_reaches_the_cases_list_and_sign_out_revokes(new_app, se
     assert wait_for(browser.visits, 5)[0]["outcome"] == "signed in"
     text = app.text()
     assert "Cases" in text and "Harrow Vance LLP" in text and "Sign out" in text
+    app.wait_text("New Case")  # the firm may open cases
     rows = app.js("return [...document.querySelectorAll('.case-row:not(.hd) .name-text')]"
                   ".map(e => e.textContent)")
     # Open cases by name, the closed one last.
