@@ -111,8 +111,9 @@ def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service
     for handle in (case, app.main):
         app.switch(handle)
         app.js(SKIP_AHEAD, 16 * 60 * 1000)
-    # The next 5-second tick of a watch finds 16 minutes without activity.
-    assert wait_for(lambda: case not in app.handles(), 20), "the case window stayed open"
+    # The next 5-second tick of a watch finds 16 minutes without activity; a hidden page's
+    # timers may run late, so allow for more than one tick.
+    assert wait_for(lambda: case not in app.handles(), 60, 0.2), "the case window stayed open"
     assert wait_for(app.main_visible, 5), "main was not brought back"
     app.to_main()
     app.wait_text(IDLE_MESSAGE)
