@@ -21,8 +21,8 @@ import { useShellEvent } from "./useShellEvent";
 import { needsNewerApp } from "./version";
 import "./main.css";
 
-export const IDLE_MESSAGE = `Signed out after ${IDLE_MINUTES} minutes without activity. Sign in again to carry on.`;
-export const SIGN_IN_FAILED = "Sign-in failed.";
+const IDLE_MESSAGE = `Signed out after ${IDLE_MINUTES} minutes without activity. Sign in again to carry on.`;
+const SIGN_IN_FAILED = "Sign-in failed.";
 
 // The cases list (with the records and the sample case it reads) is a chunk of its own: the
 // sign-in and update screens need none of it.
@@ -36,11 +36,6 @@ function startOnce() {
   started = true;
   rotateCaseHistory();
   void dailyUpdateCheck();
-}
-
-/** Starts the page over (tests). */
-export function resetStarted(): void {
-  started = false;
 }
 
 // The launch may wait on the server for a while (it gives up after two minutes): past a moment,
