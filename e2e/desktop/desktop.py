@@ -281,6 +281,10 @@ class App:
         assert clicked, f"no enabled {selector} reads {text!r}"
 
     def screenshot(self, name):
+        """Saves what the window shows in e2e/out; its path."""
+        # The snapshot is the last painted frame, which can lag the page by a moment.
+        self.js("return new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
+        time.sleep(0.3)
         os.makedirs(OUT, exist_ok=True)
         path = os.path.join(OUT, name)
         self.driver.save_screenshot(path)

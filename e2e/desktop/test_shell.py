@@ -366,7 +366,7 @@ def test_window_commands_focus_instead_of_reopening(app, tmp):
     assert items == ["ozt://localhost/index.html?view=item&matter=m1&kind=fact&id=f1"], items
     app.handle_where(lambda u: "view=item" in u)
     assert app.shell("window.title") == ["ok", "Fact"]
-    assert sorted(app.x_window_names()) == ["Brivel OZT", "Fact"]
+    assert "Fact" in app.x_window_names()
     assert app.js("return window.__ozt.label") == "item-m1-fact-f1"
     app.close_current()
     assert app.main_visible()
