@@ -60,6 +60,19 @@ def recording_browser(folder):
     return program, record
 
 
+def make_default_browser(data_home, program):
+    """Makes `program` the default web browser under `data_home`: with a display, xdg-open asks
+    the desktop's default handler (Debian's Chromium, here) before it looks at $BROWSER."""
+    apps = os.path.join(data_home, "applications")
+    os.makedirs(apps, exist_ok=True)
+    with open(os.path.join(apps, "ozt-recording-browser.desktop"), "w") as f:
+        f.write(f"[Desktop Entry]\nType=Application\nName=Recording browser\nExec={program} %u\nNoDisplay=true\n")
+    with open(os.path.join(apps, "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\n")
+        for scheme in ("http", "https"):
+            f.write(f"x-scheme-handler/{scheme}=ozt-recording-browser.desktop\n")
+
+
 class _NoRedirect(urllib.request.HTTPRedirectHandler):
     def redirect_request(self, *args, **kwargs):
         return None
