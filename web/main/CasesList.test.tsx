@@ -60,6 +60,14 @@ describe("CasesList", () => {
     expect(shell.calls.find((c) => c.cmd === "open_case")?.args).toEqual({ matterId: "c", title: "Calder" });
   });
 
+  it("leaves Enter on a focused button to the button", async () => {
+    await mount();
+    await screen.findByText("Abbott");
+    const newCase = screen.getByRole("button", { name: "New Case" });
+    expect(fireEvent.keyDown(newCase, { key: "Enter" })).toBe(true);
+    expect(opened()).toEqual([]);
+  });
+
   it("holds a selection the filter hides, and Enter then opens nothing", async () => {
     await mount();
     fireEvent.mouseDown(await screen.findByText("Bellamy"));

@@ -111,6 +111,8 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   }, [matters.data]);
 
   const onKeyDown = (event: KeyboardEvent) => {
+    // A focused button keeps its own Enter: "New Case" must not open the selected case instead.
+    if (event.target instanceof HTMLElement && event.target.closest("button")) return;
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
       setSelected(stepSelection(shown, current, event.key === "ArrowDown" ? 1 : -1));
@@ -121,7 +123,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   };
 
   return (
-    <div className="cases" tabIndex={-1} onKeyDown={onKeyDown}>
+    <main className="cases" tabIndex={-1} onKeyDown={onKeyDown}>
       <header className={isMac ? "cases-head mac" : "cases-head"}>
         <div className="cases-title">
           <h1>Cases</h1>
@@ -185,6 +187,6 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
         )}
         {ordered.length > 0 && shown.length === 0 && <div className="cases-block empty">No matches</div>}
       </div>
-    </div>
+    </main>
   );
 }

@@ -1,7 +1,7 @@
 // The main window: the launch flow between the sign-in screen, the update gate and the cases
 // list, and the session changes (sign-in, sign-out, idle sign-out) that move between them.
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect, useReducer, useRef } from "react";
+import { lazy, Suspense, useCallback, useEffect, useReducer, useRef, useState } from "react";
 import { backendKind } from "../contract/api";
 import { inShell } from "../contract/bridge";
 import { isAppError } from "../contract/errors";
@@ -14,7 +14,6 @@ import { auth } from "../frame/windows";
 import { IDLE_MINUTES } from "../session/idle";
 import { IdleWatch } from "../session/IdleWatch";
 import { dailyUpdateCheck, installUpdate } from "../session/updates";
-import { CasesList } from "./CasesList";
 import { initialLaunch, launchReducer, runLaunchFlow } from "./launch";
 import { LaunchScreen } from "./LaunchScreen";
 import { SignInScreen } from "./SignInScreen";
@@ -24,6 +23,11 @@ import "./main.css";
 
 export const IDLE_MESSAGE = `Signed out after ${IDLE_MINUTES} minutes without activity. Sign in again to carry on.`;
 export const SIGN_IN_FAILED = "Sign-in failed.";
+
+// The cases list (with the records and the sample case it reads) is a chunk of its own: the
+// sign-in and update screens need none of it.
+const loadCasesList = () => import("./CasesList");
+const CasesList = lazy(() => loadCasesList().then((m) => ({ default: m.CasesList })));
 
 // Once per page, before the first launch: the window is hidden and shown, never reloaded.
 let started = false;
@@ -39,13 +43,35 @@ export function resetStarted(): void {
   started = false;
 }
 
+// The launch may wait on the server for a while (it gives up after two minutes): past a moment,
+// the empty window says what it is doing.
+function CheckingScreen() {
+  const [slow, setSlow] = useState(false);
+  useEffect(() => {
+    const timer = setTimeout(() => setSlow(true), 1_000);
+    return () => clearTimeout(timer);
+  }, []);
+  return (
+    <div className="checking">
+      <div className="drag" />
+      {slow && <p className="muted">Connecting to your firm’s server…</p>}
+    </div>
+  );
+}
+
 function UpdateScreen() {
+  // One install at a time: a second press while it downloads would fetch the package again.
+  const [installing, setInstalling] = useState(false);
+  const install = () => {
+    setInstalling(true);
+    void installUpdate().finally(() => setInstalling(false));
+  };
   return (
     <LaunchScreen>
       <h1>Update required</h1>
       <p className="muted">Your firm’s server needs a newer version of Brivel OZT.</p>
       <div className="row">
-        <button type="button" className="btn lg" onClick={() => void installUpdate()}>
+        <button type="button" className="btn lg" disabled={installing} onClick={install}>
           Restart to Update
         </button>
       </div>
@@ -82,6 +108,12 @@ export function MainWindow() {
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
   }, [client, launch]);
+
+  // Fetched once the first screen is up, so that it never delays that screen.
+  const settled = view.state !== "checking";
+  useEffect(() => {
+    if (settled) void loadCasesList();
+  }, [settled]);
 
   const signIn = async () => {
     const attempt = ++signInAttempt.current;
@@ -132,7 +164,7 @@ export function MainWindow() {
 
   switch (view.state) {
     case "checking":
-      return <div className="drag" />;
+      return <CheckingScreen />;
     case "update":
       return (
         <>
@@ -154,7 +186,9 @@ export function MainWindow() {
     case "cases":
       return (
         <>
-          <CasesList key={view.session} onSignOut={() => void signOut()} />
+          <Suspense fallback={<div className="drag" />}>
+            <CasesList key={view.session} onSignOut={() => void signOut()} />
+          </Suspense>
           <Notices />
           <IdleWatch />
         </>
