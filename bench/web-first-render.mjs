@@ -1,12 +1,24 @@
-// Time from navigation to the first rendered view of the built page in headless Chromium,
-// against a reference page served the same way whose script renders one element: the ratio is
-// what the interface costs over a bare module script. Median of several runs each.
+// Time from navigation to the first screen of each window of the built page in headless
+// Chromium, against a reference page served the same way whose script renders one element: the
+// ratio is what each window costs over a bare module script. Medians of several runs each,
+// screens and reference interleaved so that a change in the machine's load hits all alike.
+// Also lists the scripts each screen downloaded: a window must load only its own view's code.
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser, newContext, serveDist } from "../e2e/browser/support.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 15);
+
+// Each screen is ready when its selector first matches. The cases list counts from its screen
+// (head, filter, empty list) and, apart, from its rows, which the sample backend answers after
+// its fixed 120 ms.
+const screens = [
+  { name: "sign-in screen", query: "?stage=signin", ready: ".launch h1" },
+  { name: "cases list", query: "", ready: ".cases" },
+  { name: "cases list with rows", query: "", ready: ".case-row.sel" },
+  { name: "case window", query: "?view=case&matter=sample-calder-freight", ready: "#root > *" },
+];
 
 const reference = mkdtempSync(join(tmpdir(), "ozt-bench-ref-"));
 mkdirSync(join(reference, "assets"));
@@ -17,40 +29,54 @@ writeFileSync(
 );
 writeFileSync(join(reference, "assets", "ref.js"), 'document.getElementById("root").append(document.createElement("div"));\n');
 
-// Records when #root first gets a child, in milliseconds since navigation start.
-const marker = () => {
+// Records when the selector first matches, in milliseconds since navigation start.
+const marker = (selector) => {
   new MutationObserver((_, observer) => {
-    const root = document.getElementById("root");
-    if (root && root.firstElementChild) {
+    if (document.querySelector(selector)) {
       window.__firstView = performance.now();
       observer.disconnect();
     }
   }).observe(document, { childList: true, subtree: true });
 };
 
-async function measure(browser, origin) {
-  const times = [];
-  for (let i = 0; i < RUNS; i++) {
-    const context = await newContext(browser);
-    const page = await context.newPage();
-    await page.addInitScript(marker);
-    await page.goto(`${origin}/index.html`);
-    await page.waitForFunction(() => window.__firstView !== undefined);
-    times.push(await page.evaluate(() => window.__firstView));
-    await context.close();
-  }
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)];
+async function once(browser, url, ready) {
+  const context = await newContext(browser);
+  const page = await context.newPage();
+  const scripts = new Set();
+  page.on("request", (r) => r.resourceType() === "script" && scripts.add(new URL(r.url()).pathname.replace(/-[\w-]{8}\.js$/, ".js")));
+  await page.addInitScript(marker, ready);
+  await page.goto(url);
+  await page.waitForFunction(() => window.__firstView !== undefined);
+  const ms = await page.evaluate(() => window.__firstView);
+  await context.close();
+  return { ms, scripts: [...scripts].sort() };
 }
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const app = await serveDist();
 const ref = await serveDist(reference);
 const browser = await launchBrowser();
 try {
-  await measure(browser, ref.origin); // warm the browser's own caches once
-  const refMs = await measure(browser, ref.origin);
-  const appMs = await measure(browser, app.origin);
-  console.log(`first view, median of ${RUNS}: page ${appMs.toFixed(1)} ms, reference ${refMs.toFixed(1)} ms, ratio ${(appMs / refMs).toFixed(2)}`);
+  const refUrl = `${ref.origin}/index.html`;
+  for (let i = 0; i < 3; i++) await once(browser, refUrl, "#root > *"); // warm the browser's own caches
+  const times = { reference: [] };
+  const loaded = {};
+  for (const s of screens) times[s.name] = [];
+  for (let run = 0; run < RUNS; run++) {
+    times.reference.push((await once(browser, refUrl, "#root > *")).ms);
+    for (const s of screens) {
+      const { ms, scripts } = await once(browser, `${app.origin}/index.html${s.query}`, s.ready);
+      times[s.name].push(ms);
+      loaded[s.name] = scripts;
+    }
+  }
+  const refMs = median(times.reference);
+  console.log(`reference (one element), median of ${RUNS}: ${refMs.toFixed(1)} ms`);
+  for (const s of screens) {
+    const ms = median(times[s.name]);
+    console.log(`${s.name}: ${ms.toFixed(1)} ms, ratio ${(ms / refMs).toFixed(2)}; scripts ${loaded[s.name].join(" ")}`);
+  }
 } finally {
   await browser.close();
   await app.close();

@@ -1,24 +1,15 @@
 // The main window in headless Chromium outside the shell, on the sample backend: the cases
 // list, the sign-in and update screens, and an accessibility audit of each in both themes.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { auditPage, launchBrowser, newContext, openPage, serveDist } from "./support.mjs";
+import { describe, it } from "node:test";
+import { auditPage, newContext, openPage, useServerAndBrowser } from "./support.mjs";
 
-let server;
-let chromium;
-before(async () => {
-  server = await serveDist();
-  chromium = await launchBrowser();
-});
-after(async () => {
-  await chromium.close();
-  await server.close();
-});
+const shared = useServerAndBrowser();
 
 async function withPage(query, options, run) {
-  const context = await newContext(chromium, options);
+  const context = await newContext(shared.browser, options);
   try {
-    const opened = await openPage(context, `${server.origin}/index.html${query}`);
+    const opened = await openPage(context, `${shared.server.origin}/index.html${query}`);
     await run(opened);
     assert.deepEqual(opened.problems, []);
   } finally {

@@ -9,6 +9,12 @@ import { ItemState } from "./ItemView";
 import { useCounts } from "./useCounts";
 import "./areaPages.css";
 
+/** "COMMERCIAL_CONTRACTS" → "Commercial contracts". */
+export const practiceLabel = (code: string) => {
+  const words = code.replace(/_/g, " ").toLowerCase().trim();
+  return words.charAt(0).toUpperCase() + words.slice(1);
+};
+
 const badgeAreas = ["evidence", "people", "affidavits", "gaps", "review"] as const;
 
 /** The case at a glance: its details, standing, badge counts and counts. */
@@ -30,7 +36,7 @@ export function OverviewArea({ ctx }: AreaPageProps) {
               ["Name", m.name],
               ["Court", m.court],
               ["Case no.", m.caseNumber],
-              ["Practice", m.practiceArea],
+              ["Practice", practiceLabel(m.practiceArea)],
               ["Firm", m.firm.name],
               ["Your role", matterRoleLabels[m.role] ?? m.role],
               ["Standing", banner],

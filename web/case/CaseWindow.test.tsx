@@ -1,6 +1,6 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { AreaContext, AreaModule } from "../frame/areas";
 import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
 
@@ -30,9 +30,24 @@ interface Service {
   matter: () => unknown;
 }
 
+// One fake shell and one import of the window for the whole file: importing the window with every
+// area module afresh for each test takes seconds on a busy machine.
+let shell: FakeShell;
+let windowModule: typeof import("./CaseWindow");
+let areasModule: typeof import("../frame/areas");
+
+beforeAll(async () => {
+  shell = installFakeShell(`case-${MATTER}`);
+  windowModule = await import("./CaseWindow");
+  areasModule = await import("../frame/areas");
+}, 120_000);
+
+afterAll(() => removeFakeShell());
+
 /** The desktop shell on the live backend: the service answers from `service`, everything else fails. */
 function liveShell(service: Service): FakeShell {
-  const shell = installFakeShell(`case-${MATTER}`);
+  shell.calls.length = 0;
+  shell.shellCalls.length = 0;
   localStorage.setItem("zr.backend", "live");
   shell.commands.set("api_request", (args) => {
     if (args.path === `/api/v1/matters/${MATTER}`) return service.matter();
@@ -60,13 +75,16 @@ function Overview({ ctx }: { ctx: AreaContext }) {
       <button type="button" onClick={() => ctx.setStatus("Three selected")}>
         Select
       </button>
+      <button type="button" onClick={() => ctx.askAi("Who signed it?", { evidenceId: "e1", label: "CAL-0101" })}>
+        Ask about it
+      </button>
     </div>
   );
 }
 
 async function openWindow(shell: FakeShell) {
-  const { CaseWindow } = await import("./CaseWindow");
-  const { installAreaRegistry, readInRequest } = await import("../frame/areas");
+  const { CaseWindow } = windowModule;
+  const { installAreaRegistry, readInRequest } = areasModule;
   const registry: AreaModule[] = [{ overview: { List: Overview } }];
   installAreaRegistry(registry);
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
@@ -84,11 +102,7 @@ const tabNames = () => screen.queryAllByRole("tab").map((t) => t.textContent);
 const activeName = () => screen.getAllByRole("tab").find((t) => t.getAttribute("aria-selected") === "true")?.textContent;
 
 describe("CaseWindow", () => {
-  beforeEach(() => vi.restoreAllMocks());
-  afterEach(() => {
-    removeFakeShell();
-    vi.restoreAllMocks();
-  });
+  afterEach(() => vi.restoreAllMocks());
 
   it("opens on Overview and Evidence and walks, opens and closes tabs by menu id", async () => {
     const shell = liveShell({ matter: () => detail() });
@@ -179,6 +193,42 @@ describe("CaseWindow", () => {
     act(() => readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }));
     expect(readInRequest.get()).toBeNull();
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("opens the read-in dialog for a request on a writable litigation case and consumes it", async () => {
+    const shell = liveShell({ matter: () => detail() });
+    const { readInRequest } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    act(() => readInRequest.set("choose"));
+    expect(readInRequest.get()).toBeNull();
+    expect(await screen.findByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
+  });
+
+  it("opens Ask AI with an area's question and focus, and forgets the focus when it closes", async () => {
+    const shell = liveShell({ matter: () => detail({ capabilities: ["assistant.panel"] }) });
+    const { menu } = await openWindow(shell);
+    fireEvent.click(await screen.findByRole("button", { name: "Ask about it" }));
+    const panel = screen.getByRole("complementary", { name: "Ask AI" });
+    expect(panel.querySelector(".ai-focus")?.textContent).toBe("About CAL-0101");
+    expect(await within(panel).findByText("Who signed it?")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Ask AI" }).className).toContain("secondary");
+    menu("view.ask_ai");
+    expect(screen.queryByRole("complementary", { name: "Ask AI" })).toBeNull();
+    menu("view.ask_ai");
+    expect(screen.getByRole("complementary", { name: "Ask AI" }).querySelector(".ai-focus")).toBeNull();
+  });
+
+  it("signs out: the service, the backend choice, the cases window, then this window goes", async () => {
+    const shell = liveShell({ matter: () => detail() });
+    shell.commands.set("auth_sign_out", () => {
+      throw { status: 0, code: "network", message: "Offline." };
+    });
+    const { menu } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    menu("file.sign_out");
+    await waitFor(() => expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true));
+    expect(shell.calls.map((c) => c.cmd).filter((c) => c === "auth_sign_out" || c === "show_cases")).toEqual(["auth_sign_out", "show_cases"]);
+    expect(localStorage.getItem("zr.backend")).toBeNull();
   });
 
   it("badges the window with the review count while the user may query the AI", async () => {

@@ -8,7 +8,7 @@ import { backendKind } from "../contract/api";
 import { matterRoleLabels } from "../contract/records";
 import { setBackendChoice } from "../contract/settings";
 import "../frame/areaRegistry";
-import { isReadOnly, readInAvailable, readInRequest, standingBanner, type AreaContext, type AskAiFocus } from "../frame/areas";
+import { areaVisible, findNavArea, isReadOnly, readInAvailable, readInRequest, standingBanner, type AskAiFocus } from "../frame/areas";
 import { DropOverlay, useFileDrop } from "../frame/kit/fileDrop";
 import { useMenuCommand } from "../frame/menu";
 import { Notices } from "../frame/Notices";
@@ -17,12 +17,15 @@ import { inShell } from "../frame/platform";
 import { rememberOpenedCase, setTheme } from "../frame/prefs";
 import { printWindow } from "../frame/services";
 import { useStore } from "../frame/store";
+import { errorText, showToast } from "../frame/toasts";
 import { redoLast, undoLast } from "../frame/undo";
 import { auth, openCaseWindow, openItemWindow, showCasesWindow } from "../frame/windows";
+import { AskAiPanel } from "../proof-areas/AskAiPanel";
 import { TimerStatus } from "../proof-areas/TimerStatus";
 import { useActivityPing } from "../proof-areas/useActivityPing";
 import { useEvidenceList } from "../proof-areas/useEvidenceList";
 import { ExportCaseDialog } from "../reports/ExportCaseDialog";
+import { ReadInDialog } from "../readin/ReadInDialog";
 import { ReportsDialog } from "../reports/ReportsDialog";
 import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
 import { FirmDriveChip } from "../intake/FirmDriveChip";
@@ -43,9 +46,13 @@ import { activeTab, areaTab, closeTab, focusOfTab, initialTabs, itemTab, openTab
 import { TitleBar } from "./TitleBar";
 import { closeThisWindow, setWindowTitle } from "./windowSelf";
 import { useCaseContexts } from "./useCaseContexts";
-import { findNavArea, areaVisible } from "../frame/areas";
 
 const SYNC_TICK_MS = 5_000;
+
+/** Runs a window command; its failure is told in a toast rather than lost. */
+function reportFailure(command: Promise<unknown>, fallback: string): void {
+  command.catch((failure: unknown) => showToast(errorText(failure, fallback), { tone: "error" }));
+}
 
 function useNow(every: number): number {
   const [now, setNow] = useState(() => Date.now());
@@ -79,6 +86,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   const [aiFocus, setAiFocus] = useState<AskAiFocus | null>(null);
   const [dropped, setDropped] = useState<string[] | null>(null);
   const [sheet, setSheet] = useState<"reports" | "export" | null>(null);
+  const [readIn, setReadIn] = useState<{ doc: { evidenceId: string; title: string } | null } | null>(null);
 
   const capabilities = detail?.capabilities;
   const can = useCallback((name: string) => capabilities?.includes(name) ?? false, [capabilities]);
@@ -120,7 +128,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
     matterId,
     openArea,
     openItem: (kind, id, title) => open(itemTab(kind, id, title)),
-    openWindow: (kind, id, title) => void openItemWindow(matterId, kind, id, title),
+    openWindow: (kind, id, title) => reportFailure(openItemWindow(matterId, kind, id, title), "The window couldn’t be opened."),
     quickLook: (kind, id, title) => setQuickLook({ kind, id, title }),
     inspector,
     toggleInspector: () => setInspector((v) => !v),
@@ -148,24 +156,26 @@ export function CaseWindow({ matterId }: { matterId: string }) {
 
   useEffect(() => readInAvailable.set(readInOk), [readInOk]);
 
-  // Read-in requests are consumed at once; the dialog itself opens only when reading in is allowed.
+  // Read-in requests are consumed at once; the dialog opens only when reading in is allowed.
   const request = useStore(readInRequest);
+  const readInNow = useRef(readInOk);
+  readInNow.current = readInOk;
   useEffect(() => {
     if (request === null) return;
     readInRequest.set(null);
-    // TODO: open the pleading read-in dialog here once it exists; until then the request is dropped.
+    if (readInNow.current) setReadIn({ doc: request === "choose" ? null : request });
   }, [request]);
 
   useActivityPing(matterId, active?.title ?? null, can("time.record"));
 
   const dragging = useFileDrop((paths) => setDropped(paths), canUpload);
 
-  const toggleAi = () => {
-    if (aiOpen) {
-      setAiOpen(false);
-      setAiFocus(null);
-    } else setAiOpen(true);
+  // Closing the panel forgets the focus an area asked about.
+  const closeAi = () => {
+    setAiOpen(false);
+    setAiFocus(null);
   };
+  const toggleAi = () => (aiOpen ? closeAi() : setAiOpen(true));
 
   useMenuCommand((id) => {
     switch (id) {
@@ -187,13 +197,13 @@ export function CaseWindow({ matterId }: { matterId: string }) {
         if (detail) setSheet("export");
         return;
       case "file.read_in":
-        // TODO: opens the pleading read-in dialog when reading in is allowed, once the dialog exists.
+        if (readInOk) setReadIn({ doc: null });
         return;
       case "file.print":
         void printWindow();
         return;
       case "window.audit":
-        if (can("audit.read")) void openItemWindow(matterId, "audit", "log", "Audit Log");
+        if (can("audit.read")) reportFailure(openItemWindow(matterId, "audit", "log", "Audit Log"), "The audit log couldn’t be opened.");
         return;
       case "edit.undo":
         void undoLast();
@@ -299,13 +309,18 @@ export function CaseWindow({ matterId }: { matterId: string }) {
             state={tabs}
             onActivate={(key) => setTabs((s) => ({ ...s, active: key }))}
             onClose={(key) => setTabs((s) => closeTab(s, key))}
-            onOpenWindow={(tab) => void openItemWindow(matterId, tab.item, tab.id, tab.title)}
+            onOpenWindow={(tab) => reportFailure(openItemWindow(matterId, tab.item, tab.id, tab.title), "The window couldn’t be opened.")}
           />
           <TabBodies state={tabs} contexts={tabContexts} />
         </main>
         {aiOpen && aiOffered && (
-          // TODO: the Ask AI panel mounts here once its module exists.
-          <aside className="ai-panel" aria-label="Ask AI" data-focus={(aiFocus ?? focusOfTab(active))?.label} data-pending={aiPending ?? undefined} />
+          <AskAiPanel
+            ctx={contexts.of("ai")}
+            focus={aiFocus ?? focusOfTab(active)}
+            pending={aiPending}
+            onPendingUsed={() => setAiPending(null)}
+            onClose={closeAi}
+          />
         )}
       </div>
       <StatusBar
@@ -328,7 +343,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
           onClose={() => setPalette(false)}
           onGo={openArea}
           onEvidence={(row) => open(itemTab("evidence", row.id, row.code))}
-          onCase={(m) => void openCaseWindow(m)}
+          onCase={(m) => reportFailure(openCaseWindow(m), "The case couldn’t be opened.")}
         />
       )}
       {switching && (
@@ -336,8 +351,8 @@ export function CaseWindow({ matterId }: { matterId: string }) {
           matters={matters.data ?? []}
           currentMatterId={matterId}
           onClose={() => setSwitching(false)}
-          onCase={(m) => void openCaseWindow(m)}
-          onAll={() => void showCasesWindow()}
+          onCase={(m) => reportFailure(openCaseWindow(m), "The case couldn’t be opened.")}
+          onAll={() => reportFailure(showCasesWindow(), "The cases window couldn’t be shown.")}
         />
       )}
       {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
@@ -345,10 +360,17 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       {dropped && <AddToEvidenceDialog matterId={matterId} files={dropped} onClose={() => setDropped(null)} />}
       {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
+      {readIn && (
+        <ReadInDialog
+          matterId={matterId}
+          initial={readIn.doc}
+          rows={evidence.data?.items ?? []}
+          canUpload={canUpload}
+          onClose={() => setReadIn(null)}
+        />
+      )}
       <Notices />
       <IdleWatch />
     </div>
   );
 }
-
-export type { AreaContext };

@@ -93,8 +93,9 @@ export function Navigator({ detail, countList, me, active, activeCount, open, ca
           <Settings aria-hidden="true" />
         </button>
         {me && (
-          <button ref={avatar} type="button" className="rail-avatar" aria-label={me.name} title={me.name} onClick={openMenu}>
-            {initials(me.name)}
+          <button ref={avatar} type="button" className="rail-avatar" title={me.name} onClick={openMenu}>
+            <span aria-hidden="true">{initials(me.name)}</span>
+            <span className="sr-only">{me.name}</span>
           </button>
         )}
       </nav>

@@ -1,9 +1,9 @@
 import { Briefcase, FileText, Search } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Matter } from "../contract/records";
-import { pushLayer } from "../frame/kit/layers";
 import { visibleAreas } from "./navigatorLogic";
 import { paletteResults, type PaletteEvidence, type PaletteRow } from "./paletteLogic";
+import { stepHighlight, useEscapeLayer } from "./useEscapeLayer";
 
 interface Props {
   evidence: readonly PaletteEvidence[];
@@ -25,8 +25,6 @@ export function SearchPalette({ evidence, matters, currentMatterId, can, outside
   const [query, setQuery] = useState("");
   const [highlight, setHighlight] = useState(0);
   const results = useRef<HTMLDivElement>(null);
-  const close = useRef(onClose);
-  close.current = onClose;
 
   const visible = useMemo(() => visibleAreas(can, outside), [can, outside]);
   const groups = useMemo(
@@ -35,17 +33,7 @@ export function SearchPalette({ evidence, matters, currentMatterId, can, outside
   );
   const flat = groups.flatMap((g) => g.rows);
 
-  useEffect(
-    () =>
-      pushLayer({
-        onKey(event) {
-          if (event.key !== "Escape") return false;
-          close.current();
-          return true;
-        },
-      }),
-    [],
-  );
+  useEscapeLayer(onClose);
 
   useEffect(() => {
     results.current?.querySelector(".row.on")?.scrollIntoView?.({ block: "nearest" });
@@ -86,10 +74,8 @@ export function SearchPalette({ evidence, matters, currentMatterId, can, outside
               setHighlight(0);
             }}
             onKeyDown={(event) => {
-              if (event.key === "ArrowDown") setHighlight((h) => Math.min(h + 1, Math.max(flat.length - 1, 0)));
-              else if (event.key === "ArrowUp") setHighlight((h) => Math.max(h - 1, 0));
-              else if (event.key === "Enter") pick(flat[highlight]);
-              else return;
+              if (event.key === "Enter") pick(flat[highlight]);
+              else if (!stepHighlight(event.key, flat.length, setHighlight)) return;
               event.preventDefault();
             }}
           />

@@ -2,8 +2,8 @@ import { Briefcase, Check, X } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { matterRoleLabels, type Matter } from "../contract/records";
-import { pushLayer } from "../frame/kit/layers";
 import { switchCaseRows } from "./paletteLogic";
+import { stepHighlight, useEscapeLayer } from "./useEscapeLayer";
 
 interface Props {
   matters: readonly Matter[];
@@ -18,21 +18,9 @@ export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, on
   const [filter, setFilter] = useState("");
   const [highlight, setHighlight] = useState(0);
   const list = useRef<HTMLDivElement>(null);
-  const close = useRef(onClose);
-  close.current = onClose;
   const rows = useMemo(() => switchCaseRows(matters, filter), [matters, filter]);
 
-  useEffect(
-    () =>
-      pushLayer({
-        onKey(event) {
-          if (event.key !== "Escape") return false;
-          close.current();
-          return true;
-        },
-      }),
-    [],
-  );
+  useEscapeLayer(onClose);
 
   useEffect(() => {
     list.current?.querySelector(".pick-row.on")?.scrollIntoView?.({ block: "nearest" });
@@ -73,10 +61,8 @@ export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, on
               setHighlight(0);
             }}
             onKeyDown={(event) => {
-              if (event.key === "ArrowDown") setHighlight((h) => Math.min(h + 1, Math.max(rows.length - 1, 0)));
-              else if (event.key === "ArrowUp") setHighlight((h) => Math.max(h - 1, 0));
-              else if (event.key === "Enter") pick(rows[highlight]);
-              else return;
+              if (event.key === "Enter") pick(rows[highlight]);
+              else if (!stepHighlight(event.key, rows.length, setHighlight)) return;
               event.preventDefault();
               event.stopPropagation();
             }}

@@ -27,7 +27,7 @@ export function TitleBar({ caseName, tabTitle, onSearch, onSwitchCase, children 
         </span>
       )}
       <span className="gap" />
-      <button type="button" className="field search" aria-label="Search this case" onClick={onSearch} aria-disabled={onSearch ? undefined : true}>
+      <button type="button" className="field search" onClick={onSearch} aria-disabled={onSearch ? undefined : true}>
         <Search aria-hidden="true" />
         <span className="search-text">Search this case</span>
         <span className="kbd" aria-hidden="true">

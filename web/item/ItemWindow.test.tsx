@@ -1,8 +1,8 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { ItemViewProps } from "../frame/areas";
-import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
+import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
 
 /** A view that shows what its context allows and tries every action. */
 function Probe({ ctx, id, mode }: ItemViewProps) {
@@ -24,15 +24,29 @@ function Probe({ ctx, id, mode }: ItemViewProps) {
   );
 }
 
+// One fake shell and one import for the file: a fresh import of every area module takes seconds.
+let shell: FakeShell;
+let windowModule: typeof import("./ItemWindow");
+let areasModule: typeof import("../frame/areas");
+
+beforeAll(async () => {
+  shell = installFakeShell("item-m1-f1");
+  windowModule = await import("./ItemWindow");
+  areasModule = await import("../frame/areas");
+}, 120_000);
+
+afterAll(() => removeFakeShell());
+
 async function openItem(kind: string) {
-  const shell = installFakeShell("item-m1-f1");
+  shell.calls.length = 0;
+  shell.shellCalls.length = 0;
   vi.spyOn(document, "hasFocus").mockReturnValue(true);
   shell.ops.set("window.title", () => "Fact 1");
   shell.ops.set("window.close", () => null);
   shell.ops.set("window.interceptClose", () => null);
   shell.commands.set("open_item", () => null);
-  const { ItemWindow } = await import("./ItemWindow");
-  const { installAreaRegistry } = await import("../frame/areas");
+  const { ItemWindow } = windowModule;
+  const { installAreaRegistry } = areasModule;
   installAreaRegistry([{ facts: { items: { fact: Probe } } }]);
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
@@ -45,10 +59,7 @@ async function openItem(kind: string) {
 }
 
 describe("ItemWindow", () => {
-  afterEach(() => {
-    removeFakeShell();
-    vi.restoreAllMocks();
-  });
+  afterEach(() => vi.restoreAllMocks());
 
   it("shows the kind's view in window mode with rights only once the case has loaded", async () => {
     await openItem("fact");

@@ -3,21 +3,10 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Matter } from "../contract/records";
+import { harrow, matter } from "./testMatters";
 import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
 
-const harrow = { id: "f1", name: "Harrow & Vance LLP" };
 const quill = { id: "f2", name: "Quill Partners" };
-const matter = (id: string, name: string, more: Partial<Matter> = {}): Matter => ({
-  id,
-  name,
-  caption: `${name}, caption`,
-  court: null,
-  caseNumber: null,
-  role: "ATTORNEY",
-  closedAt: null,
-  firm: harrow,
-  ...more,
-});
 
 let shell: FakeShell;
 let matters: Matter[] | { fails: unknown };
@@ -69,6 +58,14 @@ describe("CasesList", () => {
     press("Enter");
     await waitFor(() => expect(opened()).toEqual(["c"]));
     expect(shell.calls.find((c) => c.cmd === "open_case")?.args).toEqual({ matterId: "c", title: "Calder" });
+  });
+
+  it("leaves Enter on a focused button to the button", async () => {
+    await mount();
+    await screen.findByText("Abbott");
+    const newCase = screen.getByRole("button", { name: "New Case" });
+    expect(fireEvent.keyDown(newCase, { key: "Enter" })).toBe(true);
+    expect(opened()).toEqual([]);
   });
 
   it("holds a selection the filter hides, and Enter then opens nothing", async () => {

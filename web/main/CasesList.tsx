@@ -3,13 +3,14 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Briefcase, Funnel, Plus } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { backend } from "../contract/backend";
-import { inShell, listen } from "../contract/bridge";
+import { inShell } from "../contract/bridge";
 import { listFirms } from "../contract/firms";
 import { matterRoleLabels, type Matter } from "../contract/records";
 import { isMac } from "../frame/platform";
 import { getOpenAtLaunch, lastRunCases, storageKeys } from "../frame/prefs";
 import { errorText, showToast } from "../frame/toasts";
 import { openCaseWindow, openNewCaseWindow } from "../frame/windows";
+import { useShellEvent } from "./useShellEvent";
 import { filterCases, firmNames, fourthColumn, orderCases, stepSelection } from "./cases";
 
 export const casesKeys = { matters: ["matters"] as const, firms: ["firms"] as const };
@@ -36,25 +37,14 @@ function newCase() {
 
 function useRefreshOnChanges() {
   const client = useQueryClient();
+  const refresh = () => void client.invalidateQueries({ queryKey: casesKeys.matters });
+  useShellEvent("matters-changed", refresh);
   useEffect(() => {
-    const refresh = () => void client.invalidateQueries({ queryKey: casesKeys.matters });
     const onStorage = (event: StorageEvent) => {
-      if (event.key === storageKeys.sampleOpened) refresh();
+      if (event.key === storageKeys.sampleOpened) void client.invalidateQueries({ queryKey: casesKeys.matters });
     };
     window.addEventListener("storage", onStorage);
-    let stop: (() => void) | null = null;
-    let gone = false;
-    if (inShell) {
-      void listen("matters-changed", refresh).then((unlisten) => {
-        if (gone) unlisten();
-        else stop = unlisten;
-      });
-    }
-    return () => {
-      gone = true;
-      stop?.();
-      window.removeEventListener("storage", onStorage);
-    };
+    return () => window.removeEventListener("storage", onStorage);
   }, [client]);
 }
 
@@ -75,16 +65,20 @@ function Row({ matter, selected, byFirm, onPick }: { matter: Matter; selected: b
     >
       <div role="gridcell" className="case-cell">
         <div className="name">
-          <span className="name-text">{matter.name}</span>
+          <span className="name-text" title={matter.name}>
+            {matter.name}
+          </span>
           {matter.closedAt && <span className="pill amber">Closed</span>}
         </div>
-        <div className="caption">{matter.caption}</div>
+        <div className="caption" title={matter.caption}>
+          {matter.caption}
+        </div>
       </div>
-      <div role="gridcell" className="mono">
+      <div role="gridcell" className="mono" title={matter.caseNumber || undefined}>
         {matter.caseNumber || "—"}
       </div>
       <div role="gridcell">{matterRoleLabels[matter.role] ?? matter.role}</div>
-      <div role="gridcell" className="last">
+      <div role="gridcell" title={(byFirm ? matter.firm.name : matter.court) || undefined}>
         {(byFirm ? matter.firm.name : matter.court) || "—"}
       </div>
     </div>
@@ -105,6 +99,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   const openable = shown.find((m) => m.id === current) ?? null;
   const canOpenCases = firms.data?.some((f) => f.canOpenCases) ?? false;
   const byFirm = fourthColumn(ordered) === "Firm";
+  const firmLine = active.kind === "sample" ? "Sample" : firmNames(ordered).join(", ");
 
   useEffect(() => {
     if (!matters.data || reopenedOnce || getOpenAtLaunch() !== "last") return;
@@ -116,6 +111,8 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   }, [matters.data]);
 
   const onKeyDown = (event: KeyboardEvent) => {
+    // A focused button keeps its own Enter: "New Case" must not open the selected case instead.
+    if (event.target instanceof HTMLElement && event.target.closest("button")) return;
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
       setSelected(stepSelection(shown, current, event.key === "ArrowDown" ? 1 : -1));
@@ -126,11 +123,13 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   };
 
   return (
-    <div className="cases" tabIndex={-1} onKeyDown={onKeyDown}>
+    <main className="cases" tabIndex={-1} onKeyDown={onKeyDown}>
       <header className={isMac ? "cases-head mac" : "cases-head"}>
         <div className="cases-title">
           <h1>Cases</h1>
-          <div className="muted firms">{active.kind === "sample" ? "Sample" : firmNames(ordered).join(", ")}</div>
+          <div className="muted firms" title={firmLine}>
+            {firmLine}
+          </div>
         </div>
         <div className="gap" />
         <label className="field filter">
@@ -188,6 +187,6 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
         )}
         {ordered.length > 0 && shown.length === 0 && <div className="cases-block empty">No matches</div>}
       </div>
-    </div>
+    </main>
   );
 }

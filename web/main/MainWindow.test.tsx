@@ -63,6 +63,7 @@ const cmds = () => shell.calls.map((c) => c.cmd);
 const signInButton = () => screen.findByRole("button", { name: "Sign in with your browser" });
 
 afterEach(() => {
+  vi.restoreAllMocks();
   removeFakeShell();
   window.history.replaceState(null, "", "/");
 });
@@ -166,6 +167,19 @@ describe("inside the shell", () => {
     expect(localStorage.getItem("zr.backend")).toBeNull();
   });
 
+  it("signs out and changes the theme from the menu when the window has the focus", async () => {
+    localStorage.setItem("zr.backend", "live");
+    vi.spyOn(document, "hasFocus").mockReturnValue(true);
+    await mount();
+    await screen.findByText("Rowe v. Tallis");
+    await waitFor(() => expect(shell.listenerCount("menu")).toBe(1));
+    act(() => shell.dispatch("menu", "view.theme.dark"));
+    expect(document.documentElement.getAttribute("data-theme")).toBe("dark");
+    act(() => shell.dispatch("menu", "file.sign_out"));
+    await signInButton();
+    expect(cmds()).toContain("auth_sign_out");
+  });
+
   it("launches again when another window changes the backend choice", async () => {
     localStorage.setItem("zr.backend", "live");
     await mount();
@@ -200,5 +214,22 @@ describe("outside the shell", () => {
     fireEvent.click(screen.getByRole("button", { name: "Open the sample case" }));
     await screen.findByText("Calder Freight v. Norwood Logistics");
     expect(localStorage.getItem("zr.backend")).toBe("sample");
+  });
+});
+
+describe("while the launch waits on the server", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("shows an empty window, and after a moment says it is connecting", async () => {
+    useShell();
+    shell.commands.set("auth_restore", () => new Promise(() => {}));
+    localStorage.setItem("zr.backend", "live");
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    await mount();
+    await act(async () => vi.advanceTimersByTimeAsync(900));
+    expect(screen.queryByText("Connecting to your firm’s server…")).toBeNull();
+    expect(document.querySelector(".drag")).not.toBeNull();
+    await act(async () => vi.advanceTimersByTimeAsync(200));
+    expect(screen.getByText("Connecting to your firm’s server…")).toBeTruthy();
   });
 });

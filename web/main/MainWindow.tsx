@@ -1,9 +1,9 @@
 // The main window: the launch flow between the sign-in screen, the update gate and the cases
 // list, and the session changes (sign-in, sign-out, idle sign-out) that move between them.
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect, useReducer, useRef } from "react";
+import { useCallback, useEffect, useReducer, useRef, useState } from "react";
 import { backendKind } from "../contract/api";
-import { inShell, listen } from "../contract/bridge";
+import { inShell } from "../contract/bridge";
 import { isAppError } from "../contract/errors";
 import { getBackendChoice, setBackendChoice } from "../contract/settings";
 import { useMenuCommand } from "../frame/menu";
@@ -18,6 +18,7 @@ import { CasesList } from "./CasesList";
 import { initialLaunch, launchReducer, runLaunchFlow } from "./launch";
 import { LaunchScreen } from "./LaunchScreen";
 import { SignInScreen } from "./SignInScreen";
+import { useShellEvent } from "./useShellEvent";
 import { needsNewerApp } from "./version";
 import "./main.css";
 
@@ -38,31 +39,35 @@ export function resetStarted(): void {
   started = false;
 }
 
-function useListen(event: string, handler: (payload: unknown) => void) {
-  const latest = useRef(handler);
-  latest.current = handler;
+// The launch may wait on the server for a while (it gives up after two minutes): past a moment,
+// the empty window says what it is doing.
+function CheckingScreen() {
+  const [slow, setSlow] = useState(false);
   useEffect(() => {
-    if (!inShell) return;
-    let stop: (() => void) | null = null;
-    let gone = false;
-    void listen(event, (payload) => latest.current(payload)).then((unlisten) => {
-      if (gone) unlisten();
-      else stop = unlisten;
-    });
-    return () => {
-      gone = true;
-      stop?.();
-    };
-  }, [event]);
+    const timer = setTimeout(() => setSlow(true), 1_000);
+    return () => clearTimeout(timer);
+  }, []);
+  return (
+    <div className="checking">
+      <div className="drag" />
+      {slow && <p className="muted">Connecting to your firm’s server…</p>}
+    </div>
+  );
 }
 
 function UpdateScreen() {
+  // One install at a time: a second press while it downloads would fetch the package again.
+  const [installing, setInstalling] = useState(false);
+  const install = () => {
+    setInstalling(true);
+    void installUpdate().finally(() => setInstalling(false));
+  };
   return (
     <LaunchScreen>
       <h1>Update required</h1>
       <p className="muted">Your firm’s server needs a newer version of Brivel OZT.</p>
       <div className="row">
-        <button type="button" className="btn lg" onClick={() => void installUpdate()}>
+        <button type="button" className="btn lg" disabled={installing} onClick={install}>
           Restart to Update
         </button>
       </div>
@@ -134,7 +139,7 @@ export function MainWindow() {
     dispatch({ type: "signedOut", inShell });
   };
 
-  useListen("signed-out-idle", () => {
+  useShellEvent("signed-out-idle", () => {
     setBackendChoice(null);
     client.clear();
     dispatch({ type: "signedOutIdle", error: IDLE_MESSAGE });
@@ -149,7 +154,7 @@ export function MainWindow() {
 
   switch (view.state) {
     case "checking":
-      return <div className="drag" />;
+      return <CheckingScreen />;
     case "update":
       return (
         <>

@@ -36,16 +36,19 @@ export function SignInScreen({ waiting, error, onSignIn, onSample, onCancel }: S
           </div>
         </>
       ) : (
-        <div className="row">
-          <button type="button" className="btn lg" disabled={!inShell} onClick={signIn}>
-            Sign in with your browser
-          </button>
-          {sampleOffered && (
-            <button type="button" className="btn lg secondary" onClick={onSample}>
-              Open the sample case
+        <>
+          <div className="row">
+            <button type="button" className="btn lg" disabled={!inShell} onClick={signIn}>
+              Sign in with your browser
             </button>
-          )}
-        </div>
+            {sampleOffered && (
+              <button type="button" className="btn lg secondary" onClick={onSample}>
+                Open the sample case
+              </button>
+            )}
+          </div>
+          {!inShell && <p className="hint">Signing in needs the Brivel OZT app; here you can try the sample case.</p>}
+        </>
       )}
       {error && (
         <p className="err" role="alert">

@@ -1,19 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { Matter } from "../contract/records";
+import { matter } from "./testMatters";
 import { filterCases, firmNames, fourthColumn, orderCases, stepSelection } from "./cases";
 
-const harrow = { id: "f1", name: "Harrow & Vance LLP" };
-const matter = (id: string, name: string, more: Partial<Matter> = {}): Matter => ({
-  id,
-  name,
-  caption: `${name} caption`,
-  court: null,
-  caseNumber: null,
-  role: "ATTORNEY",
-  closedAt: null,
-  firm: harrow,
-  ...more,
-});
 
 describe("orderCases", () => {
   it("lists closed cases last whatever their names, each group by name", () => {

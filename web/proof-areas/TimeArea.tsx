@@ -13,10 +13,11 @@ const entryTitle = (e: TimeEntry) => `${e.date} · ${hours(e.minutes)} h`;
 
 const columns: Column<TimeEntry>[] = [
   { key: "date", label: "Date", width: "110px", sort: (e) => e.date, render: (e) => e.date },
-  { key: "hours", label: "Hours", width: "70px", align: "right", sort: (e) => e.minutes, render: (e) => hours(e.minutes) },
   { key: "narrative", label: "Narrative", width: "minmax(240px, 1fr)", sort: (e) => e.narrative, render: (e) => e.narrative },
   { key: "who", label: "By", width: "150px", sort: (e) => e.userName, render: (e) => e.userName },
   { key: "status", label: "Status", width: "100px", sort: (e) => e.status ?? null, render: (e) => statusLabel(e.status) ?? "—" },
+  // last, so that a narrow window drops the person and status before the hours
+  { key: "hours", label: "Hours", width: "70px", align: "right", sort: (e) => e.minutes, render: (e) => hours(e.minutes) },
 ];
 
 const entryRows = (e: TimeEntry): [string, string | null][] => [

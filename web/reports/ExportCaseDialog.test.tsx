@@ -111,4 +111,26 @@ describe("ExportCaseDialog", () => {
     expect(screen.getByRole("alert").textContent).toBe("One file couldn’t be written.");
     expect(onClose).not.toHaveBeenCalled();
   });
+
+  it("writes nothing when it cannot tell whether a file is there", async () => {
+    shell.commands.set("drive_path", () => {
+      throw { status: 0, code: "not_chosen", message: "Choose that file or folder again: only what you pick or drop can be used." };
+    });
+    const onClose = await openSheet();
+    fireEvent.click(screen.getByRole("button", { name: "Export" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Choose that file or folder again: only what you pick or drop can be used.");
+    expect(written()).toEqual([]);
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it("closes only the question on Escape, leaving the sheet open", async () => {
+    onDisk.add("/home/ann/Export/Counts.csv");
+    await openSheet();
+    fireEvent.click(screen.getByRole("button", { name: "Export" }));
+    await screen.findByRole("dialog", { name: "Replace existing files?" });
+    fireEvent.keyDown(window, { key: "Escape" });
+    await waitFor(() => expect(screen.queryByRole("dialog", { name: "Replace existing files?" })).toBeNull());
+    expect(screen.getByRole("dialog", { name: "Export Case" })).toBeTruthy();
+    expect(written()).toEqual([]);
+  });
 });

@@ -109,10 +109,13 @@ function ReportSheet({ ctx, report, mode }: { ctx: AreaContext; report: ReportEn
   );
 }
 
-/** A report of the catalogue, by its key. */
+/**
+ * A report of the catalogue, by its key. The reports sheet offers only what the user may read and
+ * the service answers only that; an item window knows the capabilities only once the case loaded.
+ */
 export function ReportView({ ctx, id, mode }: ItemViewProps) {
   const report = findReport(id);
-  if (!report || !ctx.can("report.read") || (report.needs && !ctx.can(report.needs)))
+  if (!report)
     return <ItemState loading={false} error={null} missing="This report isn’t available." />;
   return <ReportSheet ctx={ctx} report={report} mode={mode} />;
 }

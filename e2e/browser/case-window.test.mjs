@@ -1,0 +1,176 @@
+// The case and item windows of the built page in headless Chromium, on the sample case.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { auditPage, newContext, openPage, useServerAndBrowser } from "./support.mjs";
+
+const CASE = "sample-calder-freight";
+
+const shared = useServerAndBrowser();
+
+async function openCase(options = {}, matter = CASE) {
+  const context = await newContext(shared.browser, options);
+  const opened = await openPage(context, `${shared.server.origin}/index.html?view=case&matter=${matter}`);
+  return { ...opened, context };
+}
+
+// Area pages have tabs of their own; these are the window's.
+const strip = (page) => page.getByRole("tablist", { name: "Open tabs" });
+const tabNames = (page) => strip(page).getByRole("tab").allTextContents();
+const activeTab = (page) => strip(page).locator('[role=tab][aria-selected="true"]').textContent();
+
+async function expectClean(page, where) {
+  assert.deepEqual(await auditPage(page), [], `accessibility findings on ${where}`);
+}
+
+describe("the case window", () => {
+  it("opens the sample case and walks every navigator group and area", async () => {
+    const { page, problems, context } = await openCase();
+    try {
+      await strip(page).getByRole("tab", { name: "Overview" }).waitFor();
+      assert.deepEqual(await tabNames(page), ["Overview", "Evidence"]);
+      assert.equal(await page.title(), "Calder Freight v. Norwood Logistics — Overview");
+      await expectClean(page, "the overview");
+
+      const rail = page.getByRole("navigation", { name: "Sections" });
+      for (const group of ["Case", "Proof", "Discovery", "Work"]) {
+        const button = rail.getByRole("button", { name: group, exact: true });
+        if ((await button.getAttribute("aria-pressed")) !== "true") await button.click();
+        const panel = page.getByRole("navigation", { name: group });
+        const areas = panel.locator(".nav-item:not(.sub)");
+        const count = await areas.count();
+        assert.ok(count > 0, `${group} lists its areas`);
+        for (let i = 0; i < count; i++) {
+          const label = await areas.nth(i).locator(".label").textContent();
+          await areas.nth(i).click();
+          assert.equal(await activeTab(page), label);
+          await page.locator(".tab-body:not([hidden])").first().waitFor();
+        }
+        await expectClean(page, `the ${group} group`);
+      }
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("opens and closes tabs from the keyboard, the menu shortcuts and the count list", async () => {
+    const { page, context } = await openCase();
+    try {
+      await strip(page).getByRole("tab", { name: "Overview" }).waitFor();
+      await page.getByTitle("Count I · Breach of contract").click();
+      assert.equal(await activeTab(page), "Count I · Breach of contract");
+      await page.keyboard.press("Control+w");
+      assert.deepEqual(await tabNames(page), ["Overview", "Evidence"]);
+      assert.equal(await activeTab(page), "Evidence");
+
+      await strip(page).getByRole("tab", { name: "Evidence" }).focus();
+      await page.keyboard.press("ArrowRight");
+      assert.equal(await activeTab(page), "Overview");
+      await page.keyboard.press("ArrowLeft");
+      assert.equal(await activeTab(page), "Evidence");
+
+      await page.keyboard.press("Control+w");
+      await page.keyboard.press("Control+w");
+      await page.getByText("No tabs open").waitFor();
+      assert.equal(await page.title(), "Calder Freight v. Norwood Logistics");
+      await page.keyboard.press("Control+Shift+E");
+      assert.deepEqual(await tabNames(page), ["Evidence"]);
+
+      await strip(page).getByRole("tab", { name: "Evidence" }).click({ button: "middle" });
+      await page.getByText("No tabs open").waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("shows an evidence row in the quick look on Space and closes it on Space", async () => {
+    const { page, context } = await openCase();
+    try {
+      await strip(page).getByRole("tab", { name: "Evidence" }).click();
+      const grid = page.getByRole("grid", { name: "Evidence" });
+      await grid.getByText("Complaint", { exact: true }).click();
+      await grid.press(" ");
+      const look = page.getByRole("dialog", { name: "CAL-0101 · Complaint" });
+      await look.waitFor();
+      await expectClean(page, "the quick look");
+      await page.keyboard.press(" ");
+      await look.waitFor({ state: "detached" });
+      await grid.press(" ");
+      await look.getByRole("button", { name: "Open", exact: true }).click();
+      assert.equal(await activeTab(page), "CAL-0101 · Complaint");
+      await expectClean(page, "an evidence tab");
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("finds evidence and areas in the search palette from Ctrl+K", async () => {
+    const { page, context } = await openCase();
+    try {
+      await strip(page).getByRole("tab", { name: "Overview" }).waitFor();
+      await page.keyboard.press("Control+k");
+      const palette = page.getByRole("dialog", { name: "Search this case" });
+      await palette.waitFor();
+      assert.equal(await palette.getByRole("option").count(), 8);
+      await palette.getByRole("combobox").fill("lading");
+      await expectClean(page, "the search palette");
+      await page.keyboard.press("Enter");
+      await palette.waitFor({ state: "detached" });
+      assert.equal(await activeTab(page), "CAL-0201");
+
+      await page.getByRole("button", { name: "Search this case" }).click();
+      await palette.getByRole("combobox").fill("time");
+      await palette.getByRole("option", { name: "Timeline" }).click();
+      assert.equal(await activeTab(page), "Timeline");
+      await page.keyboard.press("Control+k");
+      await page.keyboard.press("Escape");
+      await palette.waitFor({ state: "detached" });
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("switches cases from the title bar, and passes the audit in the dark at 880 by 600", async () => {
+    const { page, context } = await openCase({ colorScheme: "dark", viewport: { width: 880, height: 600 } });
+    try {
+      await strip(page).getByRole("tab", { name: "Overview" }).waitFor();
+      await expectClean(page, "the dark overview");
+      await page.getByRole("button", { name: /Calder Freight v. Norwood Logistics/ }).click();
+      const dialog = page.getByRole("dialog", { name: "Switch case" });
+      await page.getByRole("option").first().waitFor();
+      await expectClean(page, "the switch-case dialog");
+      await dialog.getByRole("textbox", { name: "Filter cases" }).fill("okafor");
+      await page.keyboard.press("Enter");
+      await page.waitForURL(/matter=sample-okafor-lindqvist/);
+      await page.getByRole("note").getByText("Case closed · read-only").waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("tells the user a case they are not on", async () => {
+    const { page, context } = await openCase({}, "sample-no-such-case");
+    try {
+      await page.getByRole("heading", { name: "You’re not on this case" }).waitFor({ timeout: 10_000 });
+      await expectClean(page, "the error screen");
+      await page.getByRole("button", { name: "Cases" }).click();
+      await page.waitForURL((url) => !url.search.includes("view=case"));
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the item window", () => {
+  it("shows an evidence item on its own with the case name in its title bar", async () => {
+    const context = await newContext(shared.browser);
+    try {
+      const { page, problems } = await openPage(context, `${shared.server.origin}/index.html?view=item&matter=${CASE}&kind=evidence&id=cal-0101`);
+      await page.getByRole("heading", { name: /— Calder Freight v. Norwood Logistics/ }).waitFor();
+      await expectClean(page, "the item window");
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
