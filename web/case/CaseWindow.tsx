@@ -8,7 +8,7 @@ import { backendKind } from "../contract/api";
 import { matterRoleLabels } from "../contract/records";
 import { setBackendChoice } from "../contract/settings";
 import "../frame/areaRegistry";
-import { isReadOnly, readInAvailable, readInRequest, standingBanner, type AreaContext, type AskAiFocus } from "../frame/areas";
+import { areaVisible, findNavArea, isReadOnly, readInAvailable, readInRequest, standingBanner, type AskAiFocus } from "../frame/areas";
 import { DropOverlay, useFileDrop } from "../frame/kit/fileDrop";
 import { useMenuCommand } from "../frame/menu";
 import { Notices } from "../frame/Notices";
@@ -17,6 +17,7 @@ import { inShell } from "../frame/platform";
 import { rememberOpenedCase, setTheme } from "../frame/prefs";
 import { printWindow } from "../frame/services";
 import { useStore } from "../frame/store";
+import { errorText, showToast } from "../frame/toasts";
 import { redoLast, undoLast } from "../frame/undo";
 import { auth, openCaseWindow, openItemWindow, showCasesWindow } from "../frame/windows";
 import { TimerStatus } from "../proof-areas/TimerStatus";
@@ -44,9 +45,13 @@ import { activeTab, areaTab, closeTab, focusOfTab, initialTabs, itemTab, openTab
 import { TitleBar } from "./TitleBar";
 import { closeThisWindow, setWindowTitle } from "./windowSelf";
 import { useCaseContexts } from "./useCaseContexts";
-import { findNavArea, areaVisible } from "../frame/areas";
 
 const SYNC_TICK_MS = 5_000;
+
+/** Runs a window command; its failure is told in a toast rather than lost. */
+function reportFailure(command: Promise<unknown>, fallback: string): void {
+  command.catch((failure: unknown) => showToast(errorText(failure, fallback), { tone: "error" }));
+}
 
 function useNow(every: number): number {
   const [now, setNow] = useState(() => Date.now());
@@ -121,7 +126,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
     matterId,
     openArea,
     openItem: (kind, id, title) => open(itemTab(kind, id, title)),
-    openWindow: (kind, id, title) => void openItemWindow(matterId, kind, id, title),
+    openWindow: (kind, id, title) => reportFailure(openItemWindow(matterId, kind, id, title), "The window couldn’t be opened."),
     quickLook: (kind, id, title) => setQuickLook({ kind, id, title }),
     inspector,
     toggleInspector: () => setInspector((v) => !v),
@@ -196,7 +201,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
         void printWindow();
         return;
       case "window.audit":
-        if (can("audit.read")) void openItemWindow(matterId, "audit", "log", "Audit Log");
+        if (can("audit.read")) reportFailure(openItemWindow(matterId, "audit", "log", "Audit Log"), "The audit log couldn’t be opened.");
         return;
       case "edit.undo":
         void undoLast();
@@ -302,7 +307,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
             state={tabs}
             onActivate={(key) => setTabs((s) => ({ ...s, active: key }))}
             onClose={(key) => setTabs((s) => closeTab(s, key))}
-            onOpenWindow={(tab) => void openItemWindow(matterId, tab.item, tab.id, tab.title)}
+            onOpenWindow={(tab) => reportFailure(openItemWindow(matterId, tab.item, tab.id, tab.title), "The window couldn’t be opened.")}
           />
           <TabBodies state={tabs} contexts={tabContexts} />
         </main>
@@ -331,7 +336,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
           onClose={() => setPalette(false)}
           onGo={openArea}
           onEvidence={(row) => open(itemTab("evidence", row.id, row.code))}
-          onCase={(m) => void openCaseWindow(m)}
+          onCase={(m) => reportFailure(openCaseWindow(m), "The case couldn’t be opened.")}
         />
       )}
       {switching && (
@@ -339,8 +344,8 @@ export function CaseWindow({ matterId }: { matterId: string }) {
           matters={matters.data ?? []}
           currentMatterId={matterId}
           onClose={() => setSwitching(false)}
-          onCase={(m) => void openCaseWindow(m)}
-          onAll={() => void showCasesWindow()}
+          onCase={(m) => reportFailure(openCaseWindow(m), "The case couldn’t be opened.")}
+          onAll={() => reportFailure(showCasesWindow(), "The cases window couldn’t be shown.")}
         />
       )}
       {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
@@ -362,5 +367,3 @@ export function CaseWindow({ matterId }: { matterId: string }) {
     </div>
   );
 }
-
-export type { AreaContext };

@@ -11,7 +11,7 @@ import { useMenuCommand } from "../frame/menu";
 import { Notices } from "../frame/Notices";
 import { isMac } from "../frame/platform";
 import { setTheme } from "../frame/prefs";
-import { showToast } from "../frame/toasts";
+import { errorText, showToast } from "../frame/toasts";
 import { redoLast, undoLast } from "../frame/undo";
 import { openItemWindow } from "../frame/windows";
 import { IdleWatch } from "../session/IdleWatch";
@@ -25,7 +25,10 @@ export function itemWindowContext(
   toggleInspector: () => void,
   quickLook: (target: QuickLookTarget) => void,
 ): AreaContext {
-  const openWindow = (kind: string, id: string, title: string) => void openItemWindow(matterId, kind, id, title);
+  const openWindow = (kind: string, id: string, title: string) =>
+    void openItemWindow(matterId, kind, id, title).catch((failure: unknown) =>
+      showToast(errorText(failure, "The window couldn’t be opened."), { tone: "error" }),
+    );
   return {
     matterId,
     openArea: () => {},
