@@ -1,7 +1,7 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Desktop benchmarks: the program against a bare WebKitGTK window in the same run.
 
-    bench/desktop-bench.py [path-to-brivel-ozt]     (run under a display, e.g. xvfb-run)
+    bench/desktop-bench.py [path-to-brivel-ozt]
 
 Prints, each as program / reference = ratio:
   - start-up: process start to the main page's load event (median of 5 runs after a warm-up);
@@ -10,13 +10,15 @@ Prints, each as program / reference = ratio:
     operation, against a bare reply handler that echoes at once; the page's clock ticks in
     whole milliseconds, so the calls are timed in runs of 10 and each run's mean is a sample;
   - a 10 MB JSON answer (drive_read of a 10 MiB text file, median of 5) against the bare
-    handler answering a 10 MiB string.
-The program is driven through WebKitWebDriver (as the desktop tests do); the reference prints its
-own figures. Nothing here fails a build.
+    handler answering a 10 MiB string;
+  - the main window from process start to the rows of the cases list, signed in to the local
+    service (session restore, meta, refresh, the cases query), against the reference's start-up
+    to its load event (median of 5 each, interleaved).
+The program is driven through WebKitWebDriver with the desktop tests' pieces (e2e/desktop), in a
+private display, bus and keychain of its own; the reference prints its own figures. Nothing here
+fails a build.
 """
 
-import importlib.machinery
-import importlib.util
 import json
 import os
 import statistics
@@ -32,13 +34,8 @@ ROUND_TRIPS = 1000
 BIG = 10 * 1024 * 1024
 
 
-def load_driver():
-    path = os.path.join(ROOT, "e2e", "desktop", "run")
-    loader = importlib.machinery.SourceFileLoader("desktop_e2e", path)
-    spec = importlib.util.spec_from_loader("desktop_e2e", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+sys.path.insert(0, os.path.join(ROOT, "e2e", "desktop"))
+from desktop import App, DesktopSession, LocalService, TestBrowser, wait_for  # noqa: E402
 
 
 def start_epoch_ms(pid):
@@ -81,16 +78,6 @@ def tree_rss_kib(pid):
     return total
 
 
-def program_pid(driver_pid, binary):
-    for pid in children_map().get(driver_pid, []):
-        try:
-            if os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(binary):
-                return pid
-        except OSError:
-            pass
-    return None
-
-
 def percentile(values, p):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
@@ -118,10 +105,10 @@ def build_bare():
     return target
 
 
-def bare_run(bare, dist, extra=(), idle_rss=False):
+def bare_run(bare, dist, env, extra=(), idle_rss=False):
     """Starts the reference; answers (start-up ms, idle RSS KiB or None, bench JSON or None)."""
     proc = subprocess.Popen(
-        [bare, dist, *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True
+        [bare, dist, *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env
     )
     started = start_epoch_ms(proc.pid)
     load = result = rss = None
@@ -143,48 +130,62 @@ def bare_run(bare, dist, extra=(), idle_rss=False):
     return load, rss, result
 
 
+LOAD_EVENT = ("const n = performance.getEntriesByType('navigation')[0];"
+              "return n && n.loadEventEnd > 0 ? performance.timeOrigin + n.loadEventEnd : 0;")
+# The moment the first row of the cases list is in the page, polled (a few milliseconds late).
+CASES_SHOWN = ("return document.querySelector('.case-row:not(.hd)') ?"
+               " performance.timeOrigin + performance.now() : 0;")
+
+
+def sign_in_once(binary, env, root):
+    """Signs in to the local service through the browser flow, leaving the session to restore."""
+    app = App(binary, env, root)
+    try:
+        app.wait_text("Sign in with your browser", 30)
+        app.click("Sign in with your browser")
+        if not wait_for(lambda: app.js(CASES_SHOWN), 60, 0.1):
+            raise RuntimeError("the sign-in did not reach the cases list")
+    finally:
+        app.quit()
+
+
 def main():
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "brivel-ozt"))
     dist = os.path.join(ROOT, "web", "dist")
     if not os.path.exists(os.path.join(dist, "index.html")):
         print("bench: web/dist is not built (npm --prefix web run build)")
         return 1
-    e2e = load_driver()
     bare = build_bare()
     tmp = tempfile.mkdtemp(prefix="ozt-bench-")
-    env = dict(os.environ, TMPDIR=tmp, XDG_DATA_HOME=os.path.join(tmp, "data"),
-               XDG_CACHE_HOME=os.path.join(tmp, "cache"), BROWSER="true")
-    port = e2e.free_port()
-    server = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session = DesktopSession(os.path.join(tmp, "session"))
+    service = None
     ours_start, ours_rss, calls, ops, big_ms = [], None, [], [], None
-    bare_start, bare_rss = [], None
+    bare_start, bare_rss, ours_cases, bare_cases = [], None, [], []
     try:
-        e2e.wait_for(lambda: e2e._status_ready(e2e.Driver(port)), 20, 0.1)
+        TestBrowser(tmp, session.env)
+        service = LocalService(session.env, ["--pace", "0"])
+        env = session.env
+        env["OZT_SERVER"] = service.origin
         for run in range(RUNS + 1):
-            d = e2e.Driver(port)
-            d.start(binary)
-            d.switch(d.handles()[0])
-            load = e2e.wait_for(lambda: d.js(
-                "const n = performance.getEntriesByType('navigation')[0];"
-                "return n && n.loadEventEnd > 0 ? performance.timeOrigin + n.loadEventEnd : 0;"), 20)
-            pid = program_pid(server.pid, binary)
+            app = App(binary, env, tempfile.mkdtemp(prefix="run-", dir=tmp))
+            load = wait_for(lambda: app.js(LOAD_EVENT), 20)
+            pid = app.pid()
             if run > 0:  # the first run warms the caches
                 ours_start.append(load - start_epoch_ms(pid))
             if run == RUNS:
                 time.sleep(3)
                 ours_rss = tree_rss_kib(pid)
-                folder = os.path.join(tmp, "brivel-ozt-bench")
+                folder = os.path.join(env["TMPDIR"], "brivel-ozt-bench")
                 os.makedirs(folder, exist_ok=True)
                 with open(os.path.join(folder, "big.txt"), "w") as f:
                     f.write("x" * BIG)
                 # An immediate command that only checks the scope and the file: show_cases
                 # would raise the main window on every call.
-                calls = d.js(timed_runs(
+                calls = app.js(timed_runs(
                     "window.__ozt.invoke('drive_path', {root: arguments[1], relativePath: 'big.txt'})"),
                     ROUND_TRIPS, folder)
-                ops = d.js(timed_runs("window.__ozt.shell('app.version')"), ROUND_TRIPS)
-                big = d.js(
+                ops = app.js(timed_runs("window.__ozt.shell('app.version')"), ROUND_TRIPS)
+                big = app.js(
                     "return (async () => { const t = []; for (let i = 0; i < 5; i++) {"
                     "  const s = performance.now();"
                     "  const v = await window.__ozt.invoke('drive_read',"
@@ -196,18 +197,35 @@ def main():
                 if not isinstance(big, list):
                     raise RuntimeError("drive_read failed: " + str(big))
                 big_ms = statistics.median(big)
-            d.quit()
+            app.quit()
             time.sleep(0.5)
             # The reference runs right after each of ours, so both meet the same machine load.
-            load, rss, _ = bare_run(bare, dist, idle_rss=(run == RUNS))
+            load, rss, _ = bare_run(bare, dist, env, idle_rss=(run == RUNS))
             if run > 0:
                 bare_start.append(load)
             if rss:
                 bare_rss = rss
-        _, _, ipc = bare_run(bare, dist, ("--ipc", str(ROUND_TRIPS), str(BIG)))
+        _, _, ipc = bare_run(bare, dist, env, ("--ipc", str(ROUND_TRIPS), str(BIG)))
+
+        signed = tempfile.mkdtemp(prefix="signed-", dir=tmp)
+        sign_in_once(binary, env, signed)
+        for run in range(RUNS + 1):
+            app = App(binary, env, signed)  # the same data home: the session is restored
+            shown = wait_for(lambda: app.js(CASES_SHOWN), 60, 0.02)
+            pid = app.pid()
+            if not shown:
+                raise RuntimeError("the cases list did not show after a restart")
+            if run > 0:
+                ours_cases.append(shown - start_epoch_ms(pid))
+            app.quit()
+            time.sleep(0.5)
+            load, _, _ = bare_run(bare, dist, env)
+            if run > 0:
+                bare_cases.append(load)
     finally:
-        server.terminate()
-        server.wait(10)
+        if service:
+            service.close()
+        session.close()
 
     def line(name, ours, ref, unit):
         print(f"{name}: {ours:.2f} {unit} / {ref:.2f} {unit} = {ours / ref:.2f}")
@@ -222,6 +240,8 @@ def main():
     line("shell app.version p50", percentile(ops, 50), percentile(ipc["times"], 50), "ms")
     line("shell app.version p99", percentile(ops, 99), percentile(ipc["times"], 99), "ms")
     line("10 MB answer (median of 5)", big_ms, statistics.median(ipc["bigMs"]), "ms")
+    line("start-up to the cases list, local service (median)", statistics.median(ours_cases),
+         statistics.median(bare_cases), "ms")
     return 0
 
 

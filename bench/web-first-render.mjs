@@ -4,7 +4,7 @@
 // screens and reference interleaved so that a change in the machine's load hits all alike.
 // Also lists the scripts each screen downloaded: a window must load only its own view's code.
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser, newContext, serveDist } from "../e2e/browser/support.mjs";
 
@@ -42,14 +42,20 @@ const marker = (selector) => {
 async function once(browser, url, ready) {
   const context = await newContext(browser);
   const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Performance.enable");
   const scripts = new Set();
   page.on("request", (r) => r.resourceType() === "script" && scripts.add(new URL(r.url()).pathname.replace(/-[\w-]{8}\.js$/, ".js")));
   await page.addInitScript(marker, ready);
   await page.goto(url);
   await page.waitForFunction(() => window.__firstView !== undefined);
   const ms = await page.evaluate(() => window.__firstView);
+  // The renderer's main-thread work so far: unlike the wall time it hardly grows when other
+  // programs load the machine.
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  const busy = 1000 * (metrics.find((m) => m.name === "TaskDuration")?.value ?? NaN);
   await context.close();
-  return { ms, scripts: [...scripts].sort() };
+  return { ms, busy, scripts: [...scripts].sort() };
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -61,21 +67,31 @@ try {
   const refUrl = `${ref.origin}/index.html`;
   for (let i = 0; i < 3; i++) await once(browser, refUrl, "#root > *"); // warm the browser's own caches
   const times = { reference: [] };
+  const busy = { reference: [] };
   const loaded = {};
-  for (const s of screens) times[s.name] = [];
+  for (const s of screens) [times[s.name], busy[s.name]] = [[], []];
   for (let run = 0; run < RUNS; run++) {
-    times.reference.push((await once(browser, refUrl, "#root > *")).ms);
+    const r = await once(browser, refUrl, "#root > *");
+    times.reference.push(r.ms);
+    busy.reference.push(r.busy);
     for (const s of screens) {
-      const { ms, scripts } = await once(browser, `${app.origin}/index.html${s.query}`, s.ready);
+      const { ms, busy: work, scripts } = await once(browser, `${app.origin}/index.html${s.query}`, s.ready);
       times[s.name].push(ms);
+      busy[s.name].push(work);
       loaded[s.name] = scripts;
     }
   }
   const refMs = median(times.reference);
-  console.log(`reference (one element), median of ${RUNS}: ${refMs.toFixed(1)} ms`);
+  const refBusy = median(busy.reference);
+  console.log(`load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores`);
+  console.log(`reference (one element), median of ${RUNS}: ${refMs.toFixed(1)} ms, main thread ${refBusy.toFixed(1)} ms`);
   for (const s of screens) {
     const ms = median(times[s.name]);
-    console.log(`${s.name}: ${ms.toFixed(1)} ms, ratio ${(ms / refMs).toFixed(2)}; scripts ${loaded[s.name].join(" ")}`);
+    const work = median(busy[s.name]);
+    console.log(
+      `${s.name}: ${ms.toFixed(1)} ms, ratio ${(ms / refMs).toFixed(2)}; ` +
+        `main thread ${work.toFixed(1)} ms, ratio ${(work / refBusy).toFixed(2)}; scripts ${loaded[s.name].join(" ")}`,
+    );
   }
 } finally {
   await browser.close();

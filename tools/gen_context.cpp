@@ -118,6 +118,8 @@ std::string generate(const Json &app, const Json &capability, const std::string 
       << "extern const ozt::app::AssetEntry kOztAssets[];\n"
       << "extern const std::size_t kOztAssetCount;\n\n"
       << "namespace ozt::app {\n\n"
+      << "std::string compiled_default_server() {\n  return "
+      << literal(text(need(app, "service"), "defaultServer")) << ";\n}\n\n"
       << "AppContext make_app_context() {\n"
       << "  AppContext c;\n";
   out << "  c.identity = {" << literal(text(app, "productName")) << ", "

@@ -75,6 +75,9 @@ struct AppContext {
 // Builds the compiled-in context (generated at build time from config/ and web/dist).
 AppContext make_app_context();
 
+// The service's address as config/app.json names it; the page reads the same entry.
+std::string compiled_default_server();
+
 // Matches `text` against `pattern`, in which "*" stands for any run of characters.
 bool label_matches(std::string_view pattern, std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "app/web_launcher.hpp"
 
+#include "app/default_server.hpp"
 #include "server/auth_state.hpp"
 
 namespace ozt::app {
@@ -14,7 +15,7 @@ TextResult open_web(Shell &shell, const std::string &path) {
     origin = session->server;
   }
   if (origin.empty())
-    origin = kDefaultWebOrigin;
+    origin = default_server();
   // The address is passed as it stands: the page's query is the page's business.
   if (auto launched = shell.launch(origin + path); !launched)
     return std::unexpected(launched.error());

@@ -7,11 +7,8 @@
 
 namespace ozt::app {
 
-// The service's web application when no server is known.
-inline constexpr const char *kDefaultWebOrigin = "https://app.udazidori.example";
-
 // `open_web`: opens a path of the service's web app ("/billing?tab=2") in the system browser,
-// on the session's server or else the default origin. Task; plain-text failure.
+// on the session's server or else `default_server`. Task; plain-text failure.
 TextResult open_web(Shell &shell, const std::string &path);
 
 } // namespace ozt::app

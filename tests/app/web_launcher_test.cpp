@@ -4,17 +4,40 @@
 
 #include <future>
 
+#include "app/context.hpp"
+#include "app/default_server.hpp"
 #include "server/auth_state.hpp"
+#include "support/scoped_env.hpp"
 #include "support/fake_shell.hpp"
 
 namespace ozt::app {
 namespace {
 
 using testing::FakeShell;
+using testing::ScopedEnv;
+
+TEST(DefaultServer, TakesAValidServerFromTheEnvironmentElseTheCompiledIn) {
+  const std::string compiled = compiled_default_server();
+  const struct {
+    std::string named, want;
+  } cases[] = {
+      {"", compiled},
+      {"http://127.0.0.1:4680/desktop", "http://127.0.0.1:4680"},
+      {" https://Firm.Example:443 ", "https://firm.example"},
+      {"http://10.0.0.5:8080", compiled}, // plain http only to this computer
+      {"127.0.0.1:4680", compiled},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.named);
+    ScopedEnv env(kServerVariable, c.named);
+    EXPECT_EQ(default_server(), c.want);
+  }
+}
 
 TEST(OpenWeb, PutsTheKnownServerOrTheDefaultOriginBeforeThePathUnchanged) {
+  ScopedEnv env(kServerVariable, "");
   FakeShell shell;
-  const std::string fallback = kDefaultWebOrigin;
+  const std::string fallback = compiled_default_server();
   EXPECT_TRUE(fallback.starts_with("https://"));
   EXPECT_FALSE(fallback.ends_with("/"));
 

@@ -9,6 +9,7 @@ const BridgeSchema = z.object({
   listen: fn,
   emit: fn,
   shell: fn,
+  defaultServer: z.string().optional(),
 });
 
 interface OztBridge {
@@ -17,6 +18,7 @@ interface OztBridge {
   listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
   emit(event: string, payload?: unknown): Promise<void>;
   shell(op: string, args?: object): Promise<unknown>;
+  defaultServer?: string;
 }
 
 function findBridge(): OztBridge | null {
@@ -30,6 +32,9 @@ const bridge = findBridge();
 
 /** True when the page runs inside the desktop shell; fixed when the script loads. */
 export const inShell: boolean = bridge !== null;
+
+/** The server the program uses until the user names one (set for a run, or compiled in). */
+export const shellDefaultServer: string | null = bridge?.defaultServer || null;
 
 /** This window's label ("main", "case-…"), or "browser" outside the shell. */
 export const windowLabel: string = bridge?.label ?? "browser";

@@ -1,11 +1,16 @@
 // Which backend and which server the interface uses; both live in local storage shared by
 // every window, so another window sees a change through its storage event.
+import { service } from "../../config/app.json";
+import { shellDefaultServer } from "./bridge";
 import { readKey, removeKey, writeKey } from "./storage";
 
 export type BackendChoice = "live" | "sample";
 
-/** The service's own address, used until the user names another server. */
-export const DEFAULT_SERVER = "https://app.brivelozt.com";
+/**
+ * The service's address until the user names another server: the program's own default (which
+ * a run may set, such as the local service of scripts/run --local), else the one in config/.
+ */
+export const DEFAULT_SERVER: string = shellDefaultServer ?? service.defaultServer;
 
 /** The stored backend choice, or null when none is stored or storage cannot be read. */
 export function getBackendChoice(): BackendChoice | null {

@@ -21,7 +21,7 @@ describe("outside the shell", () => {
     await openSettingsWindow();
     expect(openTab).toHaveBeenLastCalledWith("?view=prefs");
     await openWebPage("/billing");
-    expect(openTab).toHaveBeenLastCalledWith("https://app.brivelozt.com/billing");
+    expect(openTab).toHaveBeenLastCalledWith("https://app.udazidori.example/billing");
   });
 
   it("answers dialogs with nothing and downloads instead of saving", async () => {

@@ -18,11 +18,6 @@ export const casesKeys = { matters: ["matters"] as const, firms: ["firms"] as co
 // Last run's cases reopen at most once per page: the window is hidden and shown, not reloaded.
 let reopenedOnce = false;
 
-/** Starts the page over (tests). */
-export function resetReopened(): void {
-  reopenedOnce = false;
-}
-
 function open(matter: Matter) {
   openCaseWindow(matter).catch((failure: unknown) =>
     showToast(errorText(failure, "The case couldn’t be opened."), { tone: "error" }),
@@ -37,8 +32,7 @@ function newCase() {
 
 function useRefreshOnChanges() {
   const client = useQueryClient();
-  const refresh = () => void client.invalidateQueries({ queryKey: casesKeys.matters });
-  useShellEvent("matters-changed", refresh);
+  useShellEvent("matters-changed", () => void client.invalidateQueries({ queryKey: casesKeys.matters }));
   useEffect(() => {
     const onStorage = (event: StorageEvent) => {
       if (event.key === storageKeys.sampleOpened) void client.invalidateQueries({ queryKey: casesKeys.matters });

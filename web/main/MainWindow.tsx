@@ -1,7 +1,7 @@
 // The main window: the launch flow between the sign-in screen, the update gate and the cases
 // list, and the session changes (sign-in, sign-out, idle sign-out) that move between them.
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect, useReducer, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useReducer, useRef, useState } from "react";
 import { backendKind } from "../contract/api";
 import { inShell } from "../contract/bridge";
 import { isAppError } from "../contract/errors";
@@ -14,7 +14,6 @@ import { auth } from "../frame/windows";
 import { IDLE_MINUTES } from "../session/idle";
 import { IdleWatch } from "../session/IdleWatch";
 import { dailyUpdateCheck, installUpdate } from "../session/updates";
-import { CasesList } from "./CasesList";
 import { initialLaunch, launchReducer, runLaunchFlow } from "./launch";
 import { LaunchScreen } from "./LaunchScreen";
 import { SignInScreen } from "./SignInScreen";
@@ -22,8 +21,13 @@ import { useShellEvent } from "./useShellEvent";
 import { needsNewerApp } from "./version";
 import "./main.css";
 
-export const IDLE_MESSAGE = `Signed out after ${IDLE_MINUTES} minutes without activity. Sign in again to carry on.`;
-export const SIGN_IN_FAILED = "Sign-in failed.";
+const IDLE_MESSAGE = `Signed out after ${IDLE_MINUTES} minutes without activity. Sign in again to carry on.`;
+const SIGN_IN_FAILED = "Sign-in failed.";
+
+// The cases list (with the records and the sample case it reads) is a chunk of its own: the
+// sign-in and update screens need none of it.
+const loadCasesList = () => import("./CasesList");
+const CasesList = lazy(() => loadCasesList().then((m) => ({ default: m.CasesList })));
 
 // Once per page, before the first launch: the window is hidden and shown, never reloaded.
 let started = false;
@@ -32,11 +36,6 @@ function startOnce() {
   started = true;
   rotateCaseHistory();
   void dailyUpdateCheck();
-}
-
-/** Starts the page over (tests). */
-export function resetStarted(): void {
-  started = false;
 }
 
 // The launch may wait on the server for a while (it gives up after two minutes): past a moment,
@@ -104,6 +103,12 @@ export function MainWindow() {
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
   }, [client, launch]);
+
+  // Fetched once the first screen is up, so that it never delays that screen.
+  const settled = view.state !== "checking";
+  useEffect(() => {
+    if (settled) void loadCasesList();
+  }, [settled]);
 
   const signIn = async () => {
     const attempt = ++signInAttempt.current;
@@ -176,7 +181,9 @@ export function MainWindow() {
     case "cases":
       return (
         <>
-          <CasesList key={view.session} onSignOut={() => void signOut()} />
+          <Suspense fallback={<div className="drag" />}>
+            <CasesList key={view.session} onSignOut={() => void signOut()} />
+          </Suspense>
           <Notices />
           <IdleWatch />
         </>

@@ -1,7 +1,6 @@
 // The version gate: whether the server requires a newer desktop program than this one.
 import { z } from "zod";
 import { inShell, invoke, shellCall } from "../contract/bridge";
-import { MetaSchema } from "../contract/records";
 import { getServer } from "../contract/settings";
 
 const part = (parts: string[], i: number) => Number(parts[i] ?? "0");
@@ -26,6 +25,8 @@ export function isOlderThan(own: string, required: string): boolean {
 export async function needsNewerApp(): Promise<boolean> {
   if (!inShell) return false;
   try {
+    // The records' schemas load with the cases list; the sign-in screen needs none of them.
+    const { MetaSchema } = await import("../contract/records");
     const meta = MetaSchema.parse(await invoke("api_meta", { server: getServer() }));
     if (typeof meta.minDesktopVersion !== "string") return false;
     const own = z.string().parse(await shellCall("app.version"));

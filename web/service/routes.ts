@@ -73,7 +73,7 @@ export const routes: Route[] = [
 
   // The firm and its cases
   { method: "GET", path: "/api/v1/me", handle: () => fromSample(sampleBuilders.me()) },
-  { method: "GET", path: "/api/v1/firms", handle: () => fromSample(sampleBuilders.firms()) },
+  { method: "GET", path: "/api/v1/firms", handle: () => json({ items: sampleBuilders.firms() }) },
   { method: "GET", path: "/api/v1/matters", handle: () => json({ matters: sampleMatters() }) },
   {
     method: "POST",

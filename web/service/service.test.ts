@@ -1,6 +1,15 @@
 // @vitest-environment node
 import { createHash } from "node:crypto";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { z } from "zod";
+import {
+  EvidencePageSchema,
+  FilesSettingsSchema,
+  FirmSchema,
+  MatterDetailSchema,
+  MatterSchema,
+  MeSchema,
+} from "../contract/records";
 import { resetSample } from "../contract/sample";
 import { Router } from "./router";
 import { startLocalService, type LocalService } from "./server";
@@ -83,13 +92,14 @@ describe("sign-in", () => {
   it("sends access_denied back on Cancel and refuses requests that are not the program's", async () => {
     const back = await decide("deny");
     expect([back.searchParams.get("error"), back.searchParams.get("state")]).toEqual(["access_denied", "st4te"]);
-    for (const bad of [
+    const bads: Record<string, string>[] = [
       { redirect_uri: "http://evil.example:8080/callback" },
       { redirect_uri: "http://127.0.0.1/callback" },
       { code_challenge_method: "plain" },
       { client_id: "someone-else" },
       { state: "" },
-    ] as Record<string, string>[]) {
+    ];
+    for (const bad of bads) {
       const answer = await fetch(authorizeUrl(bad));
       expect(answer.status, JSON.stringify(bad)).toBe(400);
     }
@@ -124,6 +134,20 @@ describe("sign-in", () => {
 });
 
 describe("sample requests", () => {
+  it.each([
+    ["/api/v1/me", MeSchema],
+    ["/api/v1/firms", z.object({ items: z.array(FirmSchema).min(1) })],
+    ["/api/v1/matters", z.object({ matters: z.array(MatterSchema).min(3) })],
+    ["/api/v1/matters/sample-calder-freight", MatterDetailSchema],
+    ["/api/v1/matters/sample-calder-freight/evidence", EvidencePageSchema],
+    ["/api/v1/matters/sample-calder-freight/files-settings", FilesSettingsSchema],
+  ] as const)("answers %s in the form the interface reads", async (path, schema) => {
+    const { accessToken } = await signIn();
+    const answer = await get(path, accessToken);
+    expect(answer.status).toBe(200);
+    expect(schema.safeParse(await answer.json()).success).toBe(true);
+  });
+
   it("lists the sample firm's cases and pages the evidence by cursor", async () => {
     const { accessToken } = await signIn();
     const matters = (await (await get("/api/v1/matters", accessToken)).json()) as { matters: { id: string }[] };

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
+#include "app/default_server.hpp"
 #include "app/dispatch.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/schemes.hpp"
@@ -237,10 +238,11 @@ BridgeMessage parse_bridge_message(const std::string &text) {
 
 void install_bridge(GtkShell &shell, ShellWindow &window) {
   WebKitUserContentManager *content = window.content.get();
-  const std::string source = "(" + std::string(kBridgeScript) + ")(" +
-                             Json(window.label).dump(-1, ' ', false,
-                                                     Json::error_handler_t::replace) +
-                             ");";
+  const auto json_text = [](const std::string &text) {
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
+  const std::string source = "(" + std::string(kBridgeScript) + ")(" + json_text(window.label) +
+                             ", " + json_text(app::default_server()) + ");";
   const std::string app_pages = std::string(kAppOrigin) + "/*";
   const char *allow[] = {app_pages.c_str(), nullptr};
   WebKitUserScript *script = webkit_user_script_new(

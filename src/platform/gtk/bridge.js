@@ -1,6 +1,7 @@
 // The page side of the bridge. The shell injects it at document start into the top frame of
-// every window's page as `(<this function>)(<label>)`, before the page's own script runs.
-(function (label) {
+// every window's page as `(<this function>)(<label>, <default server>)`, before the page's own
+// script runs.
+(function (label, defaultServer) {
   "use strict";
   if (window.__ozt) return;
   const channel = window.webkit.messageHandlers.ipc;
@@ -18,6 +19,7 @@
 
   const bridge = {
     label,
+    defaultServer,
     invoke(cmd, args) {
       if (isBytes(args)) return send({ cmd: String(cmd), bytes: true });
       return send({ cmd: String(cmd), args: args === undefined ? {} : args });

@@ -141,8 +141,9 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec 
   w.title = spec.title;
   w.file_drops = file_drops;
   w.window = GTK_WINDOW(gtk_application_window_new(app_.get()));
-  // The page draws its own title bar; a hidden title leaves the native one empty.
-  gtk_window_set_title(w.window, spec.title_visible ? spec.title.c_str() : "");
+  // Even where the page draws its own title bar (`title_visible` false), the window manager needs
+  // the title: task bars, window switchers and screen readers name the window by it.
+  gtk_window_set_title(w.window, spec.title.c_str());
   gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);
   w.view = create_web_view(*this, w, web_context_.get(), options_.automation);
   gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));

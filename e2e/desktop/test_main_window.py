@@ -1,0 +1,121 @@
+"""The main window against the local service: first start, browser sign-in, the cases list,
+opening a case, sign-out and idle sign-out. Each test starts the program afresh."""
+
+import time
+
+from desktop import wait_for
+
+CASE = "Calder Freight v. Norwood Logistics"
+CASE_ID = "sample-calder-freight"
+IDLE_MESSAGE = "Signed out after 15 minutes without activity. Sign in again to carry on."
+# Moves a page's clock forward: the idle watch reads Date.now for its own last activity too, so
+# only a later "now" in every window (not an older stored time) makes the session idle.
+SKIP_AHEAD = "const ahead = arguments[0], real = Date.now.bind(Date); Date.now = () => real() + ahead;"
+
+
+def sign_in(app, service):
+    app.wait_text("Sign in with your browser")
+    app.click("Sign in with your browser")
+    app.wait_text(CASE, 30)
+
+
+def requests_since(service, mark):
+    return service.requests()[mark:]
+
+
+def test_first_start_shows_the_sign_in_screen_without_asking_the_server(new_app, service):
+    mark = len(service.requests())
+    app = new_app()
+    app.wait_text("Sign in with your browser")
+    assert "Sign in" in app.text()
+    # The local service is the default server, so there is no server field to fill in.
+    assert app.js("return document.getElementById('server')") is None
+    time.sleep(1)  # a launch flow that did call would have done so by now
+    assert requests_since(service, mark) == []
+
+
+def test_browser_sign_in_reaches_the_cases_list_and_sign_out_revokes(new_app, service, browser):
+    app = new_app()
+    app.wait_text("Sign in with your browser")
+    app.screenshot("main-sign-in.png")
+    browser.forget()
+    mark = len(service.requests())
+    browser.mode = "ignore"
+    app.click("Sign in with your browser")
+    app.wait_text("Finish signing in in your browser.")
+    visit = wait_for(browser.visits, 10)
+    assert visit and visit[0]["url"].startswith(service.origin + "/desktop/authorize?"), visit
+    app.click("Cancel")
+    app.wait_text("Sign in with your browser")
+
+    browser.forget()
+    browser.mode = "approve"
+    app.click("Sign in with your browser")
+    app.wait_text(CASE, 30)
+    assert wait_for(browser.visits, 5)[0]["outcome"] == "signed in"
+    text = app.text()
+    assert "Cases" in text and "Harrow Vance LLP" in text and "Sign out" in text
+    app.wait_text("New Case")  # the firm may open cases
+    rows = app.js("return [...document.querySelectorAll('.case-row:not(.hd) .name-text')]"
+                  ".map(e => e.textContent)")
+    # Open cases by name, the closed one last.
+    assert rows == ["Brightwater Supply Agreement", CASE, "Okafor v. Lindqvist Dental"], rows
+    seen = requests_since(service, mark)
+    for wanted in ("POST /api/v1/auth/token 200", "GET /api/v1/matters 200", "GET /api/v1/firms 200"):
+        assert wanted in seen, seen
+    assert app.js("return localStorage.getItem('zr.backend')") == "live"
+
+    app.screenshot("main-cases-light.png")
+    app.click_menu("view.theme.dark")
+    assert wait_for(lambda: app.js("return document.documentElement.getAttribute('data-theme')") == "dark", 5)
+    app.screenshot("main-cases-dark.png")
+    app.click_menu("view.theme.system")
+
+    mark = len(service.requests())
+    app.click("Sign out")
+    app.wait_text("Sign in with your browser")
+    assert "POST /api/v1/auth/revoke 204" in requests_since(service, mark)
+    assert app.js("return localStorage.getItem('zr.backend')") is None
+    app.click_menu("view.theme.dark")
+    wait_for(lambda: app.js("return document.documentElement.getAttribute('data-theme')") == "dark", 5)
+    app.screenshot("main-sign-in-dark.png")
+    app.click_menu("view.theme.system")
+
+
+def open_case_by_double_click(app):
+    # Dispatched by the page: a WebDriver pointer action would wait on the window it hides.
+    app.js("const row = document.querySelector(`.case-row[data-id='${arguments[0]}']`);"
+           "for (const type of ['mousedown', 'mouseup', 'click', 'mousedown', 'mouseup', 'click', 'dblclick'])"
+           "  row.dispatchEvent(new MouseEvent(type, {bubbles: true, detail: type === 'dblclick' ? 2 : 1}));",
+           CASE_ID)
+    return app.handle_where(lambda u: u.endswith(f"view=case&matter={CASE_ID}"))
+
+
+def test_a_case_opens_in_its_window_and_main_returns_when_it_closes(new_app, service):
+    app = new_app()
+    sign_in(app, service)
+    case = open_case_by_double_click(app)
+    assert wait_for(lambda: not app.main_visible(), 5), "main stayed visible beside the case"
+    app.switch(case)
+    app.close_current()
+    assert wait_for(app.main_visible, 5), "main did not come back"
+    app.to_main()
+    assert CASE in app.text()
+
+
+def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service):
+    app = new_app()
+    sign_in(app, service)
+    case = open_case_by_double_click(app)
+    mark = len(service.requests())
+    for handle in (case, app.main):
+        app.switch(handle)
+        app.js(SKIP_AHEAD, 16 * 60 * 1000)
+    # The next 5-second tick of a watch finds 16 minutes without activity; a hidden page's
+    # timers may run late, so allow for more than one tick.
+    assert wait_for(lambda: case not in app.handles(), 60, 0.2), "the case window stayed open"
+    assert wait_for(app.main_visible, 5), "main was not brought back"
+    app.to_main()
+    app.wait_text(IDLE_MESSAGE)
+    assert "Sign in with your browser" in app.text()
+    assert "POST /api/v1/auth/revoke 204" in requests_since(service, mark)
