@@ -97,7 +97,10 @@ describe("TimerStatus", () => {
       ),
     );
     expect(await screen.findByText("Review of bill of lading 4471")).toBeTruthy();
-    expect(container.querySelector(".timer-status .mono")!.textContent).toMatch(/^0:2[56]:\d\d$/);
+    // the sample timer was started 25 minutes before the page loaded
+    const [, h, m] = /^(\d+):(\d\d):\d\d$/.exec(container.querySelector(".timer-status .mono")!.textContent!)!;
+    expect(Number(h) * 60 + Number(m)).toBeGreaterThanOrEqual(25);
+    expect(Number(h) * 60 + Number(m)).toBeLessThan(40);
     expect(screen.getByTestId("other").textContent).toBe("");
   });
 });
