@@ -57,7 +57,8 @@ function Paragraphs({ view }: { view: ReadingViewState }) {
   }, [view.focus]);
 
   return (
-    <div className="reading-text selectable" ref={column}>
+    // Focusable so that the keyboard can scroll the text as well as the sweep does.
+    <div className="reading-text selectable" ref={column} tabIndex={0} role="region" aria-label="Pleading text">
       {view.paragraphs.map((p, i) => {
         const state = p.n === view.flash ? "flash" : p.n === view.focus ? "now" : i < focusIndex ? "read" : undefined;
         return (
@@ -80,7 +81,7 @@ function Board({ view }: { view: ReadingViewState }) {
 
   const elements = view.claims.reduce((n, c) => n + c.elements.length, 0);
   return (
-    <div className="reading-board" ref={board}>
+    <div className="reading-board" ref={board} tabIndex={0} role="region" aria-label="Findings">
       <Section
         title="Claims"
         count={
