@@ -67,7 +67,10 @@ function Frame({ step, sample, children, foot }: { step: NewCaseStep; sample: bo
         <span>New Case</span>
       </div>
       <StepStrip step={step} sample={sample} />
-      <main className="newcase-body">{children}</main>
+      {/* The summary holds nothing to tab to, so the keyboard scrolls it from the body itself. */}
+      <main className="newcase-body" tabIndex={step === "reveal" ? 0 : undefined}>
+        {children}
+      </main>
       {foot}
       <Notices />
     </div>

@@ -1,5 +1,5 @@
 import { AlertCircle, Building2, Sparkles, User } from "lucide-react";
-import { useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
+import { memo, useEffect, useLayoutEffect, useRef, type ReactNode } from "react";
 import type { CaptionFields } from "../contract/records";
 import { Hint } from "../frame/kit/fields";
 import { normaliseName, pleadedDate } from "./names";
@@ -43,7 +43,10 @@ function Section({ title, count, tags, children }: { title: string; count: React
   );
 }
 
-function Paragraphs({ view }: { view: ReadingViewState }) {
+// Each column renders again only when what it shows changes: most ticks move the clock or the
+// meter alone, and a render of a long pleading with its board would make the next tick late.
+const Paragraphs = memo(function Paragraphs({ paragraphs, focus, flash }: Pick<ReadingViewState, "paragraphs" | "focus" | "flash">) {
+  const view = { paragraphs, focus, flash };
   const column = useRef<HTMLDivElement>(null);
   const focusIndex = view.focus === null ? -1 : view.paragraphs.findIndex((p) => p.n === view.focus);
 
@@ -57,7 +60,8 @@ function Paragraphs({ view }: { view: ReadingViewState }) {
   }, [view.focus]);
 
   return (
-    <div className="reading-text selectable" ref={column}>
+    // Focusable so that the keyboard can scroll the text as well as the sweep does.
+    <div className="reading-text selectable" ref={column} tabIndex={0} role="region" aria-label="Pleading text">
       {view.paragraphs.map((p, i) => {
         const state = p.n === view.flash ? "flash" : p.n === view.focus ? "now" : i < focusIndex ? "read" : undefined;
         return (
@@ -68,9 +72,11 @@ function Paragraphs({ view }: { view: ReadingViewState }) {
       })}
     </div>
   );
-}
+});
 
-function Board({ view }: { view: ReadingViewState }) {
+type BoardProps = Pick<ReadingViewState, "claims" | "cast" | "money" | "dates" | "allegations" | "latest">;
+
+const Board = memo(function Board(view: BoardProps) {
   const board = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
     if (!view.latest) return;
@@ -80,7 +86,7 @@ function Board({ view }: { view: ReadingViewState }) {
 
   const elements = view.claims.reduce((n, c) => n + c.elements.length, 0);
   return (
-    <div className="reading-board" ref={board}>
+    <div className="reading-board" ref={board} tabIndex={0} role="region" aria-label="Findings">
       <Section
         title="Claims"
         count={
@@ -146,7 +152,7 @@ function Board({ view }: { view: ReadingViewState }) {
       <Section title="Allegations" count={view.allegations} tags={view.allegations > 0 ? <NeedsReview /> : null} />
     </div>
   );
-}
+});
 
 /** The animated reading: the pleading's text on the left, the board of findings on the right. */
 export function ReadingView({ playback, fields, title }: { playback: Playback; fields: CaptionFields | null; title: string }) {
@@ -192,10 +198,17 @@ export function ReadingView({ playback, fields, title }: { playback: Playback; f
                 <p>{view.status}</p>
               </div>
             ) : (
-              <Paragraphs view={view} />
+              <Paragraphs paragraphs={view.paragraphs} focus={view.focus} flash={view.flash} />
             )}
           </div>
-          <Board view={view} />
+          <Board
+            claims={view.claims}
+            cast={view.cast}
+            money={view.money}
+            dates={view.dates}
+            allegations={view.allegations}
+            latest={view.latest}
+          />
         </div>
       )}
     </div>
