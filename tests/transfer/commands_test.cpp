@@ -189,6 +189,30 @@ TEST_F(TransferCommands, ALinkPlantedAtTheDestinationDuringTheDownloadIsNotWritt
   std::filesystem::remove_all(outside_dir);
 }
 
+TEST_F(TransferCommands, PathsWithDotSegmentsNeverLeaveTheApi) {
+  for (const std::string path :
+       {"/api/v1/../x", "/api/v1/%2e%2e/x", "/api/v1/.%2E/x", "/api/v1/a/./b", "/api/v1/%2E",
+        "/api/v1/x/.."}) {
+    SCOPED_TRACE(path);
+    for (const auto &[name, args] :
+         {std::pair<std::string, Json>{"api_request", {{"method", "GET"}, {"path", path}}},
+          {"api_save_file", {{"path", path}, {"dest", (dir_ / "d").native()}}},
+          {"api_stream", {{"id", "s"}, {"path", path}, {"body", nullptr}}},
+          {"api_fetch_file", {{"path", path}}}}) {
+      const auto reply = call(name, args);
+      ASSERT_FALSE(reply.ok) << name;
+      EXPECT_EQ(reply.value["code"], "bad_path") << name;
+    }
+  }
+  for (const auto &r : service_.requests())
+    EXPECT_TRUE(r.path.starts_with("/api/v1/auth/")) << r.path;
+  // Names that merely hold dots are ordinary segments.
+  service_.route("GET", "/api/v1/files/..a/...", [](const httplib::Request &, httplib::Response &r) {
+    r.set_content("{}", "application/json");
+  });
+  EXPECT_TRUE(call("api_request", {{"method", "GET"}, {"path", "/api/v1/files/..a/..."}}).ok);
+}
+
 // Serves an event stream whose pieces are written one at a time; after the first block the
 // handler waits until the program has relayed it, so a relay that waited for the end would
 // never see it in time.
