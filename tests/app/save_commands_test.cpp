@@ -131,6 +131,8 @@ TEST_F(SaveTest, WritesOnlyTheFileItCheckedWhileALinkFlipsAtTheDestination) {
         std::ofstream(link) << "inside";
       }
       ::rename(link.c_str(), dest.c_str());
+      // Each state stands a moment: a file replaced while in use reads as deleted and is refused.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
   });
   int written = 0;

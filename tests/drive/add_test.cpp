@@ -204,6 +204,8 @@ TEST(DriveAddCommand, NeverBringsInTheFileOfALinkSwappedInAfterTheCheck) {
       else
         tree.write("desk/doc.next", "public");
       ::rename(next.c_str(), file.c_str());
+      // Each state stands a moment: a file replaced while in use reads as deleted and is refused.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
   });
   int added = 0;
