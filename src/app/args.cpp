@@ -46,8 +46,13 @@ const Json *ArgReader::find(const char *key) const {
   return it == call_.args.end() ? nullptr : &*it;
 }
 
+std::string arg_failure(std::string_view command, std::string_view key, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+         "`: " + std::string(reason);
+}
+
 std::string ArgReader::failure(const char *key, const std::string &reason) const {
-  return "invalid args `" + std::string(key) + "` for command `" + call_.name + "`: " + reason;
+  return arg_failure(call_.name, key, reason);
 }
 
 std::string ArgReader::missing(const char *key) const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_error.hpp"
@@ -58,6 +59,9 @@ private:
 
   const Call &call_;
 };
+
+// An argument failure: "invalid args `<key>` for command `<command>`: <reason>".
+std::string arg_failure(std::string_view command, std::string_view key, std::string_view reason);
 
 // The JSON reader's description of a value that is not the type expected, e.g.
 // "invalid type: integer `5`, expected a string".

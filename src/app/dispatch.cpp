@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <tuple>
 
 #include "app/save_commands.hpp"
@@ -304,10 +305,17 @@ bool dispatch_command(Shell &shell, Call call) {
     return true;
   }
   // Nothing waits for or cancels the task; it answers even if its window has gone meanwhile.
-  support::task_pool().submit([&shell, command, call = std::move(call)]() mutable {
-    auto reply = run_guarded(*command, shell, call);
-    call.reply(std::move(reply));
+  // Shared so that the call can still be answered here when no thread can take it.
+  auto shared = std::make_shared<Call>(std::move(call));
+  const auto started = support::task_pool().submit([&shell, command, shared] {
+    auto reply = run_guarded(*command, shell, *shared);
+    shared->reply(std::move(reply));
   });
+  if (!started)
+    shared->reply(Reply{false, AppError::with_message(0, "internal",
+                                                      "The command could not be started: " +
+                                                          started.error())
+                                   .to_json()});
   return true;
 }
 

@@ -197,7 +197,7 @@ void on_menu_event(Shell &shell, const std::string &id) {
   } else if (id == "help.guide") {
     // xdg-open runs a $BROWSER in the foreground until it closes: waited for on the loop, that
     // would freeze every window. The shell outlives the pool's tasks.
-    support::blocking_pool().submit([&shell] { (void)server::open_external(shell, kGuidesUrl); });
+    (void)support::blocking_pool().submit([&shell] { (void)server::open_external(shell, kGuidesUrl); });
   } else if (id == "file.new_case") {
     (void)new_case_window(shell);
   } else if (id == "app.preferences") {

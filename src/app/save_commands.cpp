@@ -3,42 +3,32 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
+#include <utility>
 #include <unistd.h>
 
 #include "drive/access.hpp"
+#include "drive/regular_file.hpp"
 
 namespace ozt::app {
 
 namespace {
 
-AppError file_error(int error) {
-  return AppError::from_display("file", std::error_code(error, std::system_category()));
-}
-
 // Writes the content in place: created (0666 less the umask) or truncated, no partial file and
-// no rename, so an existing file keeps its permissions. A failure after opening leaves the file
-// as far as it got.
+// no rename, so an existing file keeps its permissions. What is written is the file that was
+// opened and checked, whatever the path names meanwhile. A failure after opening leaves the
+// file as far as it got.
 CommandResult write_in_place(Shell &shell, const std::string &dest, std::string_view content) {
-  if (auto allowed = drive::ensure_allowed(shell, dest); !allowed)
+  const auto allowed = drive::ensure_allowed(shell, dest);
+  if (!allowed)
     return std::unexpected(allowed.error());
-  const int fd = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return std::unexpected(file_error(errno));
-  for (std::size_t written = 0; written < content.size();) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      const int error = errno;
-      ::close(fd);
-      if (n == 0)
-        return std::unexpected(AppError::from_display("file", "failed to write whole buffer"));
-      return std::unexpected(file_error(error));
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  auto file = drive::open_chosen_destination(shell, *allowed, "file");
+  if (!file)
+    return std::unexpected(file.error());
+  if (auto written = drive::replace_contents(file->fd, content); !written)
+    return std::unexpected(AppError::from_display("file", written.error()));
+  const int fd = std::exchange(file->fd, -1);
   if (::close(fd) != 0)
-    return std::unexpected(file_error(errno));
+    return std::unexpected(AppError::from_display("file", drive::last_error()));
   return Json(nullptr);
 }
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/bounded_json.hpp"
+
 namespace ozt::app {
 
 namespace {
@@ -103,8 +105,9 @@ std::optional<SemVer> parse_semver(std::string_view text) {
 
 std::expected<UpdateManifest, std::string> parse_update_manifest(std::string_view body,
                                                                  const std::string &platform) {
-  const auto json = nlohmann::json::parse(body, nullptr, false);
-  if (json.is_discarded() || !json.is_object())
+  const auto parsed = support::parse_bounded_json(body);
+  const nlohmann::json json = parsed ? std::move(*parsed) : nlohmann::json();
+  if (!json.is_object())
     return std::unexpected(std::string("the update manifest is not a JSON object"));
   UpdateManifest manifest;
   const auto *version = member(json, "version");

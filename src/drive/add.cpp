@@ -15,6 +15,8 @@
 #include "drive/fingerprint.hpp"
 #include "drive/path_text.hpp"
 #include "drive/posix_file.hpp"
+#include "drive/regular_file.hpp"
+#include "drive/scope.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -88,14 +90,18 @@ std::expected<void, std::error_code> copy_contents(int from, int to) {
   }
 }
 
-// Copies the file to the first free candidate name in `folder`. A destination is only ever
+struct Placed {
+  std::string path;
+  Fd file; // the copy, open for reading back
+};
+
+// Copies the open file to the first free candidate name in `folder`. A destination is only ever
 // created where nothing stands, so a name taken meanwhile (another add running) moves on to the
-// next number. Answers the destination's path.
-std::expected<std::string, AppError>
-copy_to_free_name(const std::string &source, const std::string &folder, std::string_view name) {
-  const Fd from{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
+// next number. Answers the destination's path and the copy, still open.
+std::expected<Placed, AppError> copy_to_free_name(const Fd &from, const std::string &folder,
+                                                  std::string_view name) {
   struct stat st;
-  if (from.fd < 0 || ::fstat(from.fd, &st) != 0)
+  if (::fstat(from.fd, &st) != 0)
     return std::unexpected(AppError::from_display("drive", last_error()));
   const std::string stem = stem_of(name).empty() ? "file" : std::string(stem_of(name));
   const auto extension = extension_of(name);
@@ -106,8 +112,8 @@ copy_to_free_name(const std::string &source, const std::string &folder, std::str
                                       ? base + std::string(name)
                                       : base + stem + " (" + std::to_string(number) + ")" + suffix;
     // O_EXCL also refuses a link standing there, even one that points nowhere.
-    const Fd to{::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       st.st_mode & 0777)};
+    Fd to{::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 st.st_mode & 0777)};
     if (to.fd < 0) {
       if (errno == EEXIST)
         continue;
@@ -122,7 +128,7 @@ copy_to_free_name(const std::string &source, const std::string &folder, std::str
       return std::unexpected(AppError::from_display("drive", copied.error()));
     }
     copy_xattrs(from.fd, to.fd);
-    return candidate;
+    return Placed{candidate, std::move(to)};
   }
 }
 
@@ -151,25 +157,33 @@ Json AddedFile::to_json() const {
   return out;
 }
 
-std::expected<AddedFile, AppError>
-place_file_in_folder(const fs::path &root, const std::string &subfolder, const fs::path &file) {
+std::expected<AddedFile, AppError> place_file_in_folder(const fs::path &root,
+                                                        const std::string &subfolder,
+                                                        const fs::path &file, const Scope *scope) {
   const auto real_root = real_path_of(root);
   if (!real_root)
     return std::unexpected(AppError::make(0, "offline", "The case folder isn't reachable."));
-  const auto real_file = real_path_of(file);
+  // Everything below works on the file opened here, never on its path again: a link swapped in
+  // after the checks cannot bring another file in.
+  auto source = open_regular_file(file);
+  if (!source) {
+    if (source.error() == std::errc::is_a_directory || source.error() == not_a_regular_file())
+      return std::unexpected(AppError::make(0, "file", "That isn't a file."));
+    return std::unexpected(AppError::from_display("file", source.error()));
+  }
+  const auto real_file = opened_path(source->fd);
   if (!real_file)
-    return std::unexpected(AppError::from_display("file", real_file.error()));
-  struct stat st;
-  if (::stat(real_file->c_str(), &st) != 0)
-    return std::unexpected(AppError::from_display("file", last_error()));
-  if (!S_ISREG(st.st_mode))
     return std::unexpected(AppError::make(0, "file", "That isn't a file."));
+  if (scope && !scope->is_allowed(*real_file))
+    return std::unexpected(not_chosen());
   const std::string_view name = last_name(*real_file);
 
   AddedFile added;
   std::string final_path;
+  Fd final_file{-1};
   if (below(*real_root, *real_file)) {
     final_path = *real_file;
+    final_file = std::move(*source);
     added.in_place = true;
   } else {
     const auto folder = resolve_in_case_folder(*real_root, subfolder);
@@ -179,16 +193,18 @@ place_file_in_folder(const fs::path &root, const std::string &subfolder, const f
     fs::create_directories(*folder, ec);
     if (ec)
       return std::unexpected(AppError::from_display("drive", ec));
-    auto copied = copy_to_free_name(*real_file, folder->native(), name);
+    auto copied = copy_to_free_name(*source, folder->native(), name);
     if (!copied)
       return std::unexpected(copied.error());
-    final_path = std::move(*copied);
+    final_path = std::move(copied->path);
+    final_file = std::move(copied->file);
   }
 
-  if (::stat(final_path.c_str(), &st) != 0)
+  struct stat st;
+  if (::fstat(final_file.fd, &st) != 0)
     return std::unexpected(AppError::from_display("file", last_error()));
   added.size = static_cast<std::uint64_t>(st.st_size);
-  auto hex = file_fingerprint(final_path);
+  auto hex = fd_fingerprint(final_file.fd);
   if (!hex)
     return std::unexpected(AppError::from_display("file", hex.error()));
   added.sha256 = std::move(*hex);

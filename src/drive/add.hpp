@@ -10,6 +10,8 @@
 
 namespace ozt::drive {
 
+class Scope;
+
 // What `drive_add` answers about the file now in the case folder.
 struct AddedFile {
   std::string relative_path; // below the root, "/"-joined, no leading "/"
@@ -23,9 +25,11 @@ struct AddedFile {
 
 // Uses the file where it is when it lies inside the root (both canonical), else copies it into
 // `subfolder` under the first free name of "name", "stem (2).ext", "stem (3).ext", ... never
-// replacing anything, then measures and hashes it. Blocking.
+// replacing anything, then measures and hashes it. The file is opened once, as a regular file,
+// and used through that descriptor only; with a `scope`, the file opened must be one it admits
+// ("not_chosen" otherwise). Blocking.
 [[nodiscard]] std::expected<AddedFile, app::AppError>
 place_file_in_folder(const std::filesystem::path &root, const std::string &subfolder,
-                     const std::filesystem::path &file);
+                     const std::filesystem::path &file, const Scope *scope = nullptr);
 
 } // namespace ozt::drive

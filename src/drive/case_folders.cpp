@@ -10,6 +10,7 @@
 
 #include "drive/access.hpp"
 #include "drive/commands.hpp"
+#include "support/bounded_json.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -96,12 +97,12 @@ std::vector<std::string> load_case_folders(const fs::path &file) {
   // The reader skips a byte-order mark; JSON text does not allow one.
   if (bytes.starts_with("\xEF\xBB\xBF"))
     return {};
-  const auto parsed = nlohmann::json::parse(bytes, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_array())
+  const auto parsed = support::parse_bounded_json(bytes);
+  if (!parsed || !parsed->is_array())
     return {};
   std::vector<std::string> roots;
-  roots.reserve(parsed.size());
-  for (const auto &entry : parsed) {
+  roots.reserve(parsed->size());
+  for (const auto &entry : *parsed) {
     if (!entry.is_string())
       return {};
     roots.push_back(entry.get<std::string>());

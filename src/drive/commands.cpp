@@ -59,8 +59,10 @@ CommandResult drive_add(Shell &shell, const std::string &root, const std::string
   const auto file_path = ensure_allowed(shell, file);
   if (!file_path)
     return std::unexpected(file_path.error());
-  return on_blocking_pool([root = *root_path, subfolder, file = *file_path]() -> CommandResult {
-    auto added = place_file_in_folder(root, subfolder, file);
+  // The scope outlives the task: it belongs to the shell, which lives as long as the process.
+  return on_blocking_pool([root = *root_path, subfolder, file = *file_path,
+                           scope = &shell.scope()]() -> CommandResult {
+    auto added = place_file_in_folder(root, subfolder, file, scope);
     if (!added)
       return std::unexpected(added.error());
     return added->to_json();

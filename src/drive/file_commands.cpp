@@ -8,6 +8,7 @@
 #include "drive/fingerprint.hpp"
 #include "drive/path_text.hpp"
 #include "drive/posix_file.hpp"
+#include "drive/regular_file.hpp"
 #include "support/utf8.hpp"
 
 namespace ozt::drive {
@@ -61,26 +62,28 @@ std::expected<void, AppError> write_text_atomically(const fs::path &path, const 
   if (ec)
     return std::unexpected(AppError::from_display("drive", ec));
   const fs::path partial = partial_path_for(path);
+  // Both names are used in the one folder opened here, whatever its path names meanwhile.
+  const Fd dir{::open(parent_text(path.native()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd < 0)
+    return std::unexpected(AppError::from_display("drive", last_error()));
+  const std::string partial_name(last_name(partial.native()));
+  // A trailing "/" stays: it makes the rename fail as it would by path.
+  const std::string target_name =
+      std::string(last_name(path.native())) + (path.native().ends_with('/') ? "/" : "");
   {
-    // A link planted at the partial's name would carry the text to wherever it points.
-    const Fd out{
-        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)};
-    if (out.fd < 0)
-      return std::unexpected(AppError::from_display("drive", last_error()));
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = ::write(out.fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0)
-        return std::unexpected(AppError::from_display("drive", last_error()));
-      done += static_cast<std::size_t>(n);
-    }
+    // A link planted at the partial's name would carry the text to wherever it points, and a
+    // FIFO there would hold the write until a reader came: only a regular file is written.
+    const auto out = open_regular_for_writing(dir.fd, partial_name, false, 0644);
+    if (!out)
+      return std::unexpected(AppError::from_display("drive", out.error()));
+    if (auto written = replace_contents(out->fd, text); !written)
+      return std::unexpected(AppError::from_display("drive", written.error()));
     // The data must be on the disk before the rename makes it the file, or a crash could leave
     // an empty draft in place of the old one.
-    if (::fsync(out.fd) != 0)
+    if (::fsync(out->fd) != 0)
       return std::unexpected(AppError::from_display("drive", last_error()));
   }
-  if (::rename(partial.c_str(), path.c_str()) != 0)
+  if (::renameat(dir.fd, partial_name.c_str(), dir.fd, target_name.c_str()) != 0)
     return std::unexpected(AppError::from_display("drive", last_error()));
   return {};
 }

@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 
 #include "drive/posix_file.hpp"
+#include "drive/regular_file.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -22,15 +23,19 @@ struct MdFree {
 } // namespace
 
 std::expected<std::string, std::error_code> file_fingerprint(const std::filesystem::path &path) {
-  const Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0)
-    return std::unexpected(last_error());
+  const auto file = open_regular_file(path);
+  if (!file)
+    return std::unexpected(file.error());
+  return fd_fingerprint(file->fd);
+}
+
+std::expected<std::string, std::error_code> fd_fingerprint(int fd) {
   std::unique_ptr<EVP_MD_CTX, MdFree> ctx(EVP_MD_CTX_new());
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
     return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
   std::vector<unsigned char> buffer(kBufferBytes);
-  while (true) {
-    const ssize_t n = ::read(file.fd, buffer.data(), buffer.size());
+  for (off_t offset = 0;; ) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -38,6 +43,7 @@ std::expected<std::string, std::error_code> file_fingerprint(const std::filesyst
     }
     if (n == 0)
       break;
+    offset += n;
     EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n));
   }
   unsigned char digest[EVP_MAX_MD_SIZE];

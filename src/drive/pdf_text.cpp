@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "drive/regular_file.hpp"
+
 namespace ozt::drive {
 namespace {
 
@@ -103,18 +105,24 @@ PdfExtractor &pdf_extractor() {
 
 std::expected<std::string, AppError> pdf_text(const fs::path &path) {
   const PdfExtractor settings = pdf_extractor();
+  // Checked and opened here, then handed over as the child's standard input, so that the child
+  // reads this very regular file and never blocks on a FIFO or a device put in its place.
+  const auto source = open_regular_file(path);
+  if (!source)
+    return std::unexpected(
+        AppError::from_pdf_error(AppError::PdfErrorKind::Io, app::os_error_text(source.error())));
   Pipe out, err;
   if (!out.open() || !err.open())
     return std::unexpected(app::pdf_unreadable());
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, source->fd, 0);
   posix_spawn_file_actions_adddup2(&actions, out.write, 1);
   posix_spawn_file_actions_adddup2(&actions, err.write, 2);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3); // nothing else of ours leaks in
   const std::string program = settings.program.native();
-  const std::string file = path.native();
+  const std::string file = "/dev/stdin";
   char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>("--"),
                   const_cast<char *>(file.c_str()), nullptr};
   pid_t pid = -1;

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "drive/regular_file.hpp"
+
 namespace ozt::drive {
 
 std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path &path) {
-  const Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0)
-    return std::unexpected(last_error());
+  const auto opened = open_regular_file(path);
+  if (!opened)
+    return std::unexpected(opened.error());
+  const Fd &file = *opened;
   std::string bytes;
   struct stat st;
   if (::fstat(file.fd, &st) == 0 && st.st_size > 0)

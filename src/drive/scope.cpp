@@ -26,7 +26,9 @@ Resolved real_path(const std::string &path, std::string &out) {
     out = buffer;
     return Resolved::Ok;
   }
-  return errno == ENOENT || errno == ENOTDIR ? Resolved::Missing : Resolved::Failed;
+  // A name too long to exist is as missing as one that does not: what opens it says why.
+  return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? Resolved::Missing
+                                                                      : Resolved::Failed;
 }
 
 std::vector<std::string> recursive_patterns(const std::string &dir, bool recursive) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 #include <zip.h>
@@ -10,6 +11,7 @@
 #include "drive/path_text.hpp"
 #include "drive/pdf_text.hpp"
 #include "drive/posix_file.hpp"
+#include "drive/regular_file.hpp"
 #include "support/utf8.hpp"
 
 namespace ozt::drive {
@@ -105,9 +107,10 @@ AppError zip_failure(const zip_error_t *error) {
 }
 
 std::expected<std::string, AppError> docx_text(const fs::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return std::unexpected(AppError::from_display("file", last_error()));
+  auto opened = open_regular_file(path);
+  if (!opened)
+    return std::unexpected(AppError::from_display("file", opened.error()));
+  const int fd = std::exchange(opened->fd, -1);
   int code = 0;
   std::unique_ptr<zip_t, ZipClose> archive(zip_fdopen(fd, ZIP_RDONLY, &code));
   if (!archive) {

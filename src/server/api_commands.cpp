@@ -88,9 +88,39 @@ std::expected<void, AppError> write_new_file(const fs::path &file, std::string_v
   return {};
 }
 
+// Whether a URL parser reads the segment as "." or "..": one or two dots, each bare or "%2e".
+bool is_dot_segment(std::string_view segment) {
+  std::size_t dots = 0;
+  while (!segment.empty()) {
+    if (segment.front() == '.') {
+      segment.remove_prefix(1);
+    } else if (segment.size() >= 3 && segment.starts_with("%2") &&
+               (segment[2] == 'e' || segment[2] == 'E')) {
+      segment.remove_prefix(3);
+    } else {
+      return false;
+    }
+    ++dots;
+  }
+  return dots == 1 || dots == 2;
+}
+
 } // namespace
 
-bool is_desktop_api_path(std::string_view path) { return path.starts_with("/api/v1/"); }
+bool is_desktop_api_path(std::string_view path) {
+  if (!path.starts_with("/api/v1/"))
+    return false;
+  // The URL parser resolves dot segments, bare or percent-encoded, before the request goes: any
+  // of them could carry the request and its token out of "/api/v1/".
+  path = path.substr(0, path.find_first_of("?#"));
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    if (is_dot_segment(path.substr(0, slash)))
+      return false;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return true;
+}
 
 std::optional<std::string> request_method(std::string_view method) {
   static constexpr std::string_view kTokenMarks = "!#$%&'*+-.^_`|~";

@@ -6,7 +6,8 @@
 
 namespace ozt::server {
 
-// Whether a path may be sent: its first 8 bytes are exactly "/api/v1/".
+// Whether a path may be sent: its first 8 bytes are exactly "/api/v1/" and no segment before
+// its query is "." or "..", written bare or percent-encoded.
 bool is_desktop_api_path(std::string_view path);
 // The method upper-cased (full Unicode upper-casing) when it is then an HTTP token; else nullopt.
 std::optional<std::string> request_method(std::string_view method);

@@ -7,6 +7,8 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include "support/bounded_json.hpp"
+
 namespace ozt::server {
 
 // A literal, so that it is ready before any other file's start-up code reads it.
@@ -289,16 +291,15 @@ std::expected<HttpResponse, AppError> send_authed(const std::string &method,
 }
 
 std::expected<Json, std::string> decode_json(std::string_view body) {
-  try {
-    // nlohmann::json keeps objects in sorted maps; the conversion keeps that order.
-    return Json(nlohmann::json::parse(body));
-  } catch (const nlohmann::json::parse_error &e) {
-    // e.what() quotes the text near the fault, which could be a token: only the position goes.
-    if (body.empty())
-      return std::unexpected(std::string("error decoding response body: the body is empty"));
-    return std::unexpected("error decoding response body: invalid JSON at byte " +
-                           std::to_string(e.byte));
-  }
+  // nlohmann::json keeps objects in sorted maps; the conversion keeps that order.
+  auto parsed = support::parse_bounded_json(body);
+  if (parsed)
+    return Json(*parsed);
+  // The reader's own text quotes the text near the fault, which could be a token: only the
+  // position goes.
+  if (body.empty() && !parsed.error().too_deep)
+    return std::unexpected(std::string("error decoding response body: the body is empty"));
+  return std::unexpected("error decoding response body: " + parsed.error().text);
 }
 
 std::string encode_json(const Json &value) {

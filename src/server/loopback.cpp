@@ -69,19 +69,21 @@ std::optional<std::string> serve(int fd, std::chrono::milliseconds read_limit) {
   do {
     n = ::recv(fd, buffer.data(), buffer.size(), 0);
   } while (n < 0 && errno == EINTR);
-  const std::string text = support::repair_utf8(
-      std::string_view(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0));
-  const auto pieces = split_space(text);
-  const std::string target = pieces.size() >= 2 ? std::string(pieces[1]) : std::string("/");
-  if (target.starts_with("/callback")) {
-    write_all(fd, callback_answer());
-    return "http://127.0.0.1" + target;
-  }
-  write_all(fd, not_found_answer());
-  return std::nullopt;
+  auto url = callback_url(std::string_view(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0));
+  write_all(fd, url ? callback_answer() : not_found_answer());
+  return url;
 }
 
 } // namespace
+
+std::optional<std::string> callback_url(std::string_view request) {
+  const std::string text = support::repair_utf8(request);
+  const auto pieces = split_space(text);
+  const std::string target = pieces.size() >= 2 ? std::string(pieces[1]) : std::string("/");
+  if (!target.starts_with("/callback"))
+    return std::nullopt;
+  return "http://127.0.0.1" + target;
+}
 
 std::string_view callback_answer() {
   static const std::string answer = std::string(kCallbackHead) + std::string(kPage);
@@ -159,11 +161,12 @@ std::expected<std::string, AppError> loopback_wait(LoopbackListener listener,
 }
 
 std::optional<std::string> query_value(std::string_view url, std::string_view key) {
+  // The query ends where the fragment begins; a "?" inside the fragment starts no query.
+  url = url.substr(0, url.find('#'));
   const auto question = url.find('?');
   if (question == std::string_view::npos)
     return std::nullopt;
   auto query = url.substr(question + 1);
-  query = query.substr(0, query.find('#'));
   while (!query.empty()) {
     const auto amp = query.find('&');
     const auto piece = query.substr(0, amp);

@@ -13,6 +13,10 @@ namespace ozt::server {
 
 using app::AppError;
 
+// The callback URL "http://127.0.0.1<target>" when the request's target (its second word, invalid
+// UTF-8 repaired) begins "/callback"; nullopt for any other request.
+[[nodiscard]] std::optional<std::string> callback_url(std::string_view request);
+
 // The answer to a browser request for "/callback...": the "Signed in" page, 469 bytes in all.
 std::string_view callback_answer();
 // The answer to any other request on the loopback port (64 bytes).

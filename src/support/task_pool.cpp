@@ -3,9 +3,16 @@
 #include <thread>
 
 namespace ozt::support {
+namespace {
 
-TaskPool::TaskPool(std::string name, std::chrono::milliseconds idle_limit)
-    : name_(std::move(name)), idle_limit_(idle_limit) {}
+void spawn_detached(std::function<void()> body) { std::thread(std::move(body)).detach(); }
+
+} // namespace
+
+TaskPool::TaskPool(std::string name, std::size_t max_threads, std::chrono::milliseconds idle_limit,
+                   Spawn spawn)
+    : name_(std::move(name)), max_threads_(max_threads == 0 ? 1 : max_threads),
+      idle_limit_(idle_limit), spawn_(spawn ? std::move(spawn) : Spawn(spawn_detached)) {}
 
 TaskPool::~TaskPool() {
   std::unique_lock lock(mu_);
@@ -14,15 +21,27 @@ TaskPool::~TaskPool() {
   ended_.wait(lock, [this] { return threads_ == 0; });
 }
 
-void TaskPool::submit(std::function<void()> task) {
+std::expected<void, std::string> TaskPool::submit(std::function<void()> task) {
   std::lock_guard lock(mu_);
   queue_.push_back(std::move(task));
   if (idle_ >= queue_.size()) {
     wake_.notify_one();
-    return;
+    return {};
   }
+  if (threads_ >= max_threads_)
+    return {}; // waits for a running task to end
   ++threads_;
-  std::thread([this] { work(); }).detach();
+  try {
+    spawn_([this] { work(); });
+  } catch (const std::exception &e) { // std::system_error from the system, or no memory
+    --threads_;
+    // With a thread alive the task is taken in its turn; with none it would wait for ever.
+    if (threads_ > 0)
+      return {};
+    queue_.pop_back(); // ours: a pool without threads keeps no older task queued
+    return std::unexpected(std::string(e.what()));
+  }
+  return {};
 }
 
 std::size_t TaskPool::threads() const {
@@ -61,12 +80,12 @@ void TaskPool::work() {
 
 // Never destroyed: tasks may still run while static destructors do, and they must find the pools.
 TaskPool &task_pool() {
-  static auto *pool = new TaskPool("ozt-task");
+  static auto *pool = new TaskPool("ozt-task", kTaskThreads);
   return *pool;
 }
 
 TaskPool &blocking_pool() {
-  static auto *pool = new TaskPool("ozt-blocking");
+  static auto *pool = new TaskPool("ozt-blocking", kBlockingThreads);
   return *pool;
 }
 

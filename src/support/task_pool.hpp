@@ -14,18 +14,25 @@
 
 namespace ozt::support {
 
-// A pool that starts another thread whenever a task arrives and no thread is idle, so a task
-// that waits (on the session lock, on blocking work) never keeps another from starting. Threads
+// A pool that starts another thread whenever a task arrives and no thread is idle, up to a
+// ceiling, so a task that waits (on the session lock, on blocking work) does not keep another
+// from starting. Past the ceiling, tasks wait in the queue for a thread to come free. Threads
 // that stay idle for a while end.
 class TaskPool {
 public:
-  explicit TaskPool(std::string name, std::chrono::milliseconds idle_limit = std::chrono::seconds(30));
+  // Starts `body` on a new detached thread; throws std::system_error when no thread can be had.
+  using Spawn = std::function<void(std::function<void()> body)>;
+
+  TaskPool(std::string name, std::size_t max_threads,
+           std::chrono::milliseconds idle_limit = std::chrono::seconds(30), Spawn spawn = {});
   TaskPool(const TaskPool &) = delete;
   TaskPool &operator=(const TaskPool &) = delete;
   ~TaskPool(); // waits for queued and running tasks
 
-  // Runs `task` on a pool thread. Exceptions escaping it are swallowed: callers catch their own.
-  void submit(std::function<void()> task);
+  // Queues `task` for a pool thread. Exceptions escaping it are swallowed: callers catch their
+  // own. Fails, with the system's text and the task dropped unrun, only when the pool has no
+  // thread and cannot start one; a task that merely finds the ceiling reached waits its turn.
+  [[nodiscard]] std::expected<void, std::string> submit(std::function<void()> task);
   // Number of live threads; for tests and diagnostics.
   std::size_t threads() const;
   const std::string &name() const { return name_; }
@@ -34,7 +41,9 @@ private:
   void work();
 
   const std::string name_;
+  const std::size_t max_threads_;
   const std::chrono::milliseconds idle_limit_;
+  const Spawn spawn_;
   mutable std::mutex mu_;
   std::condition_variable wake_;
   std::condition_variable ended_;
@@ -48,6 +57,10 @@ private:
 TaskPool &task_pool();
 // The pool for blocking work (files, hashing, extraction, the sign-in wait).
 TaskPool &blocking_pool();
+// The ceilings of the two pools: enough for every window's work at once, far below the point
+// where the system refuses threads.
+inline constexpr std::size_t kTaskThreads = 64;
+inline constexpr std::size_t kBlockingThreads = 64;
 
 // Why a blocking task did not produce its value, in the runtime's words.
 struct TaskFailure {
@@ -62,7 +75,7 @@ auto run_blocking(F fn) -> std::expected<std::invoke_result_t<F &>, TaskFailure>
   using Out = std::expected<R, TaskFailure>;
   std::promise<Out> promise;
   auto future = promise.get_future();
-  blocking_pool().submit([&promise, &fn] {
+  const auto started = blocking_pool().submit([&promise, &fn] {
     try {
       if constexpr (std::is_void_v<R>) {
         fn();
@@ -77,6 +90,8 @@ auto run_blocking(F fn) -> std::expected<std::invoke_result_t<F &>, TaskFailure>
       promise.set_value(std::unexpected(TaskFailure{"task panicked"}));
     }
   });
+  if (!started)
+    return std::unexpected(TaskFailure{"task could not be started: " + started.error()});
   return future.get();
 }
 

@@ -1,6 +1,7 @@
 #include "transfer/commands.hpp"
 
 #include "drive/access.hpp"
+#include "drive/regular_file.hpp"
 #include "transfer/multipart.hpp"
 #include "transfer/save_file.hpp"
 #include "transfer/service_link.hpp"
@@ -23,8 +24,13 @@ CommandResult api_multipart(Shell &shell, const std::string &path, const std::st
   const auto allowed = drive::ensure_allowed(shell, file);
   if (!allowed)
     return std::unexpected(allowed.error());
+  // Held until the post is sent: the bytes read are those of the file checked here.
+  const auto opened = drive::open_chosen_file(shell, *allowed, "file");
+  if (!opened)
+    return std::unexpected(opened.error());
   ServiceLink link(shell);
-  return multipart_post(link, path, *allowed, field);
+  return multipart_post(link, path, *allowed, field, kMultipartLimit,
+                        drive::descriptor_path(opened->fd));
 }
 
 CommandResult api_save_file(Shell &shell, const std::string &path, const std::string &dest) {
@@ -34,7 +40,7 @@ CommandResult api_save_file(Shell &shell, const std::string &path, const std::st
   if (!allowed)
     return std::unexpected(allowed.error());
   ServiceLink link(shell);
-  return save_to_file(link, path, *allowed);
+  return save_to_file(shell, link, path, *allowed);
 }
 
 CommandResult api_stream(Shell &shell, const std::string &id, const std::string &path,

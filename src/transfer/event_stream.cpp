@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "support/bounded_json.hpp"
+
 namespace ozt::transfer {
 namespace {
 
@@ -56,13 +58,14 @@ std::string_view trim_white_space(std::string_view text) {
 
 // Free-form values keep their keys in ascending order, as the sorted reader gives them.
 Json data_value(const std::string &text) {
-  const auto parsed = nlohmann::json::parse(text, nullptr, false);
-  if (parsed.is_discarded())
+  // Data nested too deep for the page is passed on as its text, like data that is no JSON.
+  const auto parsed = support::parse_bounded_json(text);
+  if (!parsed)
     return Json(text);
   // A number too large for a double has no JSON form to pass on: keep the text.
-  if (parsed.is_number_float() && !std::isfinite(parsed.get<double>()))
+  if (parsed->is_number_float() && !std::isfinite(parsed->get<double>()))
     return Json(text);
-  return Json(parsed);
+  return Json(*parsed);
 }
 
 } // namespace

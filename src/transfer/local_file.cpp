@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "drive/posix_file.hpp"
+#include "drive/regular_file.hpp"
 #include "transfer/transfer.hpp"
 
 namespace ozt::transfer {
@@ -28,21 +29,13 @@ std::expected<std::uint64_t, AppError> sendable_size(const std::filesystem::path
   return size;
 }
 
-std::expected<void, AppError> write_in_place(const std::filesystem::path &path,
+std::expected<void, AppError> write_in_place(app::Shell &shell, const std::filesystem::path &path,
                                              std::string_view bytes) {
-  const drive::Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-  if (file.fd < 0)
-    return std::unexpected(last_error());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto wrote = ::write(file.fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR)
-        continue;
-      return std::unexpected(last_error());
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
+  const auto file = drive::open_chosen_destination(shell, path, "file");
+  if (!file)
+    return std::unexpected(file.error());
+  if (auto written = drive::replace_contents(file->fd, bytes); !written)
+    return std::unexpected(file_error(written.error()));
   return {};
 }
 

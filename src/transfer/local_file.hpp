@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/app_error.hpp"
+#include "app/shell.hpp"
 
 namespace ozt::transfer {
 
@@ -21,9 +22,10 @@ sendable_size(const std::filesystem::path &path, std::string_view too_large_mess
 [[nodiscard]] std::expected<std::string, AppError>
 read_whole_file(const std::filesystem::path &path);
 
-// Writes `bytes` to `path` in place: created when missing, truncated when present; no parent is
-// created and no temporary sibling is used. Blocking.
-[[nodiscard]] std::expected<void, AppError> write_in_place(const std::filesystem::path &path,
-                                                           std::string_view bytes);
+// Writes `bytes` to `path`, which passed `ensure_allowed`, in place: created when missing,
+// truncated when present; no parent is created and no temporary sibling is used. The file
+// written is the one opened and checked against the scope. Blocking.
+[[nodiscard]] std::expected<void, AppError>
+write_in_place(app::Shell &shell, const std::filesystem::path &path, std::string_view bytes);
 
 } // namespace ozt::transfer

@@ -59,11 +59,13 @@ std::string multipart_body(std::string_view boundary, std::string_view field_nam
 
 app::CommandResult multipart_post(Link &link, const std::string &path,
                                   const std::filesystem::path &file, const std::string &field,
-                                  std::chrono::milliseconds limit) {
-  const auto size = sendable_size(file, "Files over 100 MB can't be read.");
+                                  std::chrono::milliseconds limit,
+                                  const std::filesystem::path &read_from) {
+  const auto &source = read_from.empty() ? file : read_from;
+  const auto size = sendable_size(source, "Files over 100 MB can't be read.");
   if (!size)
     return std::unexpected(size.error());
-  auto bytes = support::run_blocking([&] { return drive::read_whole_file(file); });
+  auto bytes = support::run_blocking([&] { return drive::read_whole_file(source); });
   if (!bytes)
     return std::unexpected(AppError::with_message(0, "file", bytes.error().text));
   if (!*bytes)

@@ -25,10 +25,12 @@ std::string multipart_body(std::string_view boundary, std::string_view field_nam
 inline constexpr std::chrono::milliseconds kMultipartLimit = std::chrono::seconds(180);
 
 // Posts the file (checked for its kind and size, read whole on the blocking pool) as the one part
-// of a form to `path` and answers the service's JSON. `file` must have passed the access check.
-// Runs on a task thread; blocks.
+// of a form to `path` and answers the service's JSON. `file` must have passed the access check;
+// its bytes are read from `read_from` when given (the descriptor the checks opened), else from
+// `file`. Runs on a task thread; blocks.
 app::CommandResult multipart_post(Link &link, const std::string &path,
                                   const std::filesystem::path &file, const std::string &field,
-                                  std::chrono::milliseconds limit = kMultipartLimit);
+                                  std::chrono::milliseconds limit = kMultipartLimit,
+                                  const std::filesystem::path &read_from = {});
 
 } // namespace ozt::transfer

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "server/api_commands.hpp"
 #include "server/tokens.hpp"
 #include "support/utf8.hpp"
 
@@ -71,7 +72,7 @@ std::expected<AuthedRequest, AppError> authed_request(app::Shell &shell, std::st
 }
 
 std::expected<void, AppError> api_path_check(std::string_view path) {
-  if (path.starts_with("/api/v1/"))
+  if (server::is_desktop_api_path(path))
     return {};
   return std::unexpected(AppError::make(0, "bad_path", "Only Desktop API paths are allowed."));
 }

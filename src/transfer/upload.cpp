@@ -8,6 +8,7 @@
 #include "drive/access.hpp"
 #include "drive/fingerprint.hpp"
 #include "drive/posix_file.hpp"
+#include "drive/regular_file.hpp"
 #include "support/form.hpp"
 #include "support/task_pool.hpp"
 #include "transfer/local_file.hpp"
@@ -124,7 +125,8 @@ private:
   std::expected<void, AppError> send_next_chunk() {
     report_upload_stage("sending", offset_);
     const auto length = std::min(job_.size - offset_, kChunkBytes);
-    auto chunk = support::run_blocking([&] { return read_chunk(job_.path, offset_, length); });
+    const auto &source = job_.read_from.empty() ? job_.path : job_.read_from;
+    auto chunk = support::run_blocking([&] { return read_chunk(source, offset_, length); });
     if (!chunk)
       return std::unexpected(file_failure(chunk.error().text));
     if (!*chunk)
@@ -221,9 +223,10 @@ std::expected<std::string, std::error_code> hash_file(const std::filesystem::pat
 
 std::expected<std::string, AppError> read_chunk(const std::filesystem::path &path,
                                                 std::uint64_t offset, std::uint64_t length) {
-  const drive::Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0)
-    return std::unexpected(file_error(drive::last_error()));
+  const auto opened = drive::open_regular_file(path);
+  if (!opened)
+    return std::unexpected(file_error(opened.error()));
+  const drive::Fd &file = *opened;
   std::string buffer(length, '\0');
   std::uint64_t done = 0;
   while (done < length) {
@@ -251,12 +254,17 @@ CommandResult upload_file(Shell &shell, Link &link, Pause &pause, const std::str
   const auto path = drive::ensure_allowed(shell, file);
   if (!path)
     return std::unexpected(path.error());
-  const auto size = sendable_size(*path, "Files over 100 MB can't be added.");
+  // Held for the whole upload: every read goes to the file checked here.
+  const auto opened = drive::open_chosen_file(shell, *path, "file");
+  if (!opened)
+    return std::unexpected(opened.error());
+  const auto source = drive::descriptor_path(opened->fd);
+  const auto size = sendable_size(source, "Files over 100 MB can't be added.");
   if (!size)
     return std::unexpected(size.error());
-  UploadJob job{id, matter_id, *path, *size, file_name_text(path->native()), {}, fields};
+  UploadJob job{id, matter_id, *path, *size, file_name_text(path->native()), {}, fields, source};
   emit_upload(shell, UploadProgress{id, "hashing", 0, *size});
-  auto hash = support::run_blocking([&] { return hash_file(*path); });
+  auto hash = support::run_blocking([&] { return hash_file(source); });
   if (!hash)
     return std::unexpected(file_failure(hash.error().text));
   if (!*hash)

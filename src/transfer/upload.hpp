@@ -38,7 +38,7 @@ void emit_upload(Shell &shell, const UploadProgress &progress);
 hash_file(const std::filesystem::path &path);
 
 // Exactly `length` bytes of the file from `offset`; a file that ends earlier is a "file" failure.
-// Opens and closes the file on each call. Blocking.
+// Opens and closes the file on each call; only a regular file is read. Blocking.
 [[nodiscard]] std::expected<std::string, AppError>
 read_chunk(const std::filesystem::path &path, std::uint64_t offset, std::uint64_t length);
 
@@ -51,6 +51,9 @@ struct UploadJob {
   std::string name;   // file_name_text of the path
   std::string sha256; // 64 lower-case hex digits
   Json fields;        // the completion body; top-level nulls of an object are dropped
+  // Where the bytes are read: the descriptor the checks opened ("/proc/self/fd/<n>"), so that a
+  // link swapped in at `path` later changes nothing; empty reads `path` itself.
+  std::filesystem::path read_from;
 };
 
 // Starts the upload (or learns it is a duplicate), sends the chunks from the service's offset,

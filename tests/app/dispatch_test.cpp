@@ -167,17 +167,17 @@ TEST(DispatchTasks, AWaitingTaskNeverStarvesAnother) {
   bool released = false;
   std::atomic<int> finished{0};
   for (int i = 0; i < kWaiters; ++i) {
-    support::task_pool().submit([&] {
+    ASSERT_TRUE(support::task_pool().submit([&] {
       std::unique_lock lock(mu);
       cv.wait(lock, [&] { return released; });
       ++finished;
-    });
+    }));
   }
-  support::task_pool().submit([&] {
+  ASSERT_TRUE(support::task_pool().submit([&] {
     std::lock_guard lock(mu);
     released = true;
     cv.notify_all();
-  });
+  }));
   std::unique_lock lock(mu);
   ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return released; }));
   lock.unlock();

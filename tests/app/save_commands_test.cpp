@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/dispatch.hpp"
 #include "support/fake_shell.hpp"
+#include "support/time_limit.hpp"
 
 namespace ozt::app {
 namespace {
@@ -109,6 +112,67 @@ TEST_F(SaveTest, RefusesAByteOutsideItsRangeBeforeWritingAnything) {
   ASSERT_FALSE(reply.ok);
   EXPECT_TRUE(reply.value.is_string()) << "an argument failure is a plain text";
   EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(SaveTest, WritesOnlyTheFileItCheckedWhileALinkFlipsAtTheDestination) {
+  // Another user of a shared folder swaps the chosen name between a file and a link out of it.
+  const auto outside = dir_ / "elsewhere" / "secret.txt";
+  std::ofstream(outside) << "outside";
+  const auto dest = chosen("flip.txt");
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    const auto link = chosen("flip.link");
+    for (bool as_link = false; !stop; as_link = !as_link) {
+      std::error_code ec;
+      fs::remove(link, ec); // never write through a link left from the turn before
+      if (as_link) {
+        fs::create_symlink(outside, link, ec);
+      } else {
+        std::ofstream(link) << "inside";
+      }
+      ::rename(link.c_str(), dest.c_str());
+      // Each state stands a moment: a file replaced while in use reads as deleted and is refused.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  int written = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const auto reply = save(i % 2 ? "save_text_file" : "save_bytes_file",
+                            i % 2 ? Json{{"dest", dest}, {"text", "x"}}
+                                  : Json{{"dest", dest}, {"bytes", {120}}});
+    written += reply.ok;
+    if (!reply.ok) { // braced: the gtest macros hide an else
+      EXPECT_EQ(reply.value["code"], "not_chosen") << reply.value.dump();
+    }
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_EQ(read_all(outside), "outside");
+  EXPECT_GT(written, 0) << "the file inside was written whenever it stood there";
+}
+
+TEST_F(SaveTest, RefusesAFifoAndOtherSpecialFilesWithoutWaitingForThem) {
+  const auto fifo = chosen("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", chosen("null"));
+  shell_.scope().allow_file("/dev/null"); // as if picked: the link alone would not pass the scope
+  for (const auto &dest : {fifo, chosen("null")}) {
+    SCOPED_TRACE(dest);
+    // A blocked open would hold the main thread, and so every window, until a reader came.
+    const auto reply = testing::within_limit(
+        [&] { return save("save_text_file", {{"dest", dest}, {"text", "x"}}); }, fifo);
+    ASSERT_TRUE(reply.has_value()) << "the save waited for a reader";
+    ASSERT_FALSE(reply->ok);
+    EXPECT_EQ(reply->value,
+              (Json{{"status", 0}, {"code", "file"}, {"message", "That isn't a file."}}));
+  }
+}
+
+TEST_F(SaveTest, ANameTooLongForTheSystemIsAFileFailure) {
+  const auto reply = save("save_text_file", {{"dest", chosen(std::string(300, 'n'))}, {"text", "x"}});
+  ASSERT_FALSE(reply.ok);
+  EXPECT_EQ(reply.value, (Json{{"status", 0}, {"code", "file"},
+                               {"message", "File name too long (os error 36)"}}));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 #include "drive/commands.hpp"
@@ -10,6 +12,7 @@
 #include "drive/scope.hpp"
 #include "drive/temp_tree.hpp"
 #include "support/fake_shell.hpp"
+#include "support/time_limit.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -177,6 +180,69 @@ TEST(DriveAddCommand, RefusesARootOrFileNotChosen) {
   const auto added = drive_add(shell, root.native(), "Evidence", file.native());
   ASSERT_TRUE(added);
   EXPECT_EQ((*added)["relativePath"], "Evidence/a.pdf");
+}
+
+TEST(DriveAddCommand, NeverBringsInTheFileOfALinkSwappedInAfterTheCheck) {
+  // Someone with write access to the picked folder swaps the picked name between a file and a
+  // link to a secret outside; whatever is added must be the file that was there, never the secret.
+  testing::FakeShell shell;
+  testing::TempTree tree;
+  const auto root = tree.mkdir("Smith");
+  const auto desk = tree.mkdir("desk");
+  const auto secret = tree.write("private/secret.txt", "SECRET");
+  shell.scope().allow_directory(root, true);
+  shell.scope().allow_directory(desk, true);
+  const auto file = desk / "doc.txt";
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    const auto next = desk / "doc.next";
+    for (bool as_link = false; !stop; as_link = !as_link) {
+      std::error_code ec;
+      fs::remove(next, ec); // never write through a link left from the turn before
+      if (as_link)
+        fs::create_symlink(secret, next, ec);
+      else
+        tree.write("desk/doc.next", "public");
+      ::rename(next.c_str(), file.c_str());
+      // Each state stands a moment: a file replaced while in use reads as deleted and is refused.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  int added = 0;
+  for (int i = 0; i < 300; ++i) {
+    const auto got = drive_add(shell, root.native(), "Evidence", file.native());
+    if (!got) {
+      EXPECT_TRUE(got.error().code == "not_chosen" || got.error().code == "file")
+          << got.error().code << " " << got.error().message;
+      continue;
+    }
+    ++added;
+    EXPECT_EQ(read_all(root / (*got)["relativePath"].get<std::string>()), "public");
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_GT(added, 0);
+  for (const auto &entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file())
+      EXPECT_NE(read_all(entry.path()), "SECRET") << entry.path();
+}
+
+TEST(DriveAddCommand, RefusesAFifoWithoutWaitingForAWriter) {
+  testing::FakeShell shell;
+  testing::TempTree tree;
+  const auto root = tree.mkdir("Smith");
+  const auto desk = tree.mkdir("desk");
+  shell.scope().allow_directory(root, true);
+  shell.scope().allow_directory(desk, true);
+  const auto fifo = desk / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto got = testing::within_limit(
+      [&] { return drive_add(shell, root.native(), "Evidence", fifo.native()); }, fifo);
+  ASSERT_TRUE(got.has_value()) << "no answer";
+  ASSERT_FALSE(*got);
+  EXPECT_EQ(got->error().to_json(),
+            (Json{{"status", 0}, {"code", "file"}, {"message", "That isn't a file."}}));
+  EXPECT_FALSE(fs::exists(root / "Evidence" / "pipe.pdf"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 
 #include "app/dispatch.hpp"
@@ -10,6 +11,7 @@
 #include "drive/scope.hpp"
 #include "drive/temp_tree.hpp"
 #include "support/fake_shell.hpp"
+#include "support/time_limit.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -124,6 +126,37 @@ TEST_F(FileCommands, WriteNeverFollowsALinkAtThePartialsName) {
   expect_error(drive_write(shell, r, "d.json", "x"), 0, "drive",
                "Too many levels of symbolic links (os error 40)");
   EXPECT_EQ(read_all(outside), "kept");
+  EXPECT_FALSE(fs::exists(root / "d.json"));
+}
+
+TEST_F(FileCommands, SpecialFilesAreRefusedWithoutWaitingOnThem) {
+  // A FIFO never answered; a link to /dev/zero read without end.
+  const auto fifo = root / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root / "zero.txt");
+  const struct {
+    const char *what;
+    std::function<CommandResult()> run;
+  } cases[] = {
+      {"read a FIFO", [&] { return drive_read(shell, r, "pipe.txt"); }},
+      {"hash a FIFO", [&] { return drive_fingerprint(shell, r, "pipe.txt"); }},
+      {"text of a FIFO", [&] { return drive_text(shell, r, "pipe.txt"); }},
+      {"hash /dev/zero", [&] { return drive_fingerprint(shell, r, "zero.txt"); }},
+      {"text of /dev/zero", [&] { return drive_text(shell, r, "zero.txt"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto got = testing::within_limit(c.run, fifo);
+    ASSERT_TRUE(got.has_value()) << "no answer";
+    expect_error(*got, 0, "file", "That isn't a file.");
+  }
+  // The draft's partial file standing as a FIFO: the write neither waits nor writes.
+  ASSERT_EQ(::mkfifo((root / "d.partial").c_str(), 0600), 0);
+  const auto written =
+      testing::within_limit([&] { return drive_write(shell, r, "d.json", "x"); },
+                            root / "d.partial");
+  ASSERT_TRUE(written.has_value()) << "no answer";
+  expect_error(*written, 0, "drive", "That isn't a file.");
   EXPECT_FALSE(fs::exists(root / "d.json"));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/dispatch.hpp"
+#include "support/bounded_json.hpp"
 #include "support/fake_shell.hpp"
 
 using ozt::Json;
@@ -17,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // The sign-in waits minutes for a browser that never comes; everything else answers promptly.
   if (name == "auth_sign_in")
     return 0;
-  Json args = Json::parse(text, nullptr, false);
-  const bool raw = args.is_discarded();
-  if (raw)
-    args = Json::object();
+  // Read as the bridge reads the page's messages: nothing nests deeper than it lets through.
+  const auto parsed = ozt::support::parse_bounded_json(text, ozt::support::kMaxJsonDepth);
+  const bool raw = !parsed;
+  Json args = raw ? Json::object() : Json(*parsed);
 
   static ozt::testing::FakeShell shell; // windows and scope live across inputs, as in a session
   ozt::testing::Answers answers;

@@ -37,6 +37,46 @@ TEST(BridgeMessages, ReadCommandsOperationsAndEvents) {
     EXPECT_EQ(parse_bridge_message(bad).kind, Kind::Invalid) << bad;
 }
 
+std::string nested_arrays(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(BridgeMessages, RefuseValuesNestedTooDeepWithoutOverflowingTheStack) {
+  // 100,000 levels took the whole program down in the recursive conversion.
+  const auto deep = nested_arrays(100000);
+  auto call = parse_bridge_message(R"({"cmd":"api_request","args":{"method":"GET","body":)" +
+                                   deep + "}}");
+  EXPECT_EQ(call.kind, Kind::Command);
+  ASSERT_TRUE(call.refusal.has_value());
+  EXPECT_EQ(*call.refusal,
+            "invalid args `body` for command `api_request`: nesting deeper than 256 levels");
+
+  auto event = parse_bridge_message(R"({"emit":"x","payload":)" + deep + "}");
+  EXPECT_EQ(event.kind, Kind::Emit);
+  ASSERT_TRUE(event.refusal.has_value());
+  EXPECT_EQ(event.args, Json::object()); // nothing of the payload goes on
+
+  // The page's values keep the whole depth: 256 levels pass.
+  auto edge = parse_bridge_message(R"({"emit":"x","payload":)" + nested_arrays(256) + "}");
+  EXPECT_FALSE(edge.refusal.has_value());
+  EXPECT_TRUE(edge.args.is_array());
+  auto past = parse_bridge_message(R"({"cmd":"open_case","args":{"title":)" +
+                                   nested_arrays(257) + "}}");
+  EXPECT_TRUE(past.refusal.has_value());
+}
+
+TEST(BridgeEnvelope, AnAnswerTooLargeForThePageBecomesAFailure) {
+  const std::string big(1000, 'x');
+  EXPECT_EQ(envelope(app::Reply{true, Json(big)}, 1100).size(), big.size() + 22);
+  const auto refused = Json::parse(envelope(app::Reply{true, Json(big)}, 900));
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_EQ(refused["error"]["code"], "too_large");
+  // Escapes count: 200 NUL bytes take 1,200 bytes of JSON text.
+  const auto escaped =
+      Json::parse(envelope(app::Reply{true, Json(std::string(200, '\0'))}, 1000));
+  EXPECT_EQ(escaped["error"]["code"], "too_large");
+}
+
 TEST(BridgeEnvelope, WrapsValuesAndFailuresAndRepairsBadText) {
   EXPECT_EQ(envelope(app::Reply{true, nullptr}), R"({"ok":true,"value":null})");
   EXPECT_EQ(envelope(app::Reply{true, Json{{"a", 1}}}), R"({"ok":true,"value":{"a":1}})");

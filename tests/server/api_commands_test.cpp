@@ -201,6 +201,28 @@ TEST_F(ApiCommands, MetaNeedsNoSessionSendsNoTokenAndDoesNotRetry) {
   EXPECT_EQ(api_meta(shell, "http://127.0.0.1:1").error().code, "network");
 }
 
+TEST_F(ApiCommands, AnswersNestedTooDeepAreBadResponsesAndTheProgramGoesOn) {
+  // 30,000 nested arrays (60 KB) from any address typed at sign-in overflowed the stack.
+  const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+  service.cue("/api/v1/meta", {.status = 200, .body = deep});
+  auto got = api_meta(shell, service.origin());
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "bad_response");
+  EXPECT_EQ(got.error().message, "error decoding response body: nesting deeper than 256 levels");
+
+  testing::sign_in_directly(shell, service);
+  service.cue("/api/v1/echo", {.status = 200, .body = deep});
+  got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "bad_response");
+
+  // Real documents nest far less; the bound is generous.
+  const std::string fine = std::string(256, '[') + std::string(256, ']');
+  service.cue("/api/v1/meta", {.status = 200, .body = fine});
+  got = api_meta(shell, service.origin());
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+}
+
 TEST_F(ApiCommands, FetchStoresTheBodyUnderARandomNameWithTheTypesExtension) {
   testing::sign_in_directly(shell, service);
   const struct {

@@ -76,6 +76,9 @@ TEST(QueryValue, DecodesFormPairsAndTakesTheFirstMatch) {
   EXPECT_EQ(query_value(url, "missing"), std::nullopt);
   EXPECT_EQ(query_value("http://127.0.0.1/callback", "state"), std::nullopt);
   EXPECT_EQ(query_value("http://127.0.0.1/callback?e=%FF%zz", "e"), "\xEF\xBF\xBD%zz");
+  // A "?" after the "#" belongs to the fragment: the URL has no query at all.
+  EXPECT_EQ(query_value("http://127.0.0.1/callback#?state=s&error=x", "state"), std::nullopt);
+  EXPECT_EQ(query_value("http://127.0.0.1/callback#?state=s&error=x", "error"), std::nullopt);
 }
 
 TEST(RandomText, Base64UrlWithoutPaddingAndTokensOfTheRightLength) {

@@ -36,9 +36,14 @@ TEST(ParseTokenResponse, RefusesMissingDuplicatedAndIllTypedMembers) {
       {R"(["a","r",1])", false},
       {"", false},
       {"not json", false},
+      // A hostile service: a number no double holds, and nesting deep enough to end a thread.
+      {R"({"accessToken":"a","refreshToken":"r","expiresIn":1,"x":1e400})", false},
+      {R"({"accessToken":"a","refreshToken":"r","expiresIn":1,"x":)" + std::string(30000, '[') +
+           std::string(30000, ']') + "}",
+       false},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.body);
+    SCOPED_TRACE(c.body.substr(0, 100));
     const auto got = parse_token_response(c.body);
     EXPECT_EQ(got.has_value(), c.ok) << (got ? "" : got.error());
   }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,55 @@ TEST_F(TransferCommands, ChecksComeBeforeAnyRequest) {
         "message":"Signed out."})"));
   }
   EXPECT_EQ(service_.count("/api/v1/x"), 0u);
+}
+
+TEST_F(TransferCommands, ALinkPlantedAtTheDestinationDuringTheDownloadIsNotWrittenThrough) {
+  // The destination did not exist when it was checked; while the answer stalls, someone with
+  // write access to the shared folder plants a link there to a file outside every chosen folder.
+  const auto outside_dir = ozt::testing::make_test_dir("ozt-transfer-outside");
+  const auto outside = outside_dir / "secret.txt";
+  std::ofstream(outside) << "kept";
+  const auto dest = dir_ / "new.pdf";
+  service_.cue("/api/v1/files/f1", {.status = 200, .body = "SERVICE BYTES", .stall = 60s});
+  Answers answers;
+  ASSERT_TRUE(app::dispatch_command(
+      shell_, call_of("api_save_file", {{"path", "/api/v1/files/f1"}, {"dest", dest.native()}},
+                      answers)));
+  for (int i = 0; i < 3000 && service_.count("/api/v1/files/f1") == 0; ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(service_.count("/api/v1/files/f1"), 1u);
+  std::filesystem::create_symlink(outside, dest);
+  service_.release_stalls();
+  const auto reply = answers.wait(1, 30s);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(reply->value["code"], "not_chosen");
+  EXPECT_EQ(ozt::testing::read_all(outside), "kept");
+  std::filesystem::remove_all(outside_dir);
+}
+
+TEST_F(TransferCommands, PathsWithDotSegmentsNeverLeaveTheApi) {
+  for (const std::string path :
+       {"/api/v1/../x", "/api/v1/%2e%2e/x", "/api/v1/.%2E/x", "/api/v1/a/./b", "/api/v1/%2E",
+        "/api/v1/x/.."}) {
+    SCOPED_TRACE(path);
+    for (const auto &[name, args] :
+         {std::pair<std::string, Json>{"api_request", {{"method", "GET"}, {"path", path}}},
+          {"api_save_file", {{"path", path}, {"dest", (dir_ / "d").native()}}},
+          {"api_stream", {{"id", "s"}, {"path", path}, {"body", nullptr}}},
+          {"api_fetch_file", {{"path", path}}}}) {
+      const auto reply = call(name, args);
+      ASSERT_FALSE(reply.ok) << name;
+      EXPECT_EQ(reply.value["code"], "bad_path") << name;
+    }
+  }
+  for (const auto &r : service_.requests())
+    EXPECT_TRUE(r.path.starts_with("/api/v1/auth/")) << r.path;
+  // Names that merely hold dots are ordinary segments.
+  service_.route("GET", "/api/v1/files/..a/...", [](const httplib::Request &, httplib::Response &r) {
+    r.set_content("{}", "application/json");
+  });
+  EXPECT_TRUE(call("api_request", {{"method", "GET"}, {"path", "/api/v1/files/..a/..."}}).ok);
 }
 
 // Serves an event stream whose pieces are written one at a time; after the first block the

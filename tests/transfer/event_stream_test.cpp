@@ -32,6 +32,9 @@ TEST(ParseBlock, ReadsNameAndData) {
       {"data: 1e400\n\n", "message", "1e400"},
       {"data: {\"a\":1} x\n\n", "message", "{\"a\":1} x"},
       {"data: \n\n", "message", ""},
+      // Too deep for the page's JSON: passed on as the text it came as.
+      {"data: " + std::string(30000, '[') + std::string(30000, ']') + "\n\n", "message",
+       std::string(30000, '[') + std::string(30000, ']')},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.block);

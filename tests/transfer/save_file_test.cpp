@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_shell.hpp"
 #include "support/test_files.hpp"
 #include "transfer/fake_link.hpp"
 
@@ -13,18 +14,22 @@ namespace {
 
 class SaveToFile : public ::testing::Test {
 protected:
-  void SetUp() override { dir_ = ozt::testing::make_test_dir("ozt-save"); }
+  void SetUp() override {
+    dir_ = ozt::testing::make_test_dir("ozt-save");
+    shell_.scope().allow_directory(dir_, true);
+  }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
   testing::CannedLink link_;
+  ozt::testing::FakeShell shell_;
 };
 
 TEST_F(SaveToFile, WritesTheAnswerOverTheDestination) {
   const auto dest = dir_ / "export.zip";
   std::ofstream(dest) << "an older and longer file";
   link_.pieces = {std::string("PK\0\x03", 4), "rest"};
-  const auto got = save_to_file(link_, "/api/v1/matters/m/export", dest);
+  const auto got = save_to_file(shell_, link_, "/api/v1/matters/m/export", dest);
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ(*got, nullptr);
   EXPECT_EQ(ozt::testing::read_all(dest), std::string("PK\0\x03rest", 8));
@@ -54,7 +59,7 @@ TEST_F(SaveToFile, FailuresLeaveTheDestinationAlone) {
     link_.no_answer = c.no_answer;
     link_.body_error = c.broken;
     link_.pieces = {"partial"};
-    const auto got = save_to_file(link_, "/api/v1/x", dest);
+    const auto got = save_to_file(shell_, link_, "/api/v1/x", dest);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().to_json(), Json::parse(c.want));
     EXPECT_EQ(ozt::testing::read_all(dest), "kept");
@@ -63,7 +68,7 @@ TEST_F(SaveToFile, FailuresLeaveTheDestinationAlone) {
 
 TEST_F(SaveToFile, AMissingFolderIsAFileFailure) {
   link_.pieces = {"x"};
-  const auto got = save_to_file(link_, "/api/v1/x", dir_ / "no" / "such.pdf");
+  const auto got = save_to_file(shell_, link_, "/api/v1/x", dir_ / "no" / "such.pdf");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().to_json(), Json::parse(R"j({"status":0,"code":"file",
       "message":"No such file or directory (os error 2)"})j"));

@@ -11,6 +11,7 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/shell_ops.hpp"
+#include "support/bounded_json.hpp"
 
 #include "bridge_script.inc"
 
@@ -110,11 +111,17 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
 
 } // namespace
 
-std::string envelope(const app::Reply &reply) {
+std::string envelope(const app::Reply &reply, std::size_t limit) {
   std::string text = reply.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
   write_json(text, reply.value);
   text += '}';
-  return text;
+  if (text.size() <= limit)
+    return text;
+  std::string().swap(text);
+  return envelope(app::Reply{false, app::AppError::make(0, "too_large",
+                                                        "The answer is too large for the window.")
+                                        .to_json()},
+                  SIZE_MAX);
 }
 
 void write_json_string(std::string &out, std::string_view text) {
@@ -201,12 +208,29 @@ void write_json(std::string &out, const Json &value) {
   }
 }
 
+namespace {
+
+// The message's own members (names, flags) without any of its arrays or objects, for naming
+// a message that nests too deep; the reader discards the rest without building it.
+nlohmann::json top_members(const std::string &text) {
+  const auto flat = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json &) {
+    return depth == 0 || (event != nlohmann::json::parse_event_t::object_start &&
+                          event != nlohmann::json::parse_event_t::array_start);
+  };
+  return nlohmann::json::parse(text, flat, false);
+}
+
+} // namespace
+
 BridgeMessage parse_bridge_message(const std::string &text) {
   // Parsed into sorted objects: free-form JSON the native side passes on keeps its keys in
-  // ascending order.
-  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+  // ascending order. The page's values get the whole depth; the envelope's two levels are ours.
+  auto read = support::parse_bounded_json(text, support::kMaxJsonDepth + 2);
   BridgeMessage message;
-  if (parsed.is_discarded() || !parsed.is_object())
+  if (!read && !read.error().too_deep)
+    return message;
+  const nlohmann::json parsed = read ? std::move(*read) : top_members(text);
+  if (!parsed.is_object())
     return message;
   const auto name_of = [&](const char *key) -> const nlohmann::json * {
     const auto it = parsed.find(key);
@@ -233,6 +257,17 @@ BridgeMessage parse_bridge_message(const std::string &text) {
     message.name = event->get<std::string>();
     message.args = member("payload", nullptr);
   }
+  if (!read) {
+    const auto &keys = read.error().keys;
+    const std::string reason =
+        "nesting deeper than " + std::to_string(support::kMaxJsonDepth) + " levels";
+    message.args = Json::object();
+    if (message.kind == BridgeMessage::Kind::Command)
+      message.refusal = app::arg_failure(
+          message.name, keys.size() >= 2 && keys[0] == "args" ? keys[1] : "args", reason);
+    else
+      message.refusal = "the message is " + reason;
+  }
   return message;
 }
 
@@ -258,6 +293,14 @@ void install_bridge(GtkShell &shell, ShellWindow &window) {
 
 void GtkShell::handle_message(ShellWindow &window, const std::string &text, app::ReplyFn reply) {
   auto message = parse_bridge_message(text);
+  if (message.refusal && message.kind == BridgeMessage::Kind::Command) {
+    reply(app::Reply{false, Json(*message.refusal)});
+    return;
+  }
+  if (message.refusal && message.kind != BridgeMessage::Kind::Invalid) {
+    reply(op_failure(*message.refusal));
+    return;
+  }
   switch (message.kind) {
   case BridgeMessage::Kind::Command: {
     app::Call call{message.name, std::move(message.args), message.raw_bytes, window.label, reply};

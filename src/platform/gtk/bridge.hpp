@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,13 @@ void install_bridge(GtkShell &shell, ShellWindow &window);
 void write_json(std::string &out, const Json &value);
 void write_json_string(std::string &out, std::string_view text);
 
-// The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}.
-std::string envelope(const app::Reply &reply);
+// The most JSON text one reply may carry to the page: well under the longest string the page's
+// engine can hold (2^31 characters), past which it would abort the program.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 29;
+
+// The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}. An
+// envelope longer than `limit` becomes the failure 0 "too_large" instead.
+std::string envelope(const app::Reply &reply, std::size_t limit = kMaxReplyBytes);
 
 // The parts of a page's message, read from its JSON text; what the message asks for.
 struct BridgeMessage {
@@ -29,6 +36,9 @@ struct BridgeMessage {
   std::string name;  // command, operation or event name
   Json args;         // command or operation arguments; the event's payload for Emit
   bool raw_bytes = false;
+  // Set when the message nests deeper than the page's values may: the failure to answer with
+  // (an argument failure for a command), and nothing of the message is used.
+  std::optional<std::string> refusal;
 };
 BridgeMessage parse_bridge_message(const std::string &text);
 
