@@ -54,6 +54,16 @@ describe("IdleWatch", () => {
     expect(lockCalls()).toBe(1);
   });
 
+  it("counts only the window's opening as activity, not a screen mounting its watch again", async () => {
+    const first = await mountWatch();
+    await at(600);
+    first.unmount(); // the screen re-renders without its watch for a moment…
+    await mountWatch(); // …and with it again
+    expect(localStorage.getItem(KEY)).toBe(String(START));
+    await at(900);
+    expect(lockCalls()).toBe(1);
+  });
+
   it("asks again at the next tick after lock_idle fails", async () => {
     let failures = 1;
     shell.commands.set("lock_idle", () => {

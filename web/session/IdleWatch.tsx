@@ -14,25 +14,32 @@ import {
 } from "./idle";
 import "./session.css";
 
+/** This page's own activity, shared by every watch it mounts; set when the first one mounts. */
+let pageActivity: { local: number; lastWrite: number } | null = null;
+
 /** Renders the last-minute warning, or nothing. Does nothing outside the desktop shell. */
 export function IdleWatch() {
   const [warning, setWarning] = useState(false);
 
   useEffect(() => {
     if (!inShell) return;
-    // Opening a window counts as activity, for every window.
-    let localActivity = Date.now();
-    let lastWrite = localActivity;
-    writeLastActivity(localActivity);
+    // Opening a window counts as activity, for every window; a watch mounted again in the same
+    // page (a screen of the window re-rendered) is no activity and carries on where it was.
+    if (pageActivity === null) {
+      const opened = Date.now();
+      pageActivity = { local: opened, lastWrite: opened };
+      writeLastActivity(opened);
+    }
+    const page = pageActivity;
     let lockRequested = false;
 
     // Called for every pointer move: keep it to a number in memory and a rare write.
     const onActivity = () => {
       const now = Date.now();
-      localActivity = now;
-      if (now - lastWrite > WRITE_THROTTLE_MS) {
+      page.local = now;
+      if (now - page.lastWrite > WRITE_THROTTLE_MS) {
         writeLastActivity(now);
-        lastWrite = now;
+        page.lastWrite = now;
       }
     };
     const options = { capture: true, passive: true };
@@ -43,7 +50,7 @@ export function IdleWatch() {
         setWarning(false);
         return;
       }
-      const verdict = idleVerdict(Date.now() - Math.max(localActivity, readLastActivity()));
+      const verdict = idleVerdict(Date.now() - Math.max(page.local, readLastActivity()));
       setWarning(verdict === "warn");
       if (verdict === "lock" && !lockRequested) {
         lockRequested = true;
