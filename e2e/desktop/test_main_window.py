@@ -3,7 +3,6 @@ opening a case, sign-out and idle sign-out; and the transfer commands speaking t
 Each test starts the program afresh."""
 
 import os
-import subprocess
 import time
 
 from desktop import wait_for
@@ -111,10 +110,6 @@ def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service
     sign_in(app, service)
     case = open_case_by_double_click(app)
     mark = len(service.requests())
-    # A page under the pointer gets pointer moves (the window raised, WebKit's own hover updates),
-    # which are activity: the pointer leaves every window, and its last moves land, first.
-    subprocess.run(["xdotool", "mousemove", "0", "0"], env=app.env, check=True)
-    time.sleep(1)
     for handle in (case, app.main):
         app.switch(handle)
         app.js(SKIP_AHEAD, 16 * 60 * 1000)
