@@ -1,7 +1,10 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Evidence intake against the local service: twenty 50 MiB files dropped on one case window.
 
-    bench/intake-upload [path-to-brivel-ozt] [files] [MiB]
+    bench/intake-upload-bench.py [path-to-brivel-ozt] [files] [MiB]
+
+Needs Xvfb, dbus and gnome-keyring like the desktop tests, whose pieces (e2e/desktop/desktop.py)
+it runs on: a private display, bus and keychain, the local service and the test browser.
 
 Prints, in one run:
   - the queue's wall time, from pressing "Add" to the status bar's "<n> added" (two at a time,
@@ -15,31 +18,29 @@ Prints, in one run:
 The service keeps what it receives in memory, so each side gets a service of its own.
 """
 
+import base64
 import concurrent.futures
+import hashlib
 import json
 import os
+import re
+import secrets
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
+import urllib.parse
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(ROOT, "e2e", "desktop"))
-import service_session  # noqa: E402
+from desktop import App, DesktopSession, LocalService, TestBrowser, wait_for  # noqa: E402
+from test_shell import drag_files  # noqa: E402
 
 MATTER = "sample-calder-freight"
-
-
-def load_e2e():
-    import importlib.machinery
-    import importlib.util
-    loader = importlib.machinery.SourceFileLoader("desktop_e2e", os.path.join(ROOT, "e2e", "desktop", "run"))
-    spec = importlib.util.spec_from_loader("desktop_e2e", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
 
 
 def make_files(folder, count, mib):
@@ -51,6 +52,38 @@ def make_files(folder, count, mib):
                 f.write(os.urandom(1 << 20))
         paths.append(path)
     return paths
+
+
+class _NoRedirect(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, *args, **kwargs):
+        return None
+
+
+def service_token(origin):
+    """An access token for curl, by the service's browser sign-in done here by hand."""
+    verifier = secrets.token_urlsafe(48)
+    challenge = base64.urlsafe_b64encode(hashlib.sha256(verifier.encode()).digest()).rstrip(b"=").decode()
+    redirect = "http://127.0.0.1:9/callback"  # never called: the code is read off the redirect
+    query = urllib.parse.urlencode({
+        "response_type": "code", "client_id": "brivel-ozt-desktop", "code_challenge": challenge,
+        "code_challenge_method": "S256", "state": "bench", "redirect_uri": redirect,
+    })
+    with urllib.request.urlopen(f"{origin}/desktop/authorize?{query}", timeout=30) as answer:
+        request_id = re.search(r'name="request" value="([^"]+)"', answer.read().decode()).group(1)
+    try:
+        urllib.request.build_opener(_NoRedirect).open(
+            origin + "/desktop/authorize/approve",
+            data=urllib.parse.urlencode({"request": request_id}).encode(), timeout=30)
+        raise RuntimeError("the approval did not redirect")
+    except urllib.error.HTTPError as error:
+        location = error.headers["Location"]
+    code = urllib.parse.parse_qs(urllib.parse.urlsplit(location).query)["code"][0]
+    body = json.dumps({"grantType": "authorization_code", "code": code, "codeVerifier": verifier,
+                       "redirectUri": redirect}).encode()
+    request = urllib.request.Request(origin + "/api/v1/auth/token", data=body, method="POST",
+                                     headers={"content-type": "application/json"})
+    with urllib.request.urlopen(request, timeout=30) as answer:
+        return json.loads(answer.read())["accessToken"]
 
 
 def curl_one(origin, token, path):
@@ -69,17 +102,17 @@ def curl_one(origin, token, path):
                            "content-type: application/json", "-d", "{}", f"{upload}/complete"])
 
 
-def curl_reference(tmp, paths):
-    service = service_session.LocalService(os.path.join(tmp, "service-curl.log"))
+def curl_reference(session, paths):
+    service = LocalService(session.env, ["--pace", "0"])
     try:
-        token = service_session.service_token(service.origin)
+        token = service_token(service.origin)
         began = time.monotonic()
         with concurrent.futures.ThreadPoolExecutor(2) as pool:
             for done in [pool.submit(curl_one, service.origin, token, p) for p in paths]:
                 done.result()
         return time.monotonic() - began
     finally:
-        service.stop()
+        service.close()
 
 
 # Listeners on both sides of the queue's own: the first notes when an event arrives, the last
@@ -105,62 +138,48 @@ return true;
 """
 
 
-def program_run(tmp, paths, binary, e2e):
-    env_tmp = os.path.join(tmp, "program")
-    os.makedirs(env_tmp)
-    browser, record = service_session.recording_browser(env_tmp)
-    env = dict(os.environ, TMPDIR=env_tmp, XDG_DATA_HOME=os.path.join(env_tmp, "data"),
-               XDG_CACHE_HOME=os.path.join(env_tmp, "cache"), BROWSER=browser)
-    service = service_session.LocalService(os.path.join(tmp, "service-program.log"))
-    port = e2e.free_port()
-    driver_log = open(os.path.join(tmp, "webdriver.log"), "w")
-    server = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], env=env, stdout=driver_log,
-                              stderr=subprocess.STDOUT)
-    d = e2e.Driver(port)
+def program_run(session, workspace, paths, binary):
+    service = LocalService(session.env, ["--pace", "0"])
+    session.env["OZT_SERVER"] = service.origin
+    TestBrowser(workspace, session.env)  # approves the sign-in with one click
+    app = App(binary, session.env, tempfile.mkdtemp(prefix="app-", dir=workspace))
     try:
-        if not e2e.wait_for(lambda: e2e._status_ready(d), 20, 0.1):
-            raise RuntimeError("WebKitWebDriver did not start")
-        d.start(binary)
-        tests = e2e.Tests(d, env_tmp, binary, server.pid)
-        tests.main = d.handles()[0]
-        d.switch(tests.main)
-        e2e.wait_for(lambda: d.js("return document.readyState") == "complete")
-        service_session.sign_in(d, service.origin, record)
-        assert tests.invoke("open_case", {"matterId": MATTER, "title": "Calder Freight"})[0] == "ok"
-        tests.handle_where(lambda u: "view=case" in u)
-        if not e2e.wait_for(lambda: d.js("return !!document.querySelector('.statusbar')"), 30):
+        app.wait_text("Sign in with your browser")
+        app.click("Sign in with your browser")
+        app.wait_text("Calder Freight v. Norwood Logistics", 30)
+        assert app.invoke("open_case", {"matterId": MATTER, "title": "Calder Freight"})[0] == "ok"
+        app.handle_where(lambda u: "view=case" in u)
+        if not wait_for(lambda: app.js("return !!document.querySelector('.statusbar')"), 30):
             raise RuntimeError("the case window did not load")
-        d.js(INSTRUMENT)
-        tests.drag_files(paths, d.rect())
-        if not e2e.wait_for(lambda: d.js(CLICK_TEXT, "label", "Upload to Brivel OZT"), 10):
+        app.js(INSTRUMENT)
+        drag_files(app, workspace, paths, app.driver.get_window_rect())
+        if not wait_for(lambda: app.js(CLICK_TEXT, "label", "Upload to Brivel OZT"), 10):
             raise RuntimeError("the add-to-evidence dialog did not open")
         began = time.monotonic()
-        d.js(CLICK_TEXT, "button", "Add")
+        app.click("Add")
         want = f"{len(paths)} added"
-        if not e2e.wait_for(lambda: want in d.js("return document.querySelector('.statusbar').textContent"), 900, 0.1):
-            raise RuntimeError("the uploads did not finish: " + d.js("return document.querySelector('.statusbar').textContent"))
-        wall = time.monotonic() - began
-        return wall, d.js("return window.__bench")
+        status = "return document.querySelector('.statusbar').textContent"
+        if not wait_for(lambda: want in app.js(status), 900, 0.1):
+            raise RuntimeError("the uploads did not finish: " + app.js(status))
+        return time.monotonic() - began, app.js("return window.__bench")
     finally:
-        d.quit()
-        server.terminate()
-        server.wait(10)
-        driver_log.close()
-        service.stop()
+        app.quit()
+        service.close()
 
 
 def main():
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "brivel-ozt"))
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     mib = int(sys.argv[3]) if len(sys.argv) > 3 else 50
-    tmp = tempfile.mkdtemp(prefix="ozt-intake-bench-")
+    workspace = tempfile.mkdtemp(prefix="ozt-intake-bench-")
+    session = DesktopSession(os.path.join(workspace, "session"))
     try:
         print(f"load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
-        files = os.path.join(tmp, "files")
+        files = os.path.join(workspace, "files")
         os.makedirs(files)
         paths = make_files(files, count, mib)
-        reference = curl_reference(tmp, paths)
-        wall, events = program_run(tmp, paths, binary, load_e2e())
+        reference = curl_reference(session, paths)
+        wall, events = program_run(session, workspace, paths, binary)
         print(f"{count} files of {mib} MiB, two at a time")
         print(f"  program queue: {wall:.2f} s")
         print(f"  curl:          {reference:.2f} s")
@@ -169,7 +188,8 @@ def main():
         print(f"  progress events: {events['events']} handled in {events['ms']:.0f} ms of main thread "
               f"({share:.2f} % of the wall time)")
     finally:
-        shutil.rmtree(tmp, ignore_errors=True)
+        session.close()
+        shutil.rmtree(workspace, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,8 @@ export function firmDriveChipText(root: string | null, status: DriveStatus | und
 
 /** The status bar's case-folder chip; a click opens the settings at the case's files. */
 export function FirmDriveChip({ matterId }: { matterId: string }) {
-  const settings = useQuery({ queryKey: ["files-settings", matterId], queryFn: () => getFilesSettings(matterId) });
+  // Outside the shell the chip never shows, so nothing is asked there.
+  const settings = useQuery({ queryKey: ["files-settings", matterId], queryFn: () => getFilesSettings(matterId), enabled: inShell });
   useStore(caseFolderVersion);
   const root = getCaseFolder(matterId);
   const status = useQuery({
