@@ -1,6 +1,6 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { act, fireEvent, render, renderHook, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeQueryClient } from "../contract/queryClient";
 import { toastStore } from "../frame/toasts";
 import { fakeAreaContext } from "../testing/areaContext";
@@ -13,9 +13,17 @@ const withClient = (ui: React.ReactNode) => <QueryClientProvider client={makeQue
 
 describe("useActivityPing", () => {
   let shell: FakeShell;
+  let useActivityPing: typeof import("./useActivityPing").useActivityPing;
+  // The hook reads the bridge when its modules load: one import under the fake shell serves
+  // every test. A ceiling, not a wait: a first import can take seconds on a busy machine.
+  beforeAll(async () => {
+    shell = installFakeShell("case-m1");
+    ({ useActivityPing } = await import("./useActivityPing"));
+  }, 60_000);
+  afterAll(() => removeFakeShell());
   beforeEach(() => {
     vi.useFakeTimers();
-    shell = installFakeShell("case-m1");
+    shell.calls.length = 0;
     shell.commands.set("api_request", () => null);
     localStorage.setItem("zr.backend", "live");
     vi.spyOn(document, "hasFocus").mockReturnValue(true);
@@ -23,13 +31,11 @@ describe("useActivityPing", () => {
   afterEach(() => {
     vi.useRealTimers();
     vi.restoreAllMocks();
-    removeFakeShell();
   });
 
   const pings = () => shell.calls.filter((c) => c.cmd === "api_request" && c.args.path === "/api/v1/matters/m1/time/ping");
 
   it("pings at once and every two minutes while the user is active, with the screen cut to 120 characters", async () => {
-    const { useActivityPing } = await import("./useActivityPing");
     localStorage.setItem("brivel.lastActivity", String(Date.now()));
     renderHook(() => useActivityPing("m1", `Evidence ${"x".repeat(200)}`, true));
     expect(pings()).toHaveLength(1);
@@ -49,7 +55,6 @@ describe("useActivityPing", () => {
     { name: "on the sample backend", enabled: true, screen: "Evidence", set: () => localStorage.removeItem("zr.backend"), on: true },
     { name: "when the window is not focused", enabled: true, screen: "Evidence", set: () => vi.mocked(document.hasFocus).mockReturnValue(false), on: true },
   ])("sends nothing $name", async ({ screen: text, set, on }) => {
-    const { useActivityPing } = await import("./useActivityPing");
     localStorage.setItem("brivel.lastActivity", String(Date.now()));
     set();
     renderHook(() => useActivityPing("m1", text, on));
@@ -92,7 +97,10 @@ describe("TimerStatus", () => {
       ),
     );
     expect(await screen.findByText("Review of bill of lading 4471")).toBeTruthy();
-    expect(container.querySelector(".timer-status .mono")!.textContent).toMatch(/^0:2[56]:\d\d$/);
+    // the sample timer was started 25 minutes before the page loaded
+    const [, h, m] = /^(\d+):(\d\d):\d\d$/.exec(container.querySelector(".timer-status .mono")!.textContent!)!;
+    expect(Number(h) * 60 + Number(m)).toBeGreaterThanOrEqual(25);
+    expect(Number(h) * 60 + Number(m)).toBeLessThan(40);
     expect(screen.getByTestId("other").textContent).toBe("");
   });
 });

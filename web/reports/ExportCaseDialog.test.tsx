@@ -1,15 +1,27 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeQueryClient } from "../contract/queryClient";
 import { fakeAreaContext } from "../testing/areaContext";
 import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
 
 let shell: FakeShell;
 let onDisk: Set<string>;
+let ExportCaseDialog: typeof import("./ExportCaseDialog").ExportCaseDialog;
+
+// The sheet reads the bridge when its modules load: one import under the fake shell serves every
+// test. A ceiling, not a wait: a first import can take seconds on a busy machine.
+beforeAll(async () => {
+  shell = installFakeShell("case-sample-calder-freight");
+  ({ ExportCaseDialog } = await import("./ExportCaseDialog"));
+}, 60_000);
+
+afterAll(() => removeFakeShell());
 
 beforeEach(() => {
-  shell = installFakeShell("case-sample-calder-freight");
+  shell.calls.length = 0;
+  shell.commands.clear();
+  shell.ops.clear();
   onDisk = new Set();
   shell.ops.set("dialog.open", () => "/home/ann/Export");
   shell.ops.set("path.join", (args) => (args.paths as string[]).join("/"));
@@ -28,10 +40,7 @@ beforeEach(() => {
   });
 });
 
-afterEach(() => removeFakeShell());
-
 async function openSheet() {
-  const { ExportCaseDialog } = await import("./ExportCaseDialog");
   const onClose = vi.fn();
   const client = makeQueryClient();
   render(
@@ -82,7 +91,6 @@ describe("ExportCaseDialog", () => {
         { key: "b", fileName: "/etc/cron.d/job", path: "/api/v1/matters/m/export/b" },
       ],
     }));
-    const { ExportCaseDialog } = await import("./ExportCaseDialog");
     const onClose = vi.fn();
     render(
       <QueryClientProvider client={makeQueryClient()}>
