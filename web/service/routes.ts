@@ -22,6 +22,7 @@ import {
 } from "../contract/sample";
 import { badRequest, json, noContent, type Answer } from "./answers";
 import type { Route } from "./router";
+import { settingsRoutes } from "./settingsRoutes";
 import { approve, authorizePage, deny, tokenExchange, tokenRefresh, tokenRevoke } from "./signIn";
 import {
   completeUpload,
@@ -123,4 +124,7 @@ export const routes: Route[] = [
   { method: "POST", path: "/api/v1/firms/:firm/caption", handle: (r) => readCaption(r) },
   { method: "POST", path: "/api/v1/matters/:matter/evidence/:evidence/read", handle: streamReading },
   { method: "POST", path: "/api/v1/matters/:matter/ingestions/:ingestion/apply", handle: () => json(sampleBuilders.applyReading()) },
+
+  // The settings window: account, devices, the firm and its people, walls, AI use, integrations
+  ...settingsRoutes,
 ];

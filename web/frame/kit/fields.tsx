@@ -32,12 +32,15 @@ interface TextInputProps {
   type?: string;
   placeholder?: string;
   mono?: boolean;
+  /** The accessible name, for a field that stands outside a `Field`. */
+  label?: string;
 }
 
-export function TextInput({ value, onChange, type = "text", placeholder, mono }: TextInputProps) {
+export function TextInput({ value, onChange, type = "text", placeholder, mono, label }: TextInputProps) {
   return (
     <input
       className={mono ? "field mono" : "field"}
+      aria-label={label}
       type={type}
       value={value}
       placeholder={placeholder}
@@ -74,13 +77,16 @@ export function Select({
   value,
   onChange,
   options,
+  label,
 }: {
   value: string;
   onChange: (value: string) => void;
   options: { value: string; label: string }[];
+  /** The accessible name, for a select that stands outside a `Field`. */
+  label?: string;
 }) {
   return (
-    <select className="field" value={value} onChange={(event) => onChange(event.target.value)}>
+    <select className="field" aria-label={label} value={value} onChange={(event) => onChange(event.target.value)}>
       {options.map((o) => (
         <option key={o.value} value={o.value}>
           {o.label}
