@@ -67,7 +67,7 @@ describe("the Firm pane on the live service", () => {
     expect(service.sent("POST", "/api/v1/matters/m1/firm/people")).toEqual([
       { name: "Nia Brandt", email: "nia@example.com", role: "PARALEGAL" },
     ]);
-    expect(screen.queryByRole("dialog")).toBeNull();
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
   });
 
   it("changes a role on this case with a toast alone, and never offers to deactivate the user", async () => {

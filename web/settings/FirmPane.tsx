@@ -1,13 +1,13 @@
 // Firm: the firm's details, its people and roles, seats and billing, and the case's ethical walls.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { firmDetails, firmSeats, saveFirm, type FirmChanges } from "../contract/firmRequests";
+import { firmDetails, firmSeats, saveFirm } from "../contract/firmRequests";
 import type { FirmDetails } from "../contract/records";
 import { Field, FormGrid, TextArea, TextInput } from "../frame/kit/fields";
 import { Modal } from "../frame/kit/Modal";
 import { openWebPage } from "../frame/services";
 import { runUndoable } from "../frame/undo";
-import { ATTORNEY_SEAT_CENTS, dollars, PARALEGAL_SEAT_CENTS, seatSum } from "./firmRules";
+import { ATTORNEY_SEAT_CENTS, dollars, firmChanges, PARALEGAL_SEAT_CENTS, seatSum } from "./firmRules";
 import { settingsKeys } from "./keys";
 import { PeopleSection } from "./PeopleSection";
 import { useFirmContext, type FirmContext } from "./useFirmContext";
@@ -30,27 +30,6 @@ export function FirmPane({ focusMatter }: { focusMatter: string | null }) {
 interface SectionProps {
   firm: FirmContext;
   matterId: string;
-}
-
-const orNone = (text: string) => (text.trim() === "" ? null : text.trim());
-
-/** The members of the dialog's values that differ from the stored details, new and old. */
-export function firmChanges(stored: FirmDetails, typed: { name: string; address: string; phone: string }) {
-  const next: FirmChanges = {};
-  const old: FirmChanges = {};
-  const name = typed.name.trim();
-  if (name !== stored.name) {
-    next.name = name;
-    old.name = stored.name;
-  }
-  for (const key of ["address", "phone"] as const) {
-    const value = orNone(typed[key]);
-    if (value !== (stored[key] ?? null)) {
-      next[key] = value;
-      old[key] = stored[key] ?? null;
-    }
-  }
-  return { next, old };
 }
 
 function DetailsSection({ firm, matterId }: SectionProps) {

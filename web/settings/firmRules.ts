@@ -1,5 +1,6 @@
 // Seats, prices, roles and the other wording of the Firm and AI panes.
-import { matterRoleLabels } from "../contract/records";
+import type { FirmChanges } from "../contract/firmRequests";
+import { matterRoleLabels, type FirmDetails } from "../contract/records";
 
 export const ATTORNEY_SEAT_CENTS = 49_500;
 export const PARALEGAL_SEAT_CENTS = 19_900;
@@ -66,4 +67,25 @@ export function isInvitableEmail(text: string): boolean {
   if (parts.length !== 2) return false;
   const [local, domain] = parts as [string, string];
   return local.length > 0 && /.\../.test(domain);
+}
+
+const orNone = (text: string) => (text.trim() === "" ? null : text.trim());
+
+/** The members of the dialog's values that differ from the stored details, new and old. */
+export function firmChanges(stored: FirmDetails, typed: { name: string; address: string; phone: string }) {
+  const next: FirmChanges = {};
+  const old: FirmChanges = {};
+  const name = typed.name.trim();
+  if (name !== stored.name) {
+    next.name = name;
+    old.name = stored.name;
+  }
+  for (const key of ["address", "phone"] as const) {
+    const value = orNone(typed[key]);
+    if (value !== (stored[key] ?? null)) {
+      next[key] = value;
+      old[key] = stored[key] ?? null;
+    }
+  }
+  return { next, old };
 }

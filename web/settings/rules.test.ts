@@ -4,7 +4,8 @@ import { formatCount, formatDate } from "../frame/format";
 import { barTone, lastDayOf, personShare, usageShare } from "./aiUsage";
 import { orderDevices, signOutOthersTitle } from "./devices";
 import { filesControls } from "./filesRules";
-import { dollars, isInvitableEmail, seatLine, seatOf, seatSum } from "./firmRules";
+import { dollars, firmChanges, isInvitableEmail, seatLine, seatOf, seatSum } from "./firmRules";
+import { roleHint } from "./PeopleSection";
 import { paneOf } from "./panes";
 import { signatureChanges, signatureLines } from "./signature";
 
@@ -101,6 +102,34 @@ describe("invitations", () => {
     ["", false],
   ])("%j can be invited: %s", (email, want) => {
     expect(isInvitableEmail(email)).toBe(want);
+  });
+});
+
+describe("the firm's details and roles", () => {
+  const stored = { id: "f1", name: "Harrow Vance LLP", address: "400 Lantern St", phone: null };
+
+  it.each([
+    { typed: { name: " Harrow Vance LLP ", address: "400 Lantern St", phone: "  " }, next: {}, old: {} },
+    {
+      typed: { name: "Harrow & Vance LLP", address: "  ", phone: " 555 0100 " },
+      next: { name: "Harrow & Vance LLP", address: null, phone: "555 0100" },
+      old: { name: "Harrow Vance LLP", address: "400 Lantern St", phone: null },
+    },
+  ])("sends only what differs from $typed", ({ typed, next, old }) => {
+    expect(firmChanges(stored, typed)).toEqual({ next, old });
+  });
+
+  it.each([
+    { live: true, self: false, hint: "Changes their role on this case only. Their other cases keep theirs. Can’t be undone here." },
+    { live: false, self: true, hint: "Your own role. The server refuses a change that would leave nobody able to manage people." },
+    {
+      live: true,
+      self: true,
+      hint: "Changes their role on this case only. Their other cases keep theirs. Can’t be undone here. Your own role. The server refuses a change that would leave nobody able to manage people.",
+    },
+    { live: false, self: false, hint: undefined },
+  ])("warns live $live, own role $self", ({ live, self, hint }) => {
+    expect(roleHint(live, self)).toBe(hint);
   });
 });
 
