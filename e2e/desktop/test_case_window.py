@@ -61,6 +61,7 @@ def test_a_case_the_user_is_not_on(new_app, service):
     assert app.invoke("open_case", {"matterId": "sample-no-such-case", "title": "Gone"})[0] == "ok"
     app.handle_where(lambda u: "matter=sample-no-such-case" in u, 15)
     app.wait_text("You’re not on this case", 20)
+    gone = app.driver.current_window_handle
     app.click("Cases")
+    assert wait_for(lambda: gone not in app.handles(), 10), "the case window stayed"
     assert wait_for(app.main_visible, 10), "the cases window did not come back"
-    assert not any("sample-no-such-case" in u for u in app.urls()), "the case window stayed"
