@@ -1,6 +1,8 @@
 """The main window against the local service: first start, browser sign-in, the cases list,
-opening a case, sign-out and idle sign-out. Each test starts the program afresh."""
+opening a case, sign-out and idle sign-out; and the transfer commands speaking to the service.
+Each test starts the program afresh."""
 
+import os
 import time
 
 from desktop import wait_for
@@ -119,3 +121,34 @@ def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service
     app.wait_text(IDLE_MESSAGE)
     assert "Sign in with your browser" in app.text()
     assert "POST /api/v1/auth/revoke 204" in requests_since(service, mark)
+
+
+def test_transfers_reach_the_local_service_through_the_program(new_app, service, session):
+    app = new_app()
+    sign_in(app, service)
+    folder = os.path.join(session.env["TMPDIR"], "brivel-ozt-770077")  # inside the file scope
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "Raman deposition.txt")
+    with open(path, "w") as f:
+        f.write("Deposition of Priya Raman, 14 May 2024.\n" * 200_000)  # 8 MB: two chunks
+    fields = {"custodian": "Priya Raman", "source": None}
+    mark = len(service.requests())
+    added = app.invoke("api_upload", {"id": "up-1", "matterId": CASE_ID, "file": path, "fields": fields})
+    assert added[0] == "ok" and added[1]["code"].startswith("CAL-"), added
+    again = app.invoke("api_upload", {"id": "up-2", "matterId": CASE_ID, "file": path, "fields": fields})
+    assert again == ["ok", {"code": added[1]["code"], "duplicateOf": added[1]["id"]}], again
+    puts = [r for r in requests_since(service, mark) if r.startswith("PUT ")]
+    assert len(puts) == 2 and all(r.endswith(" 200") for r in puts), puts
+
+    caption = app.invoke("api_multipart", {"path": "/api/v1/firms/firm-harrow-vance/caption",
+                                           "file": path, "field": "file"})
+    assert caption[0] == "ok" and caption[1]["kind"] == "COMPLAINT", caption
+
+    app.js("window.__events = []; return window.__ozt.listen('stream', e => window.__events.push(e))"
+           ".then(() => true);")
+    streamed = app.invoke("api_stream", {"id": "read-1", "path": f"/api/v1/matters/{CASE_ID}/evidence/"
+                                         f"{added[1]['id']}/read", "body": {}})
+    assert streamed == ["ok", None], streamed
+    names = wait_for(lambda: (lambda e: e if e and e[-1] == "end" else None)(
+        app.js("return window.__events.filter(e => e.id === 'read-1').map(e => e.event)")), 10)
+    assert names[0] == "parsed" and names[-2:] == ["done", "end"] and len(names) == 101, names

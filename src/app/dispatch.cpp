@@ -54,9 +54,19 @@ Reply answer(TextResult result) {
   return Reply{false, Json(std::move(result.error()))};
 }
 
+// What a body returns when it has taken the call's answer over and gives it later itself.
+struct Later {};
+std::optional<Reply> answer(Later) { return std::nullopt; }
+
+// The call's answer, for a body that gives it later and from any thread.
+std::function<void(CommandResult)> answer_later(const Call &call) {
+  return [reply = call.reply](CommandResult result) { reply(answer(std::move(result))); };
+}
+
 // Reads the arguments in the listed order; the first failure ends the command with its text.
+// Answers nothing when the body answers later.
 template <class Body, class... Specs>
-Reply with_args(const Call &call, Body body, Specs... specs) {
+std::optional<Reply> with_args(const Call &call, Body body, Specs... specs) {
   const ArgReader reader(call);
   std::tuple<std::optional<typename Specs::type>...> values;
   std::string failure;
@@ -72,7 +82,8 @@ Reply with_args(const Call &call, Body body, Specs... specs) {
   std::apply([&](auto &...slots) { (read_one(slots, specs), ...); }, values);
   if (!failure.empty())
     return Reply{false, Json(failure)};
-  return std::apply([&](auto &...slots) { return answer(body(*slots...)); }, values);
+  return std::apply([&](auto &...slots) -> std::optional<Reply> { return answer(body(*slots...)); },
+                    values);
 }
 
 enum class Kind { Immediate, Task };
@@ -80,7 +91,7 @@ enum class Kind { Immediate, Task };
 struct Command {
   std::string_view name;
   Kind kind;
-  Reply (*run)(Shell &, const Call &);
+  std::optional<Reply> (*run)(Shell &, const Call &);
 };
 
 // Grouped by name length, in the order names are compared within each length.
@@ -206,7 +217,11 @@ const std::array<Command, 29> kCommands = {{
     {"drive_reveal", Kind::Immediate,
      [](Shell &s, const Call &c) {
        return with_args(
-           c, [&](auto &root, auto &rel) { return drive::drive_reveal(s, root, rel); },
+           c,
+           [&](auto &root, auto &rel) {
+             drive::drive_reveal(s, root, rel, answer_later(c));
+             return Later{};
+           },
            Text{"root"}, Text{"relativePath"});
      }},
     {"print_window", Kind::Immediate,
@@ -274,7 +289,7 @@ const Command *find_command(std::string_view name) {
 }
 
 // One backstop per command: an exception that escapes a body still answers the page.
-Reply run_guarded(const Command &command, Shell &shell, const Call &call) {
+std::optional<Reply> run_guarded(const Command &command, Shell &shell, const Call &call) {
   try {
     return command.run(shell, call);
   } catch (const std::exception &e) {
@@ -299,14 +314,14 @@ bool dispatch_command(Shell &shell, Call call) {
   if (!command)
     return false;
   if (command->kind == Kind::Immediate) {
-    auto reply = run_guarded(*command, shell, call);
-    call.reply(std::move(reply));
+    if (auto reply = run_guarded(*command, shell, call))
+      call.reply(std::move(*reply));
     return true;
   }
   // Nothing waits for or cancels the task; it answers even if its window has gone meanwhile.
   support::task_pool().submit([&shell, command, call = std::move(call)]() mutable {
-    auto reply = run_guarded(*command, shell, call);
-    call.reply(std::move(reply));
+    if (auto reply = run_guarded(*command, shell, call))
+      call.reply(std::move(*reply));
   });
   return true;
 }

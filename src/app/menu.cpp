@@ -3,8 +3,6 @@
 #include <set>
 
 #include "app/windows.hpp"
-#include "server/sign_in.hpp"
-#include "support/task_pool.hpp"
 
 namespace ozt::app {
 
@@ -195,9 +193,7 @@ void on_menu_event(Shell &shell, const std::string &id) {
   if (id == "file.cases") {
     focus_main(shell);
   } else if (id == "help.guide") {
-    // xdg-open runs a $BROWSER in the foreground until it closes: waited for on the loop, that
-    // would freeze every window. The shell outlives the pool's tasks.
-    support::blocking_pool().submit([&shell] { (void)server::open_external(shell, kGuidesUrl); });
+    shell.launch(kGuidesUrl, nullptr); // a failure is ignored
   } else if (id == "file.new_case") {
     (void)new_case_window(shell);
   } else if (id == "app.preferences") {

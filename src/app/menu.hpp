@@ -23,9 +23,8 @@ menu_item(const std::string &id, const std::string &text,
 [[nodiscard]] std::expected<std::vector<MenuItem>, std::string> build_menu();
 
 // The menu-event listener: acts natively on "file.cases", "help.guide", "file.new_case" and
-// "app.preferences", then sends "menu" with the id to every window. Main thread; reports nothing.
-// The guides page is handed to the launcher on the blocking pool, so the event does not wait
-// for the browser.
+// "app.preferences", then sends "menu" with the id to every window. Main thread; reports nothing,
+// and waits for no browser.
 void on_menu_event(Shell &shell, const std::string &id);
 
 } // namespace ozt::app

@@ -40,6 +40,9 @@ struct MenuItem {
   std::vector<MenuItem> items; // Submenu
 };
 
+// The launcher's answer to a launch: success, or why it failed (its text).
+using LaunchAnswer = std::function<void(std::expected<void, std::string>)>;
+
 // The one seam between the plain-C++ core and the desktop. platform/gtk implements it; tests use
 // tests/support/fake_shell. Window verbs run on the main thread only; the rest from any thread.
 class Shell {
@@ -73,8 +76,10 @@ public:
   virtual server::Keychain &keychain() = 0;
   // The application data directory (created by its users when they write).
   virtual std::filesystem::path app_data_dir() const = 0;
-  // Hands a web address or a folder path to the system launcher and waits for it to start.
-  virtual std::expected<void, std::string> launch(const std::string &target) = 0;
+  // Hands a web address or a folder path to the system launcher and returns once it has started.
+  // `answer` (may be empty) then receives the launch's answer once, from another thread, or
+  // before this returns when the launcher cannot start. Any thread; never waits for the launcher.
+  virtual void launch(const std::string &target, LaunchAnswer answer) = 0;
   // Sets the application's menu bar; `on_click` receives the id of every custom item clicked,
   // on the main thread. Main thread.
   virtual void set_menu(const std::vector<MenuItem> &menus,

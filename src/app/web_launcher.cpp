@@ -2,6 +2,7 @@
 
 #include "app/default_server.hpp"
 #include "server/auth_state.hpp"
+#include "server/sign_in.hpp"
 
 namespace ozt::app {
 
@@ -17,7 +18,7 @@ TextResult open_web(Shell &shell, const std::string &path) {
   if (origin.empty())
     origin = default_server();
   // The address is passed as it stands: the page's query is the page's business.
-  if (auto launched = shell.launch(origin + path); !launched)
+  if (auto launched = server::open_external(shell, origin + path); !launched)
     return std::unexpected(launched.error());
   return Json(nullptr);
 }

@@ -32,15 +32,17 @@ CommandResult drive_path(Shell &shell, const std::string &root, const std::strin
   return Json(path->native());
 }
 
-CommandResult drive_reveal(Shell &shell, const std::string &root,
-                           const std::string &relative_path) {
+void drive_reveal(Shell &shell, const std::string &root, const std::string &relative_path,
+                  std::function<void(CommandResult)> done) {
   const auto path = resolve_under_root(shell, root, relative_path);
   if (!path)
-    return std::unexpected(path.error());
+    return done(std::unexpected(path.error()));
   // The folder is absolute (the root is), so the launcher can never read it as an option.
-  if (auto launched = shell.launch(folder_to_reveal(*path)); !launched)
-    return std::unexpected(app::AppError::with_message(0, "drive", std::move(launched.error())));
-  return nullptr;
+  shell.launch(folder_to_reveal(*path), [done](std::expected<void, std::string> launched) {
+    if (!launched)
+      return done(std::unexpected(app::AppError::with_message(0, "drive", launched.error())));
+    done(nullptr);
+  });
 }
 
 CommandResult drive_status(Shell &shell, const std::string &root) {

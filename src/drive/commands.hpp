@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/call.hpp"
@@ -13,7 +14,10 @@ using app::Shell;
 // Immediate.
 CommandResult drive_allow(Shell &shell, const std::string &root);
 CommandResult drive_path(Shell &shell, const std::string &root, const std::string &relative_path);
-CommandResult drive_reveal(Shell &shell, const std::string &root, const std::string &relative_path);
+// Confines the path and starts the file browser, then returns; `done` receives the answer at once
+// for a refused path, else once the launcher has answered (maybe on another thread).
+void drive_reveal(Shell &shell, const std::string &root, const std::string &relative_path,
+                  std::function<void(CommandResult)> done);
 // Tasks.
 CommandResult drive_status(Shell &shell, const std::string &root);
 CommandResult drive_add(Shell &shell, const std::string &root, const std::string &subfolder,

@@ -1,6 +1,8 @@
 #include "server/sign_in.hpp"
 
 #include <fstream>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <sys/utsname.h>
 
@@ -53,7 +55,13 @@ std::string pretty_hostname(const std::filesystem::path &file) {
 } // namespace
 
 std::expected<void, std::string> open_external(app::Shell &shell, const std::string &url) {
-  return shell.launch(url);
+  // Shared: the launcher's watcher may answer after a caller that gave up would have gone.
+  auto answered = std::make_shared<std::promise<std::expected<void, std::string>>>();
+  auto answer = answered->get_future();
+  shell.launch(url, [answered](std::expected<void, std::string> result) {
+    answered->set_value(std::move(result));
+  });
+  return answer.get();
 }
 
 std::string device_name(const std::filesystem::path &machine_info) {

@@ -14,8 +14,8 @@ class Shell;
 
 namespace ozt::server {
 
-// `open_external`: hands a web address to the system launcher and waits for it to start it.
-// Failure: the launcher's text.
+// `open_external`: hands a web address to the system launcher and waits for its answer, which
+// comes while a browser it started still runs. Failure: the launcher's text. Not the main thread.
 [[nodiscard]] std::expected<void, std::string> open_external(app::Shell &shell,
                                                              const std::string &url);
 

@@ -114,8 +114,7 @@ TEST(MenuItem, RefusesWhatNoDesktopCouldBind) {
   EXPECT_FALSE(menu_item("", "A").has_value());
 }
 
-// Records, at each emitted event, which windows stand; holds each launch until the test lets
-// the "browser" go, and counts the launches that have ended.
+// Records, at each emitted event, which windows stand.
 struct MenuShell : FakeShell {
   std::vector<std::string> seen;
 
@@ -126,27 +125,6 @@ struct MenuShell : FakeShell {
     seen.push_back(payload.get<std::string>() + ": " + windows);
     FakeShell::emit_all(event, payload);
   }
-  std::expected<void, std::string> launch(const std::string &target) override {
-    browser_closed_.wait();
-    auto launched_now = FakeShell::launch(target);
-    std::lock_guard lock(mu_);
-    ++launches_ended_;
-    ended_.notify_all();
-    return launched_now;
-  }
-  void close_browser() { browser_.set_value(); }
-  bool wait_for_launches(int count) {
-    std::unique_lock lock(mu_);
-    return ended_.wait_for(lock, std::chrono::seconds(10),
-                           [&] { return launches_ended_ >= count; });
-  }
-
-private:
-  std::promise<void> browser_;
-  std::shared_future<void> browser_closed_ = browser_.get_future().share();
-  std::mutex mu_;
-  std::condition_variable ended_;
-  int launches_ended_ = 0; // guarded by mu_
 };
 
 TEST(OnMenuEvent, ActsNativelyOnTheWindowIdsBeforeSendingEachAsAnEvent) {
@@ -172,14 +150,9 @@ TEST(OnMenuEvent, ActsNativelyOnTheWindowIdsBeforeSendingEachAsAnEvent) {
     EXPECT_EQ(event.name, "menu");
 }
 
-TEST(OnMenuEvent, OpensTheGuideWithoutHoldingTheMenuWhileTheBrowserRuns) {
+TEST(OnMenuEvent, HandsTheGuideToTheLauncherAndSendsTheEvent) {
   MenuShell shell;
-  auto clicked = std::async(std::launch::async, [&] { on_menu_event(shell, "help.guide"); });
-  const bool returned = clicked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-  shell.close_browser(); // let the launch end either way, so that nothing waits forever
-  EXPECT_TRUE(returned) << "the menu waited for the browser to close";
-  clicked.get();
-  ASSERT_TRUE(shell.wait_for_launches(1));
+  on_menu_event(shell, "help.guide");
   EXPECT_EQ(shell.launched, std::vector<std::string>{kGuidesUrl});
   EXPECT_TRUE(std::string(kGuidesUrl).starts_with("https://"));
   EXPECT_TRUE(std::string(kGuidesUrl).ends_with("/guides"));
@@ -190,7 +163,6 @@ TEST(OnMenuEvent, OpensTheGuideWithoutHoldingTheMenuWhileTheBrowserRuns) {
 
 TEST(OnMenuEvent, LeavesOtherIdsToThePagesAndIgnoresNativeFailures) {
   MenuShell shell;
-  shell.close_browser();
   on_menu_event(shell, "view.reload");
   on_menu_event(shell, "file.cases"); // no main window: nothing to show
   shell.fail_build = "no display";
@@ -198,7 +170,6 @@ TEST(OnMenuEvent, LeavesOtherIdsToThePagesAndIgnoresNativeFailures) {
   shell.fail_launch = "no browser";
   on_menu_event(shell, "help.guide");
   on_menu_event(shell, "help.guide.more"); // ids are compared whole
-  ASSERT_TRUE(shell.wait_for_launches(1));
   EXPECT_TRUE(shell.windows.empty());
   EXPECT_TRUE(shell.launched.empty());
   std::vector<Json> payloads;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 
 #include "app/dispatch.hpp"
@@ -10,6 +11,7 @@
 #include "drive/scope.hpp"
 #include "drive/temp_tree.hpp"
 #include "support/fake_shell.hpp"
+#include "support/launcher_shell.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -143,6 +145,12 @@ TEST(PartialPath, ReplacesTheLastExtension) {
 
 TEST_F(FileCommands, RevealShowsTheFolderThatHoldsThePath) {
   tree.write("Smith/Evidence/a.pdf");
+  // The fake shell's launcher answers before launch returns.
+  const auto reveal = [&](const std::string &rel) {
+    std::optional<CommandResult> answer;
+    drive_reveal(shell, r, rel, [&](CommandResult got) { answer = std::move(got); });
+    return answer.value();
+  };
   const struct {
     const char *rel;
     std::string want;
@@ -154,15 +162,34 @@ TEST_F(FileCommands, RevealShowsTheFolderThatHoldsThePath) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.rel);
-    const auto answer = drive_reveal(shell, r, c.rel);
+    const auto answer = reveal(c.rel);
     ASSERT_TRUE(answer);
     EXPECT_TRUE(answer->is_null());
     ASSERT_FALSE(shell.launched.empty());
     EXPECT_EQ(shell.launched.back(), c.want);
   }
   shell.fail_launch = "`xdg-open /x` exited with status 4";
-  expect_error(drive_reveal(shell, r, "Evidence/a.pdf"), 0, "drive",
+  expect_error(reveal("Evidence/a.pdf"), 0, "drive",
                "`xdg-open /x` exited with status 4");
+}
+
+TEST_F(FileCommands, RevealReturnsToTheDispatcherBeforeTheFileBrowserAnswers) {
+  const auto program = tree.path() / "file-browser";
+  testing::write_script(program, "exec sleep 300");
+  // A long window: the answer can only come from the file browser's ending.
+  testing::LauncherShell desktop(program, std::chrono::seconds(600));
+  desktop.scope().allow_directory(root, true);
+  testing::Answers answers;
+  ASSERT_TRUE(app::dispatch_command(
+      desktop, testing::call_of("drive_reveal", {{"root", r}, {"relativePath", "Evidence/a.pdf"}}, answers)));
+  EXPECT_EQ(answers.size(), 0u);
+  ASSERT_EQ(desktop.pids().size(), 1u);
+  ::kill(desktop.pids()[0], SIGTERM);
+  const auto answer = answers.wait();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->value["code"], "drive");
+  EXPECT_EQ(answer->value["message"], program.native() + " " + r + "/Evidence ended by signal 15");
 }
 
 TEST_F(FileCommands, DispatchRunsTheTasksAndAnswersTheirRecords) {

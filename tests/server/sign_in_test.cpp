@@ -13,6 +13,7 @@
 #include "server/session_fixture.hpp"
 #include "server/sign_in.hpp"
 #include "server/tokens.hpp"
+#include "support/launcher_shell.hpp"
 
 namespace ozt::server {
 namespace {
@@ -252,6 +253,23 @@ TEST_F(SignIn, AFailedExchangeOrLauncherLeavesTheEarlierSessionInPlace) {
           R"({"status":0,"code":"browser","message":"xdg-open: no method available for opening the address"})"));
   EXPECT_EQ(shell.auth().lock()->access->token, earlier.access);
   EXPECT_EQ(shell.memory_keychain().secret(service.origin()), earlier.refresh);
+}
+
+TEST(SignInThroughALauncher, CompletesWhileTheBrowserItStartedStillRuns) {
+  set_sign_in_limits({30s, 5s, 5ms});
+  StandInService service;
+  const auto dir = testing::make_test_dir("ozt-sign-in-browser");
+  // xdg-open starting a browser afresh: it follows the address, then stays until it is closed.
+  testing::write_script(dir / "browser",
+                        "curl --noproxy '*' -s -L -o /dev/null \"$1\"\nexec sleep 300");
+  testing::LauncherShell shell(dir / "browser", 200ms);
+  const auto got = auth_sign_in(shell, service.origin());
+  set_sign_in_limits({});
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  ASSERT_EQ(shell.pids().size(), 1u);
+  EXPECT_TRUE(testing::still_running(shell.pids()[0]));
+  EXPECT_TRUE(service.access_valid(shell.auth().lock()->access->token));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SignIn, RefusesABadServerBeforeOpeningAnything) {

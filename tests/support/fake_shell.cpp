@@ -92,16 +92,22 @@ void FakeShell::emit_all(const std::string &event, const Json &payload) {
 
 void FakeShell::run_on_main(std::function<void()> fn) { fn(); }
 
-std::expected<void, std::string> FakeShell::launch(const std::string &target) {
+void FakeShell::launch(const std::string &target, app::LaunchAnswer answer) {
+  std::optional<std::string> failure;
   {
     std::lock_guard lock(mu_);
-    if (fail_launch)
-      return std::unexpected(*fail_launch);
-    launched.push_back(target);
+    failure = fail_launch;
+    if (!failure)
+      launched.push_back(target);
   }
-  if (on_launch)
+  if (!failure && on_launch)
     on_launch(target);
-  return {};
+  if (!answer)
+    return;
+  if (failure)
+    answer(std::unexpected(*failure));
+  else
+    answer({});
 }
 
 void FakeShell::exit(int status) {

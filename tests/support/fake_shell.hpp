@@ -50,7 +50,8 @@ public:
   server::Keychain &keychain() override { return keychain_; }
   server::MemoryKeychain &memory_keychain() { return keychain_; }
   std::filesystem::path app_data_dir() const override { return data_dir_; }
-  std::expected<void, std::string> launch(const std::string &target) override;
+  // Answers at once, on the calling thread: `fail_launch`, or success after `on_launch`.
+  void launch(const std::string &target, app::LaunchAnswer answer) override;
   void exit(int status) override;
   void set_menu(const std::vector<app::MenuItem> &menus,
                 std::function<void(const std::string &id)> on_click) override;

@@ -263,8 +263,8 @@ std::filesystem::path GtkShell::app_data_dir() const {
   return data_dir_for(context_.identity.identifier);
 }
 
-std::expected<void, std::string> GtkShell::launch(const std::string &target) {
-  return open_with_system(target);
+void GtkShell::launch(const std::string &target, app::LaunchAnswer answer) {
+  open_with_system(target, std::move(answer));
 }
 
 void GtkShell::set_menu(const std::vector<app::MenuItem> &menus,

@@ -84,7 +84,7 @@ public:
   server::AuthState &auth() override { return *auth_; }
   server::Keychain &keychain() override { return keychain_; }
   std::filesystem::path app_data_dir() const override;
-  std::expected<void, std::string> launch(const std::string &target) override;
+  void launch(const std::string &target, app::LaunchAnswer answer) override;
   void set_menu(const std::vector<app::MenuItem> &menus,
                 std::function<void(const std::string &id)> on_click) override;
   void exit(int status) override;

@@ -1,7 +1,6 @@
 #include "platform/gtk/web_view.hpp"
 
 #include <string_view>
-#include <thread>
 
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/drops.hpp"
@@ -30,8 +29,7 @@ void open_link_outside(const char *uri, bool user_gesture) {
   const std::string scheme = scheme_of(uri);
   if (!user_gesture || (scheme != "http" && scheme != "https" && scheme != "mailto"))
     return;
-  // The launcher is waited for; the main loop must not be.
-  std::thread([target = std::string(uri)] { (void)open_with_system(target); }).detach();
+  open_with_system(uri, nullptr); // nobody to tell of a failure: the page has moved on
 }
 
 gboolean on_decide_policy(WebKitWebView *, WebKitPolicyDecision *decision,
