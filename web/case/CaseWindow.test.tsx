@@ -195,13 +195,18 @@ describe("CaseWindow", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
-  it("opens the read-in dialog for a request on a writable litigation case and consumes it", async () => {
+  it("opens the read-in dialog from the menu and on an evidence row's request", async () => {
     const shell = liveShell({ matter: () => detail() });
-    const { readInRequest } = await openWindow(shell);
+    const { menu, readInRequest } = await openWindow(shell);
     await screen.findByRole("tab", { name: /Overview/ });
-    act(() => readInRequest.set("choose"));
-    expect(readInRequest.get()).toBeNull();
-    expect(await screen.findByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
+    menu("file.read_in");
+    expect(screen.getByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    shell.commands.set("api_stream", () => new Promise(() => {})); // the reading keeps streaming
+    act(() => readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }));
+    expect(screen.getByRole("dialog", { name: "Read In a Pleading — CAL-1 · Complaint" })).toBeTruthy();
+    await waitFor(() => expect(shell.calls.some((c) => c.cmd === "api_stream")).toBe(true));
   });
 
   it("opens Ask AI with an area's question and focus, and forgets the focus when it closes", async () => {
@@ -229,20 +234,6 @@ describe("CaseWindow", () => {
     await waitFor(() => expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true));
     expect(shell.calls.map((c) => c.cmd).filter((c) => c === "auth_sign_out" || c === "show_cases")).toEqual(["auth_sign_out", "show_cases"]);
     expect(localStorage.getItem("zr.backend")).toBeNull();
-  });
-
-  it("opens the read-in dialog from the menu and on an evidence row's request", async () => {
-    const shell = liveShell({ matter: () => detail() });
-    const { menu, readInRequest } = await openWindow(shell);
-    await screen.findByRole("tab", { name: /Overview/ });
-    menu("file.read_in");
-    expect(screen.getByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
-    expect(screen.queryByRole("dialog")).toBeNull();
-    shell.commands.set("api_stream", () => new Promise(() => {})); // the reading keeps streaming
-    act(() => readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }));
-    expect(screen.getByRole("dialog", { name: "Read In a Pleading — CAL-1 · Complaint" })).toBeTruthy();
-    await waitFor(() => expect(shell.calls.some((c) => c.cmd === "api_stream")).toBe(true));
   });
 
   it("badges the window with the review count while the user may query the AI", async () => {

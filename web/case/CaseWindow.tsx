@@ -20,16 +20,17 @@ import { useStore } from "../frame/store";
 import { errorText, showToast } from "../frame/toasts";
 import { redoLast, undoLast } from "../frame/undo";
 import { auth, openCaseWindow, openItemWindow, showCasesWindow } from "../frame/windows";
+import { AskAiPanel } from "../proof-areas/AskAiPanel";
 import { TimerStatus } from "../proof-areas/TimerStatus";
 import { useActivityPing } from "../proof-areas/useActivityPing";
 import { useEvidenceList } from "../proof-areas/useEvidenceList";
 import { ExportCaseDialog } from "../reports/ExportCaseDialog";
+import { ReadInDialog } from "../readin/ReadInDialog";
 import { ReportsDialog } from "../reports/ReportsDialog";
 import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
-import { ReadInDialog } from "../readin/ReadInDialog";
 import { FirmDriveChip } from "../intake/FirmDriveChip";
-import { UploadStatus } from "../intake/UploadStatus";
 import { useUploadCloseGuard } from "../intake/uploadCloseGuard";
+import { UploadStatus } from "../intake/UploadStatus";
 import { IdleWatch } from "../session/IdleWatch";
 import "./case.css";
 import { useMatter, useMatters, useMe } from "./caseQueries";
@@ -71,6 +72,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   const counts = useCounts(matterId);
   const detail = matter.data;
   const now = useNow(SYNC_TICK_MS);
+  useUploadCloseGuard();
 
   const [tabs, setTabs] = useState(initialTabs);
   const [navOpen, setNavOpen] = useState(true);
@@ -82,9 +84,9 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   const [aiOpen, setAiOpen] = useState(false);
   const [aiPending, setAiPending] = useState<string | null>(null);
   const [aiFocus, setAiFocus] = useState<AskAiFocus | null>(null);
-  const [readIn, setReadIn] = useState<{ initial: { evidenceId: string; title: string } | null } | null>(null);
   const [dropped, setDropped] = useState<string[] | null>(null);
   const [sheet, setSheet] = useState<"reports" | "export" | null>(null);
+  const [readIn, setReadIn] = useState<{ doc: { evidenceId: string; title: string } | null } | null>(null);
 
   const capabilities = detail?.capabilities;
   const can = useCallback((name: string) => capabilities?.includes(name) ?? false, [capabilities]);
@@ -141,8 +143,6 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   });
 
   useEffect(() => rememberOpenedCase(matterId), [matterId]);
-  // The window's upload queue dies with it, so closing with uploads still running asks first.
-  useUploadCloseGuard();
 
   const caseName = detail?.name ?? "";
   useEffect(() => {
@@ -156,24 +156,26 @@ export function CaseWindow({ matterId }: { matterId: string }) {
 
   useEffect(() => readInAvailable.set(readInOk), [readInOk]);
 
-  // Read-in requests are consumed at once; the dialog itself opens only when reading in is allowed.
+  // Read-in requests are consumed at once; the dialog opens only when reading in is allowed.
   const request = useStore(readInRequest);
+  const readInNow = useRef(readInOk);
+  readInNow.current = readInOk;
   useEffect(() => {
     if (request === null) return;
     readInRequest.set(null);
-    if (readInOk) setReadIn(request === "choose" ? { initial: null } : { initial: request });
-  }, [request]); // eslint-disable-line react-hooks/exhaustive-deps
+    if (readInNow.current) setReadIn({ doc: request === "choose" ? null : request });
+  }, [request]);
 
   useActivityPing(matterId, active?.title ?? null, can("time.record"));
 
   const dragging = useFileDrop((paths) => setDropped(paths), canUpload);
 
-  const toggleAi = () => {
-    if (aiOpen) {
-      setAiOpen(false);
-      setAiFocus(null);
-    } else setAiOpen(true);
+  // Closing the panel forgets the focus an area asked about.
+  const closeAi = () => {
+    setAiOpen(false);
+    setAiFocus(null);
   };
+  const toggleAi = () => (aiOpen ? closeAi() : setAiOpen(true));
 
   useMenuCommand((id) => {
     switch (id) {
@@ -195,7 +197,7 @@ export function CaseWindow({ matterId }: { matterId: string }) {
         if (detail) setSheet("export");
         return;
       case "file.read_in":
-        if (readInOk) setReadIn({ initial: null });
+        if (readInOk) setReadIn({ doc: null });
         return;
       case "file.print":
         void printWindow();
@@ -312,8 +314,13 @@ export function CaseWindow({ matterId }: { matterId: string }) {
           <TabBodies state={tabs} contexts={tabContexts} />
         </main>
         {aiOpen && aiOffered && (
-          // TODO: the Ask AI panel mounts here once its module exists.
-          <aside className="ai-panel" aria-label="Ask AI" data-focus={(aiFocus ?? focusOfTab(active))?.label} data-pending={aiPending ?? undefined} />
+          <AskAiPanel
+            ctx={contexts.of("ai")}
+            focus={aiFocus ?? focusOfTab(active)}
+            pending={aiPending}
+            onPendingUsed={() => setAiPending(null)}
+            onClose={closeAi}
+          />
         )}
       </div>
       <StatusBar
@@ -350,18 +357,18 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       )}
       {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
       {dragging && <DropOverlay />}
+      {dropped && <AddToEvidenceDialog matterId={matterId} files={dropped} onClose={() => setDropped(null)} />}
+      {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
+      {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       {readIn && (
         <ReadInDialog
           matterId={matterId}
-          initial={readIn.initial}
+          initial={readIn.doc}
           rows={evidence.data?.items ?? []}
           canUpload={canUpload}
           onClose={() => setReadIn(null)}
         />
       )}
-      {dropped && <AddToEvidenceDialog matterId={matterId} files={dropped} onClose={() => setDropped(null)} />}
-      {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
-      {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
       <Notices />
       <IdleWatch />
     </div>
