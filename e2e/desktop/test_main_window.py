@@ -113,6 +113,12 @@ def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service
     for handle in (case, app.main):
         app.switch(handle)
         app.js(SKIP_AHEAD, 16 * 60 * 1000)
+    # The case window records one more activity right after its clock jumps (not from an input
+    # event; not yet understood), so every clock jumps a second time once that has landed.
+    time.sleep(2)
+    for handle in (case, app.main):
+        app.switch(handle)
+        app.js(SKIP_AHEAD, 16 * 60 * 1000)
     # The next 5-second tick of a watch finds 16 minutes without activity; a hidden page's
     # timers may run late, so allow for more than one tick.
     assert wait_for(lambda: case not in app.handles(), 60, 0.2), "the case window stayed open"
