@@ -114,7 +114,7 @@ std::string number_text(double v) {
 std::string generate(const Json &app, const Json &capability, const std::string &script_hash) {
   std::ostringstream out;
   out << "// Generated from config/ by tools/gen_context.cpp. Do not edit.\n"
-      << "#include \"app/context.hpp\"\n\n"
+      << "#include \"base/context.hpp\"\n\n"
       << "extern const ozt::app::AssetEntry kOztAssets[];\n"
       << "extern const std::size_t kOztAssetCount;\n\n"
       << "namespace ozt::app {\n\n"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/context.hpp"
+#include "base/context.hpp"
 #include "server/origin.hpp"
 
 namespace ozt::app {

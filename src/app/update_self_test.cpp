@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/update_text.hpp"
+#include "update/update_text.hpp"
 
 namespace ozt::app {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::app {
 

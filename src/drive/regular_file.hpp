@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/app_error.hpp"
-#include "app/shell.hpp"
+#include "base/app_error.hpp"
+#include "base/shell.hpp"
 #include "drive/posix_file.hpp"
 
 namespace ozt::drive {

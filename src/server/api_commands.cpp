@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/session_dir.hpp"
-#include "app/shell.hpp"
+#include "base/session_dir.hpp"
+#include "base/shell.hpp"
 #include "server/commands.hpp"
 #include "server/http.hpp"
 #include "server/origin.hpp"

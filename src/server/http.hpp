@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_error.hpp"
+#include "base/app_error.hpp"
 #include "support/json.hpp"
 
 namespace ozt::server {

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "app/context.hpp"
+#include "base/context.hpp"
 #include "app/default_server.hpp"
 #include "server/auth_state.hpp"
 #include "support/scoped_env.hpp"

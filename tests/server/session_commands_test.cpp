@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "server/commands.hpp"
 #include "server/session_fixture.hpp"
 #include "server/tokens.hpp"

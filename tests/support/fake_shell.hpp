@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/call.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/shell.hpp"
 #include "drive/scope.hpp"
 #include "server/auth_state.hpp"
 #include "server/memory_keychain.hpp"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "platform/gtk/menu.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/web_view.hpp"

@@ -9,9 +9,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/call.hpp"
-#include "app/context.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/context.hpp"
+#include "base/shell.hpp"
 #include "app/windows.hpp"
 #include "drive/scope.hpp"
 #include "platform/gtk/gobject.hpp"

@@ -11,15 +11,15 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "app/context.hpp"
+#include "base/context.hpp"
 #include "app/dispatch.hpp"
 #include "app/run_event.hpp"
 #include "app/setup.hpp"
-#include "app/update_settings.hpp"
+#include "update/update_settings.hpp"
 #include "app/windows.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/shell_ops.hpp"
-#include "platform/updater.hpp"
+#include "platform/gtk/update_ops.hpp"
 
 namespace ozt::app {
 namespace {

@@ -10,7 +10,7 @@
 #include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 
-#include "app/context_assets.hpp"
+#include "base/context_assets.hpp"
 #include "platform/byte_range.hpp"
 #include "platform/gtk/gobject.hpp"
 #include "platform/gtk/gtk_shell.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/call.hpp"
+#include "base/call.hpp"
 #include "support/json.hpp"
 
 namespace ozt::platform::gtk {

@@ -1,8 +1,8 @@
-#include "app/update_manifest.hpp"
+#include "update/update_manifest.hpp"
 
 #include <gtest/gtest.h>
 
-#include "app/update_text.hpp"
+#include "update/update_text.hpp"
 
 namespace ozt::app {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/update_manifest.hpp"
-#include "app/update_signature.hpp"
+#include "update/update_manifest.hpp"
+#include "update/update_signature.hpp"
 
 namespace ozt::app {
 

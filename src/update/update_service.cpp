@@ -1,4 +1,4 @@
-#include "app/update_service.hpp"
+#include "update/update_service.hpp"
 
 namespace ozt::app {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/update_facility.hpp"
+#include "update/update_facility.hpp"
 #include "support/json.hpp"
 
 namespace ozt::app {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/update_facility.hpp"
+#include "update/update_facility.hpp"
 
 namespace ozt::app {
 

@@ -1,4 +1,4 @@
-#include "app/update_facility.hpp"
+#include "update/update_facility.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 
 #include <curl/curl.h>
 
-#include "app/app_error.hpp"
-#include "app/update_text.hpp"
+#include "base/app_error.hpp"
+#include "update/update_text.hpp"
 
 namespace ozt::app {
 

@@ -1,4 +1,4 @@
-#include "app/update_manifest.hpp"
+#include "update/update_manifest.hpp"
 
 #include <charconv>
 

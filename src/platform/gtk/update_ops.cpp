@@ -1,10 +1,10 @@
-#include "platform/updater.hpp"
+#include "platform/gtk/update_ops.hpp"
 
 #include <chrono>
 #include <memory>
 
-#include "app/update_service.hpp"
-#include "app/update_settings.hpp"
+#include "update/update_service.hpp"
+#include "update/update_settings.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/shell_ops.hpp"
 #include "support/task_pool.hpp"

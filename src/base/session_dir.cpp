@@ -1,4 +1,4 @@
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 
 #include <cstdlib>
 #include <sys/stat.h>

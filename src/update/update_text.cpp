@@ -1,4 +1,4 @@
-#include "app/update_text.hpp"
+#include "update/update_text.hpp"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/setup.hpp"
-#include "app/update_service.hpp"
+#include "update/update_service.hpp"
 #include "support/fake_shell.hpp"
 #include "update_fixture.hpp"
 

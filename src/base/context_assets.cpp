@@ -1,4 +1,4 @@
-#include "app/context_assets.hpp"
+#include "base/context_assets.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "app/update_settings.hpp"
+#include "update/update_settings.hpp"
 
 #include <system_error>
 
-#include "app/context.hpp"
+#include "base/context.hpp"
 #include "server/http.hpp"
 
 namespace ozt::app {

@@ -1,4 +1,4 @@
-#include "app/update_signature.hpp"
+#include "update/update_signature.hpp"
 
 #include <algorithm>
 #include <cstring>

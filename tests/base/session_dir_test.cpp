@@ -1,4 +1,4 @@
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 
 #include <gtest/gtest.h>
 

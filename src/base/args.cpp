@@ -1,4 +1,4 @@
-#include "app/call.hpp"
+#include "base/call.hpp"
 
 #include <sstream>
 

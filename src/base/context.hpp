@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/context_assets.hpp"
-#include "app/shell.hpp"
+#include "base/context_assets.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::app {
 
