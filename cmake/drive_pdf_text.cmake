@@ -2,4 +2,4 @@
 # there; every target that links the core builds it first.
 add_executable(brivel-ozt-pdf-text src/drive/pdf_child/pdf_text_main.cpp)
 target_link_libraries(brivel-ozt-pdf-text PRIVATE PkgConfig::POPPLER)
-add_dependencies(ozt_core brivel-ozt-pdf-text)
+add_dependencies(ozt_drive brivel-ozt-pdf-text)

@@ -304,10 +304,6 @@ std::optional<Reply> run_guarded(const Command &command, Shell &shell, const Cal
 
 } // namespace
 
-std::string command_not_found(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
-}
-
 bool is_command(std::string_view name) { return find_command(name) != nullptr; }
 
 bool dispatch_command(Shell &shell, Call call) {

@@ -13,9 +13,6 @@ namespace ozt::app {
 // with `command_not_found`.
 [[nodiscard]] bool dispatch_command(Shell &shell, Call call);
 
-// "Command <name> not found".
-std::string command_not_found(std::string_view name);
-
 // Whether `name` is one of the 29 commands (matched by length, then byte for byte).
 bool is_command(std::string_view name);
 

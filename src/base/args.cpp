@@ -131,4 +131,8 @@ std::expected<std::vector<std::uint8_t>, std::string> ArgReader::bytes(const cha
   return out;
 }
 
+std::string command_not_found(std::string_view name) {
+  return "Command " + std::string(name) + " not found";
+}
+
 } // namespace ozt::app

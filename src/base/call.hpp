@@ -63,6 +63,9 @@ private:
 // An argument failure: "invalid args `<key>` for command `<command>`: <reason>".
 std::string arg_failure(std::string_view command, std::string_view key, std::string_view reason);
 
+// The shell's answer to a call of no command: "Command <name> not found".
+std::string command_not_found(std::string_view name);
+
 // The JSON reader's description of a value that is not the type expected, e.g.
 // "invalid type: integer `5`, expected a string".
 std::string type_mismatch(const Json &value, const char *expected);

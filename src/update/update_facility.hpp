@@ -78,9 +78,4 @@ private:
   SemVer current_;
 };
 
-// Writes `data` to a sibling of `target` named with the extension "partial", gives it the
-// target's permission bits (0755 for a new file), flushes it and renames it over `target`.
-[[nodiscard]] std::expected<void, std::string> replace_file(const std::filesystem::path &target,
-                                                            std::string_view data);
-
 } // namespace ozt::app

@@ -10,8 +10,4 @@ namespace ozt::app {
 // agent, and its own executable as the file an update replaces.
 UpdateSettings compiled_update_settings();
 
-// The running program's file as it was at the first call. Call it at start: once an update
-// has replaced the file, the process's own link names the deleted old one.
-const std::filesystem::path &installed_program_path();
-
 } // namespace ozt::app

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
-#include "app/default_server.hpp"
-#include "app/dispatch.hpp"
+#include "base/call.hpp"
+#include "server/default_server.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/shell_ops.hpp"
@@ -277,7 +277,7 @@ void install_bridge(GtkShell &shell, ShellWindow &window) {
     return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
   };
   const std::string source = "(" + std::string(kBridgeScript) + ")(" + json_text(window.label) +
-                             ", " + json_text(app::default_server()) + ");";
+                             ", " + json_text(server::default_server()) + ");";
   const std::string app_pages = std::string(kAppOrigin) + "/*";
   const char *allow[] = {app_pages.c_str(), nullptr};
   WebKitUserScript *script = webkit_user_script_new(

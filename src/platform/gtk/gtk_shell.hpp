@@ -12,24 +12,13 @@
 #include "base/call.hpp"
 #include "base/context.hpp"
 #include "base/shell.hpp"
-#include "app/windows.hpp"
 #include "drive/scope.hpp"
+#include "platform/gtk/desktop.hpp"
 #include "platform/gtk/gobject.hpp"
 #include "platform/keychain_secret.hpp"
 #include "server/auth_state.hpp"
 
 namespace ozt::platform::gtk {
-
-// What `run` installs on the shell before building it.
-struct ShellHandlers {
-  std::function<std::expected<void, std::string>(app::Shell &)> setup;
-  std::function<bool(app::Shell &, const std::string &, app::WindowEvent)> window_event;
-  std::function<bool(app::Shell &, app::Call)> command;
-};
-
-struct ShellOptions {
-  bool automation = false; // let WebKitWebDriver drive the windows
-};
 
 class GtkShell;
 

@@ -7,6 +7,7 @@
 #include "update/update_settings.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/shell_ops.hpp"
+#include "platform/program_file.hpp"
 #include "support/task_pool.hpp"
 
 namespace ozt::platform {
@@ -52,7 +53,7 @@ private:
 } // namespace
 
 void register_update_ops() {
-  (void)app::installed_program_path(); // before any update can replace the file
+  (void)installed_program_path(); // before any update can replace the file
   gtk::register_shell_op("update.check", [](ShellOpCall call) {
     // A task that cannot start drops its reply, which the bridge then answers as dropped.
     (void)support::task_pool().submit([reply = std::move(call.reply)] {

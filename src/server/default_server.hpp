@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace ozt::app {
+namespace ozt::server {
 
 // The environment variable that names another default server for a run (a local trial service).
 inline constexpr const char *kServerVariable = "OZT_SERVER";
@@ -11,4 +11,4 @@ inline constexpr const char *kServerVariable = "OZT_SERVER";
 // a valid server address, else the compiled-in one. Both the page and `open_web` use it.
 std::string default_server();
 
-} // namespace ozt::app
+} // namespace ozt::server

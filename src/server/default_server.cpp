@@ -1,11 +1,11 @@
-#include "app/default_server.hpp"
+#include "server/default_server.hpp"
 
 #include <cstdlib>
 
 #include "base/context.hpp"
 #include "server/origin.hpp"
 
-namespace ozt::app {
+namespace ozt::server {
 
 std::string default_server() {
   // An address the sign-in would refuse (plain http to another host, no scheme) is ignored
@@ -17,4 +17,4 @@ std::string default_server() {
   return compiled_default_server();
 }
 
-} // namespace ozt::app
+} // namespace ozt::server
