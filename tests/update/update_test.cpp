@@ -67,6 +67,7 @@ protected:
   std::string self_test(UpdateSettings s) {
     FakeShell shell;
     update_self_test(shell, outcome().string(), std::move(s));
+    shell.run_main_queue();
     EXPECT_EQ(shell.exit_status, 0);
     return fs::exists(outcome()) ? read_all(outcome()) : "<no file>";
   }
@@ -228,6 +229,7 @@ TEST_F(UpdateTest, StillExitsWhenTheOutcomeCannotBeWritten) {
     SCOPED_TRACE(path);
     FakeShell shell;
     update_self_test(shell, path, settings());
+    shell.run_main_queue();
     EXPECT_EQ(shell.exit_status, 0);
   }
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
@@ -241,9 +243,8 @@ TEST_F(UpdateTest, SetupStartsTheSelfTestWhenTheVariableIsPresentEvenEmpty) {
   ::unsetenv("ZR_UPDATE_SELFTEST");
   ASSERT_TRUE(setup.has_value());
   EXPECT_FALSE(shell.menu.empty()) << "setup goes on without waiting for the self-test";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!shell.exit_status && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The self-test asks the main thread to exit once it is done.
+  EXPECT_TRUE(shell.run_main_until([&] { return shell.exit_status.has_value(); }));
   EXPECT_EQ(shell.exit_status, 0);
 }
 
