@@ -8,6 +8,8 @@
 
 #include <brotli/encode.h>
 
+#include "support/test_files.hpp"
+
 namespace ozt::app {
 namespace {
 
@@ -61,8 +63,9 @@ TEST(AssetTable, LooksUpByExactKeyAndDecompressesEachTime) {
       {"/index.html", reinterpret_cast<const unsigned char *>(page.data()), page.size()},
   };
   const AssetTable table(entries);
-  EXPECT_EQ(table.get("/index.html"), std::optional<std::string>("<html></html>"));
-  EXPECT_EQ(table.get("/index.html"), table.get("/index.html"));
+  // Nothing is used up by a lookup: the second gives the page again.
+  for (int lookup = 0; lookup < 2; ++lookup)
+    EXPECT_EQ(table.get("/index.html"), std::optional<std::string>("<html></html>")) << lookup;
   EXPECT_EQ(table.get("/a.js"), std::nullopt);
   for (const char *missing : {"index.html", "/index.htm", "/INDEX.HTML", "/index.html/", "", "/"})
     EXPECT_EQ(table.get(missing), std::nullopt) << missing;
@@ -94,7 +97,7 @@ TEST(CompiledContext, EmbedsTheBuiltPageAsItStandsOnDisk) {
 TEST(CompiledContext, HoldsTheIdentityAndTheDeclaredMainWindow) {
   const auto c = make_app_context();
   EXPECT_EQ(c.identity.product_name, "Brivel OZT");
-  EXPECT_EQ(c.identity.version, "0.1.34");
+  EXPECT_EQ(c.identity.version, testing::configured_version());
   EXPECT_EQ(c.identity.identifier, "ved.udazidori.varazav");
   EXPECT_EQ(c.package.package_name, "brivel-ozt");
   EXPECT_EQ(c.package.description, "Brivel OZT for Mac and Windows");
