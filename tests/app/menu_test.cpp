@@ -67,9 +67,10 @@ TEST(BuildMenu, HoldsThirtyDistinctItemsAndNoKeyTwice) {
     EXPECT_NE(item.id.find('.'), std::string::npos);
     EXPECT_FALSE(item.text.empty());
     EXPECT_EQ(item.accelerator.find("Cmd"), std::string::npos); // resolved for this desktop
-    if (!item.accelerator.empty())
+    if (!item.accelerator.empty()) { // braced: the gtest macros hide an else
       EXPECT_TRUE(by_key.emplace(item.accelerator, item.id).second)
           << item.accelerator << " also fires " << by_key[item.accelerator];
+    }
   }
   for (const char *native : {"file.cases", "file.new_case", "app.preferences", "help.guide"})
     EXPECT_TRUE(ids.contains(native)) << native;
