@@ -1,7 +1,7 @@
 #include "app/web_launcher.hpp"
 
-#include "server/default_server.hpp"
 #include "server/auth_state.hpp"
+#include "server/default_server.hpp"
 #include "server/sign_in.hpp"
 
 namespace ozt::app {

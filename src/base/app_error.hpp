@@ -12,9 +12,9 @@ namespace ozt::app {
 
 // The one failure value of the native commands. The web interface shows `message` unchanged.
 struct AppError {
-  std::uint16_t status = 0;    // the service's HTTP status where one applies, else 0
-  std::string code;            // snake_case machine word
-  std::string message;         // a sentence for the user
+  std::uint16_t status = 0;         // the service's HTTP status where one applies, else 0
+  std::string code;                 // snake_case machine word
+  std::string message;              // a sentence for the user
   std::optional<Json> duplicate_of; // set only from a service answer whose code is "duplicate"
 
   // `AppError::new`: copies both texts; no duplicateOf.

@@ -117,9 +117,9 @@ std::expected<std::vector<std::uint8_t>, std::string> ArgReader::bytes(const cha
   out.reserve(v->size());
   for (const auto &item : *v) {
     if (item.is_number_unsigned() || item.is_number_integer()) {
-      const bool fits = item.is_number_unsigned() ? item.get<std::uint64_t>() <= 255
-                                                  : item.get<std::int64_t>() >= 0 &&
-                                                        item.get<std::int64_t>() <= 255;
+      const bool fits = item.is_number_unsigned()
+                            ? item.get<std::uint64_t>() <= 255
+                            : item.get<std::int64_t>() >= 0 && item.get<std::int64_t>() <= 255;
       if (!fits)
         return std::unexpected(
             failure(key, "invalid value: integer `" + item.dump() + "`, expected u8"));

@@ -18,8 +18,9 @@ struct DecoderDeleter {
 } // namespace
 
 const AssetEntry *AssetTable::find(std::string_view key) const {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [](const AssetEntry &e, std::string_view k) { return e.key < k; });
+  const auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), key,
+                       [](const AssetEntry &e, std::string_view k) { return e.key < k; });
   if (it == entries_.end() || it->key != key)
     return nullptr;
   return &*it;

@@ -14,7 +14,7 @@ class Scope;
 namespace ozt::server {
 class AuthState;
 class Keychain;
-}
+} // namespace ozt::server
 
 namespace ozt::app {
 
@@ -34,9 +34,9 @@ struct WindowSpec {
 struct MenuItem {
   enum class Kind { Custom, Standard, Separator, Submenu };
   Kind kind = Kind::Custom;
-  std::string id;          // Custom: the id sent with the "menu" event; Standard: the kind
-  std::string text;        // Custom and Submenu
-  std::string accelerator; // Custom; empty for none
+  std::string id;              // Custom: the id sent with the "menu" event; Standard: the kind
+  std::string text;            // Custom and Submenu
+  std::string accelerator;     // Custom; empty for none
   std::vector<MenuItem> items; // Submenu
 };
 

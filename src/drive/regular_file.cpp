@@ -17,7 +17,6 @@ public:
   std::string message(int) const override { return "That isn't a file."; }
 };
 
-
 // Turns a bare reference into a descriptor for I/O on the very same file, once it is known to
 // be a regular one.
 std::expected<Fd, std::error_code> reopen_regular(const Fd &bare, int access) {
@@ -64,8 +63,8 @@ std::expected<Fd, std::error_code> open_regular_for_writing(int dir, const std::
     if (errno != ENOENT)
       return std::unexpected(last_error());
     // O_EXCL refuses whatever appeared meanwhile, a link too: then it is looked at again.
-    Fd made{::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     mode)};
+    Fd made{
+        ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)};
     if (made.fd >= 0)
       return made;
     if (errno != EEXIST)
@@ -98,9 +97,8 @@ std::optional<std::string> opened_path(int fd) {
   return std::string(target.data(), static_cast<std::size_t>(n));
 }
 
-std::expected<Fd, app::AppError> open_chosen_file(app::Shell &shell,
-                                                  const std::filesystem::path &path,
-                                                  std::string_view code) {
+std::expected<Fd, app::AppError>
+open_chosen_file(app::Shell &shell, const std::filesystem::path &path, std::string_view code) {
   auto file = open_regular_file(path);
   if (!file && (file.error() == std::errc::is_a_directory || file.error() == not_a_regular_file()))
     return std::unexpected(app::AppError::make(0, code, "That isn't a file."));

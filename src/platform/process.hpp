@@ -15,7 +15,7 @@ void prepare_process();
 // Runs `fn` on a thread of its own with a stack of `stack_bytes` and waits for it. Fails with the
 // system's text when such a thread cannot start.
 [[nodiscard]] std::expected<void, std::string> run_with_stack(std::size_t stack_bytes,
-                                                             const std::function<void()> &fn);
+                                                              const std::function<void()> &fn);
 
 // Replaces the process with `program` and the same arguments; returns only on failure, having
 // said why on standard error.

@@ -48,9 +48,9 @@ private:
   std::condition_variable wake_;
   std::condition_variable ended_;
   std::deque<std::function<void()>> queue_; // guarded by mu_
-  std::size_t threads_ = 0;                  // guarded by mu_
-  std::size_t idle_ = 0;                     // guarded by mu_
-  bool stopping_ = false;                    // guarded by mu_
+  std::size_t threads_ = 0;                 // guarded by mu_
+  std::size_t idle_ = 0;                    // guarded by mu_
+  bool stopping_ = false;                   // guarded by mu_
 };
 
 // The runtime's worker pool, on which task commands run. Lives for the whole process.
@@ -84,8 +84,8 @@ auto run_blocking(F fn) -> std::expected<std::invoke_result_t<F &>, TaskFailure>
         promise.set_value(Out{fn()});
       }
     } catch (const std::exception &e) {
-      promise.set_value(std::unexpected(TaskFailure{std::string("task panicked with message \"") +
-                                                    e.what() + "\""}));
+      promise.set_value(std::unexpected(
+          TaskFailure{std::string("task panicked with message \"") + e.what() + "\""}));
     } catch (...) {
       promise.set_value(std::unexpected(TaskFailure{"task panicked"}));
     }

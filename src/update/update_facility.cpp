@@ -101,7 +101,6 @@ std::expected<Answer, UpdateError> http_get(const UpdateSettings &settings, cons
   return answer;
 }
 
-
 } // namespace
 
 std::string UpdateError::diagnostic() const {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "update/update_facility.hpp"
 #include "support/json.hpp"
+#include "update/update_facility.hpp"
 
 namespace ozt::app {
 

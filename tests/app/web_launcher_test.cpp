@@ -5,10 +5,10 @@
 #include <future>
 
 #include "base/context.hpp"
-#include "server/default_server.hpp"
 #include "server/auth_state.hpp"
-#include "support/scoped_env.hpp"
+#include "server/default_server.hpp"
 #include "support/fake_shell.hpp"
+#include "support/scoped_env.hpp"
 
 namespace ozt::app {
 namespace {

@@ -7,8 +7,9 @@ namespace {
 
 TEST(AppErrorJson, LeavesDuplicateOfOutUnlessSetAndKeepsANullOne) {
   const auto plain = AppError::make(404, "missing", "The file isn't in the case folder any more.");
-  EXPECT_EQ(plain.to_json().dump(),
-            R"({"status":404,"code":"missing","message":"The file isn't in the case folder any more."})");
+  EXPECT_EQ(
+      plain.to_json().dump(),
+      R"({"status":404,"code":"missing","message":"The file isn't in the case folder any more."})");
 
   auto with_null = AppError::make(409, "duplicate", "Already there.");
   with_null.duplicate_of = Json(nullptr);
@@ -22,7 +23,8 @@ TEST(AppErrorJson, LeavesDuplicateOfOutUnlessSetAndKeepsANullOne) {
 }
 
 TEST(AppErrorText, OperatingSystemErrorsCarryTheirNumber) {
-  const auto error = AppError::from_display("file", std::make_error_code(std::errc::no_such_file_or_directory));
+  const auto error =
+      AppError::from_display("file", std::make_error_code(std::errc::no_such_file_or_directory));
   EXPECT_EQ(error.status, 0);
   EXPECT_EQ(error.code, "file");
   EXPECT_EQ(error.message, "No such file or directory (os error 2)");
@@ -38,7 +40,8 @@ TEST(AppErrorText, PdfAndZipFailuresUseTheReadersWords) {
       {AppError::from_pdf_error(AppError::PdfErrorKind::Pdf, "bad xref"), "PDF error: bad xref"},
       {AppError::from_pdf_error(AppError::PdfErrorKind::Io, "short read"), "IO error: short read"},
       {AppError::from_pdf_error(AppError::PdfErrorKind::Format, "x"), "Formating error: x"},
-      {AppError::from_zip_error(AppError::ZipErrorKind::Io, "broken pipe"), "i/o error: broken pipe"},
+      {AppError::from_zip_error(AppError::ZipErrorKind::Io, "broken pipe"),
+       "i/o error: broken pipe"},
       {AppError::from_zip_error(AppError::ZipErrorKind::InvalidArchive, "no end record"),
        "invalid Zip archive: no end record"},
       {AppError::from_zip_error(AppError::ZipErrorKind::UnsupportedArchive, "encrypted"),

@@ -106,9 +106,9 @@ TEST(CompiledContext, HoldsTheIdentityAndTheDeclaredMainWindow) {
   EXPECT_EQ(main.spec.label, "main");
   EXPECT_EQ(main.spec.url, "index.html");
   EXPECT_EQ(main.spec.title, "Brivel OZT");
-  EXPECT_EQ((std::array{main.spec.width, main.spec.height, main.spec.min_width,
-                        main.spec.min_height}),
-            (std::array{880.0, 600.0, 720.0, 480.0}));
+  EXPECT_EQ(
+      (std::array{main.spec.width, main.spec.height, main.spec.min_width, main.spec.min_height}),
+      (std::array{880.0, 600.0, 720.0, 480.0}));
   EXPECT_FALSE(main.file_drops);
   EXPECT_TRUE(main.create);
   ASSERT_EQ(c.updater.endpoints.size(), 1u);
@@ -136,9 +136,9 @@ TEST(CompiledContext, CapabilityCoversTheFiveWindowFamiliesAndNeverQuitting) {
     const char *label;
     bool applies;
   } labels[] = {
-      {"main", true},      {"prefs", true},      {"newcase", true},  {"case-m1", true},
-      {"case-", true},     {"item-m-k-i", true}, {"main2", false},   {"xmain", false},
-      {"case", false},     {"items-1", false},   {"", false},        {"Prefs", false},
+      {"main", true},  {"prefs", true},      {"newcase", true}, {"case-m1", true},
+      {"case-", true}, {"item-m-k-i", true}, {"main2", false},  {"xmain", false},
+      {"case", false}, {"items-1", false},   {"", false},       {"Prefs", false},
   };
   for (const auto &l : labels)
     EXPECT_EQ(cap.applies_to(l.label), l.applies) << l.label;

@@ -15,8 +15,8 @@ protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
       GTEST_SKIP() << "needs a display (scripts/test gives one)";
-    shell.emplace(app::make_app_context(), ShellHandlers{},
-                  std::make_unique<server::AuthState>(), ShellOptions{});
+    shell.emplace(app::make_app_context(), ShellHandlers{}, std::make_unique<server::AuthState>(),
+                  ShellOptions{});
     register_dialog_ops();
   }
 

@@ -115,8 +115,7 @@ void FakeShell::run_on_main(std::function<void()> fn) {
   emitted_.notify_all();
 }
 
-bool FakeShell::run_main_until(const std::function<bool()> &done,
-                               std::chrono::milliseconds limit) {
+bool FakeShell::run_main_until(const std::function<bool()> &done, std::chrono::milliseconds limit) {
   expect_main_thread("run_main_until");
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
@@ -126,9 +125,10 @@ bool FakeShell::run_main_until(const std::function<bool()> &done,
     {
       std::unique_lock lock(mu_);
       // Woken by a queued closure or an event; a short wait also notices other state changing.
-      emitted_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() +
-                                                       std::chrono::milliseconds(10)),
-                          [&] { return !main_queue_.empty(); });
+      emitted_.wait_until(
+          lock,
+          std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)),
+          [&] { return !main_queue_.empty(); });
       if (!main_queue_.empty()) {
         next = std::move(main_queue_.front());
         main_queue_.pop_front();
@@ -197,9 +197,8 @@ bool FakeShell::wait_for_events(const std::string &name, std::size_t count,
                                 std::chrono::milliseconds limit) const {
   std::unique_lock lock(mu_);
   return emitted_.wait_for(lock, limit, [&] {
-    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [&](auto &e) {
-             return e.name == name;
-           })) >= count;
+    return static_cast<std::size_t>(std::count_if(
+               events_.begin(), events_.end(), [&](auto &e) { return e.name == name; })) >= count;
   });
 }
 
@@ -228,8 +227,7 @@ std::vector<app::Reply> Answers::all() const {
   return replies_;
 }
 
-app::Call call_of(const std::string &name, Json args, Answers &answers,
-                  const std::string &window) {
+app::Call call_of(const std::string &name, Json args, Answers &answers, const std::string &window) {
   return app::Call{name, std::move(args), false, window, answers.sink()};
 }
 

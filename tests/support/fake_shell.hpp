@@ -61,7 +61,7 @@ public:
 
   // Test controls and records.
   std::map<std::string, Window> windows; // guarded by mu_ when tasks run
-  std::optional<std::string> fail_build;  // next build_window fails with this text
+  std::optional<std::string> fail_build; // next build_window fails with this text
   std::optional<std::string> fail_launch;
   std::vector<std::string> launched;
   // Called with every launched target after it is recorded, outside the shell's lock: a test's
@@ -99,7 +99,7 @@ private:
   const std::thread::id main_thread_ = std::this_thread::get_id();
   mutable std::mutex mu_;
   mutable std::condition_variable emitted_;
-  std::vector<Event> events_;                   // guarded by mu_
+  std::vector<Event> events_;                    // guarded by mu_
   std::deque<std::function<void()>> main_queue_; // guarded by mu_
   drive::Scope scope_;
   server::AuthState auth_;

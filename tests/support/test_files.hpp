@@ -29,8 +29,8 @@ inline std::string read_all(const std::filesystem::path &path) {
 
 // The program's version as the configuration gives it, which every other place must follow.
 inline std::string configured_version() {
-  const auto config = nlohmann::json::parse(read_all(std::string(OZT_SOURCE_DIR) + "/config/app.json"),
-                                            nullptr, false);
+  const auto config = nlohmann::json::parse(
+      read_all(std::string(OZT_SOURCE_DIR) + "/config/app.json"), nullptr, false);
   return config.is_object() && config.contains("version") && config["version"].is_string()
              ? config["version"].get<std::string>()
              : "<no version in config/app.json>";

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app/setup.hpp"
-#include "update/update_service.hpp"
 #include "support/fake_shell.hpp"
+#include "update/update_service.hpp"
 #include "update_fixture.hpp"
 
 namespace ozt::app {

@@ -7,10 +7,10 @@
 #include <webkit2/webkit2.h>
 
 #include "base/call.hpp"
-#include "server/default_server.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/shell_ops.hpp"
+#include "server/default_server.hpp"
 #include "support/bounded_json.hpp"
 
 #include "bridge_script.inc"
@@ -118,10 +118,11 @@ std::string envelope(const app::Reply &reply, std::size_t limit) {
   if (text.size() <= limit)
     return text;
   std::string().swap(text);
-  return envelope(app::Reply{false, app::AppError::make(0, "too_large",
-                                                        "The answer is too large for the window.")
-                                        .to_json()},
-                  SIZE_MAX);
+  return envelope(
+      app::Reply{
+          false,
+          app::AppError::make(0, "too_large", "The answer is too large for the window.").to_json()},
+      SIZE_MAX);
 }
 
 void write_json_string(std::string &out, std::string_view text) {
@@ -147,11 +148,21 @@ void write_json_string(std::string &out, std::string_view text) {
     if (c < 0x80) {
       out += '\\';
       switch (c) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '\n': out += 'n'; break;
-      case '\r': out += 'r'; break;
-      case '\t': out += 't'; break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '\n':
+        out += 'n';
+        break;
+      case '\r':
+        out += 'r';
+        break;
+      case '\t':
+        out += 't';
+        break;
       default:
         out += "u00";
         out += kHex[c >> 4];
@@ -280,9 +291,9 @@ void install_bridge(GtkShell &shell, ShellWindow &window) {
                              ", " + json_text(server::default_server()) + ");";
   const std::string app_pages = std::string(kAppOrigin) + "/*";
   const char *allow[] = {app_pages.c_str(), nullptr};
-  WebKitUserScript *script = webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  WebKitUserScript *script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "ipc", nullptr);

@@ -143,13 +143,13 @@ void choose(ShellOpCall &call, GtkFileChooserAction action, bool multiple, const
   apply_default_path(chooser, text(call.args, "defaultPath"), saving);
   add_filters(chooser, call.args);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
-  auto *pending = new PendingChoice{call.shell, call.reply,
-                                    action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, multiple,
-                                    native, call.caller.window};
+  auto *pending =
+      new PendingChoice{call.shell, call.reply, action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                        multiple,   native,     call.caller.window};
   g_signal_connect(native, "response", G_CALLBACK(on_chosen), pending);
   if (pending->parent)
-    pending->parent_gone = g_signal_connect(pending->parent, "destroy",
-                                            G_CALLBACK(on_choice_parent_gone), pending);
+    pending->parent_gone =
+        g_signal_connect(pending->parent, "destroy", G_CALLBACK(on_choice_parent_gone), pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 
@@ -184,12 +184,14 @@ void message(ShellOpCall &call, bool asks) {
                               : kind == "error" ? GTK_MESSAGE_ERROR
                               : asks            ? GTK_MESSAGE_QUESTION
                                                 : GTK_MESSAGE_INFO;
-  GtkWidget *dialog = gtk_message_dialog_new(call.caller.window, GTK_DIALOG_MODAL,
-                                             type, GTK_BUTTONS_NONE, "%s", body->c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog),
-                       text(call.args, "title").value_or(call.shell.context().package.name).c_str());
+  GtkWidget *dialog = gtk_message_dialog_new(call.caller.window, GTK_DIALOG_MODAL, type,
+                                             GTK_BUTTONS_NONE, "%s", body->c_str());
+  gtk_window_set_title(
+      GTK_WINDOW(dialog),
+      text(call.args, "title").value_or(call.shell.context().package.name).c_str());
   if (asks)
-    gtk_dialog_add_button(GTK_DIALOG(dialog), text(call.args, "cancelLabel").value_or("Cancel").c_str(),
+    gtk_dialog_add_button(GTK_DIALOG(dialog),
+                          text(call.args, "cancelLabel").value_or("Cancel").c_str(),
                           GTK_RESPONSE_CANCEL);
   gtk_dialog_add_button(GTK_DIALOG(dialog), text(call.args, "okLabel").value_or("OK").c_str(),
                         GTK_RESPONSE_OK);
@@ -211,8 +213,7 @@ void message(ShellOpCall &call, bool asks) {
 void register_dialog_ops() {
   register_shell_op("dialog.open", [](ShellOpCall call) {
     const bool directory = flag(call.args, "directory");
-    choose(call,
-           directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+    choose(call, directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
            flag(call.args, "multiple"), "_Open", directory ? "Choose a Folder" : "Open");
   });
   register_shell_op("dialog.save", [](ShellOpCall call) {

@@ -25,8 +25,7 @@ void free_queued(gpointer data) { delete static_cast<std::function<void()> *>(da
 
 // Window verbs touch GTK: a call from another thread is a bug that debug builds stop at once
 // (and name) instead of leaving it to corrupt the toolkit now and then.
-void expect_main_thread([[maybe_unused]] const GtkShell &shell,
-                        [[maybe_unused]] const char *verb) {
+void expect_main_thread([[maybe_unused]] const GtkShell &shell, [[maybe_unused]] const char *verb) {
 #ifndef NDEBUG
   if (!shell.on_main_thread()) {
     std::fprintf(stderr, "GtkShell::%s called off the main thread\n", verb);
@@ -64,10 +63,8 @@ GtkShell::GtkShell(app::AppContext context, ShellHandlers handlers,
   app_ = GRef<GtkApplication>::adopt(
       gtk_application_new(context_.identity.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
   g_set_application_name(context_.identity.product_name.c_str());
-  g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](GtkShell *self) {
-                             self->on_activate();
-                           }),
-                           this);
+  g_signal_connect_swapped(app_.get(), "activate",
+                           G_CALLBACK(+[](GtkShell *self) { self->on_activate(); }), this);
   web_context_ = make_web_context(*this, options_.automation);
 }
 
@@ -190,9 +187,8 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec 
 }
 
 void GtkShell::on_window_destroyed(GtkWidget *widget) {
-  const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto &w) {
-    return GTK_WIDGET(w->window) == widget;
-  });
+  const auto it = std::find_if(windows_.begin(), windows_.end(),
+                               [&](const auto &w) { return GTK_WIDGET(w->window) == widget; });
   if (it == windows_.end())
     return;
   const std::string label = (*it)->label;

@@ -50,8 +50,8 @@ enum class CloseOutcome {
 // views, the app and asset schemes, the bridge and the shell operations.
 class GtkShell final : public app::Shell {
 public:
-  GtkShell(app::AppContext context, ShellHandlers handlers,
-           std::unique_ptr<server::AuthState> auth, ShellOptions options);
+  GtkShell(app::AppContext context, ShellHandlers handlers, std::unique_ptr<server::AuthState> auth,
+           ShellOptions options);
   ~GtkShell() override;
   GtkShell(const GtkShell &) = delete;
   GtkShell &operator=(const GtkShell &) = delete;

@@ -52,9 +52,9 @@ struct Answer {
 
 GInputStream *stream_of(std::string bytes) {
   auto *owned = new std::string(std::move(bytes));
-  GBytes *data = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer p) { delete static_cast<std::string *>(p); },
-                                            owned);
+  GBytes *data = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string *>(p); },
+      owned);
   GInputStream *stream = g_memory_input_stream_new_from_bytes(data);
   g_bytes_unref(data);
   return stream;
@@ -207,8 +207,8 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   std::string bytes(range.length(), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got,
-                              static_cast<off_t>(range.first + got));
+    const ssize_t n =
+        ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(range.first + got));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -241,8 +241,8 @@ std::optional<std::string> asset_path_of(std::string_view uri) {
 void register_schemes(GtkShell &shell, WebKitWebContext *context) {
   webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(), serve_app,
                                          &shell, nullptr);
-  webkit_web_context_register_uri_scheme(context, std::string(kAssetScheme).c_str(),
-                                         serve_asset, &shell, nullptr);
+  webkit_web_context_register_uri_scheme(context, std::string(kAssetScheme).c_str(), serve_asset,
+                                         &shell, nullptr);
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
   for (const auto scheme : {kAppScheme, kAssetScheme}) {
     const std::string name(scheme);

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <memory>
 
-#include "update/update_service.hpp"
-#include "update/update_settings.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/shell_ops.hpp"
 #include "platform/program_file.hpp"
 #include "support/task_pool.hpp"
+#include "update/update_service.hpp"
+#include "update/update_settings.hpp"
 
 namespace ozt::platform {
 
