@@ -20,16 +20,23 @@ const samplePartNames: [key: string, fileName: string, file: string][] = [
   ["counts", "Counts.csv", "counts.csv"],
 ];
 
+/** The sample case export's parts; null for a case the sample does not know. */
+export const sampleExportManifest = (matterId: string): { parts: ExportPart[] } | null =>
+  sampleMatter(matterId)
+    ? { parts: samplePartNames.map(([key, fileName, file]) => ({ key, fileName, path: matterPath(matterId, `/export/${file}`) })) }
+    : null;
+
+/** The sample export part that a file of the manifest names ("counts.csv"), with its type. */
+export function sampleExportFile(matterId: string, file: string): { text: string; type: string } | null {
+  const part = samplePartNames.find(([, , name]) => name === file);
+  const text = part ? sampleExportText(matterId, part[0]) : null;
+  if (text === null) return null;
+  return { text, type: file.endsWith(".json") ? "application/json" : "text/csv; charset=utf-8" };
+}
+
 /** The parts of the case export, in the order they are written. */
 export async function getExportParts(matterId: string): Promise<ExportPart[]> {
-  const manifest = await apiGet(
-    matterPath(matterId, "/export"),
-    () =>
-      sampleMatter(matterId)
-        ? { parts: samplePartNames.map(([key, fileName, file]) => ({ key, fileName, path: matterPath(matterId, `/export/${file}`) })) }
-        : null,
-    ExportManifestSchema,
-  );
+  const manifest = await apiGet(matterPath(matterId, "/export"), () => sampleExportManifest(matterId), ExportManifestSchema);
   return manifest.parts;
 }
 

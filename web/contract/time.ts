@@ -38,22 +38,23 @@ const sampleEntries: TimeEntry[] = [
   { id: "te-4", date: "2024-05-07", minutes: 18, narrative: "Index delivery exception report and photographs", userName: "Lena Marsh", billable: false, status: "DRAFT" },
 ];
 
-/** The case's time entries; the sample case has a few, other sample cases none. */
+/** The sample case's time entries (other sample cases have none); null for a case it does not know. */
+export const sampleTimeEntries = (matterId: string): { items: TimeEntry[] } | null =>
+  sampleMatter(matterId) ? { items: matterId === SAMPLE_CASE_ID ? sampleEntries : [] } : null;
+
+/** The sample user's running timer, on the sample case. */
+export const sampleRunningTimer = (): { timer: RunningTimer } => ({
+  timer: { matterId: SAMPLE_CASE_ID, startedAt: sampleTimerStart, narrative: "Review of bill of lading 4471" },
+});
+
+/** The case's time entries. */
 export function getTimeEntries(matterId: string): Promise<{ items: TimeEntry[] }> {
-  return apiGet(
-    matterPath(matterId, "/time/entries"),
-    () => (sampleMatter(matterId) ? { items: matterId === SAMPLE_CASE_ID ? sampleEntries : [] } : null),
-    TimeEntryListSchema,
-  );
+  return apiGet(matterPath(matterId, "/time/entries"), () => sampleTimeEntries(matterId), TimeEntryListSchema);
 }
 
 /** The user's running timer on any case, or null. */
 export async function getRunningTimer(): Promise<RunningTimer | null> {
-  const answer = await apiGet(
-    "/api/v1/time/timer",
-    () => ({ timer: { matterId: SAMPLE_CASE_ID, startedAt: sampleTimerStart, narrative: "Review of bill of lading 4471" } }),
-    TimerAnswerSchema,
-  );
+  const answer = await apiGet("/api/v1/time/timer", sampleRunningTimer, TimerAnswerSchema);
   return answer.timer;
 }
 

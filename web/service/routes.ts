@@ -10,6 +10,7 @@
 //   ({status, code, message}) becomes the service's error body with that status.
 // - Every "/api/v1/" route needs a valid bearer token unless it says `open: true`.
 // Tests of a route go in service.test.ts.
+import { sampleExportFile, sampleExportManifest } from "../contract/caseExport";
 import { NewMatterSchema } from "../contract/records";
 import {
   sampleBuilders,
@@ -20,7 +21,8 @@ import {
   sampleSaveFilesSettings,
   type RegistrationBody,
 } from "../contract/sample";
-import { badRequest, json, noContent, type Answer } from "./answers";
+import { sampleRunningTimer, sampleTimeEntries } from "../contract/time";
+import { badRequest, bytes, json, noContent, type Answer } from "./answers";
 import type { Route } from "./router";
 import { settingsRoutes } from "./settingsRoutes";
 import { approve, authorizePage, deny, tokenExchange, tokenRefresh, tokenRevoke } from "./signIn";
@@ -92,7 +94,23 @@ export const routes: Route[] = [
     path: "/api/v1/matters/:matter/files-settings",
     handle: (r) => json(sampleSaveFilesSettings(r.params.matter!, objectBody(r.json()))),
   },
+  { method: "GET", path: "/api/v1/matters/:matter/counts", handle: (r) => fromSample(sampleBuilders.counts(r.params.matter!)) },
+
+  // Time: the case's entries, the user's running timer, the activity ping
+  { method: "GET", path: "/api/v1/matters/:matter/time/entries", handle: (r) => fromSample(sampleTimeEntries(r.params.matter!)) },
+  { method: "GET", path: "/api/v1/time/timer", handle: () => json(sampleRunningTimer()) },
   { method: "POST", path: "/api/v1/matters/:matter/time/ping", handle: () => noContent() },
+
+  // The case export: its parts, then each part's file
+  { method: "GET", path: "/api/v1/matters/:matter/export", handle: (r) => fromSample(sampleExportManifest(r.params.matter!)) },
+  {
+    method: "GET",
+    path: "/api/v1/matters/:matter/export/:file",
+    handle: (r) => {
+      const part = sampleExportFile(r.params.matter!, r.params.file!);
+      return part ? bytes(Buffer.from(part.text, "utf8"), part.type) : fromSample(null);
+    },
+  },
 
   // Evidence
   { method: "GET", path: "/api/v1/matters/:matter/evidence", handle: (r) => evidencePage(r.params.matter!, r.query) },

@@ -10,7 +10,9 @@ import {
   MatterSchema,
   MeSchema,
 } from "../contract/records";
+import { CountListSchema } from "../contract/claims";
 import { resetSample } from "../contract/sample";
+import { RunningTimerSchema, TimeEntryListSchema } from "../contract/time";
 import { Router } from "./router";
 import { startLocalService, type LocalService } from "./server";
 import { s256 } from "./sessions";
@@ -141,6 +143,9 @@ describe("sample requests", () => {
     ["/api/v1/matters/sample-calder-freight", MatterDetailSchema],
     ["/api/v1/matters/sample-calder-freight/evidence", EvidencePageSchema],
     ["/api/v1/matters/sample-calder-freight/files-settings", FilesSettingsSchema],
+    ["/api/v1/matters/sample-calder-freight/counts", CountListSchema],
+    ["/api/v1/matters/sample-calder-freight/time/entries", TimeEntryListSchema],
+    ["/api/v1/time/timer", z.object({ timer: RunningTimerSchema })],
   ] as const)("answers %s in the form the interface reads", async (path, schema) => {
     const { accessToken } = await signIn();
     const answer = await get(path, accessToken);
@@ -165,6 +170,21 @@ describe("sample requests", () => {
     expect(codes).toHaveLength(14);
     expect([...codes].sort()).toEqual(codes);
     expect((await get("/api/v1/matters/no-such-case", accessToken)).status).toBe(404);
+  });
+
+  it("exports the case as the parts its manifest names, each at its own path", async () => {
+    const { accessToken } = await signIn();
+    const manifest = (await (await get("/api/v1/matters/sample-calder-freight/export", accessToken)).json()) as {
+      parts: { key: string; path: string }[];
+    };
+    expect(manifest.parts.map((p) => p.key)).toEqual(["case", "evidence", "counts"]);
+    const counts = await get(manifest.parts[2]!.path, accessToken);
+    expect(counts.headers.get("content-type")).toMatch(/^text\/csv/);
+    expect((await counts.text()).split("\r\n")[0]).toBe("Number,Title");
+    const details = await get(manifest.parts[0]!.path, accessToken);
+    expect(((await details.json()) as { id: string }).id).toBe("sample-calder-freight");
+    expect((await get("/api/v1/matters/sample-calder-freight/export/secrets.txt", accessToken)).status).toBe(404);
+    expect((await get("/api/v1/matters/no-such-case/export", accessToken)).status).toBe(404);
   });
 
   it("creates a case that the list then holds, and refuses a malformed one", async () => {
