@@ -21,3 +21,18 @@ export function pickView(params: URLSearchParams): ViewChoice {
   if (view === "newcase") return { view };
   return { view: "main" };
 }
+
+/** Each window's code, a chunk of its own; a second call answers the same module. */
+export const viewChunks = {
+  main: () => import("../main/MainWindow"),
+  case: () => import("../case/CaseWindow"),
+  item: () => import("../item/ItemWindow"),
+  prefs: () => import("../settings/SettingsWindow"),
+  newcase: () => import("../newcase/NewCaseWindow"),
+} satisfies Record<ViewChoice["view"], () => Promise<unknown>>;
+
+/** Starts the download of the chosen window's code; rendering it later awaits the same load. */
+export function preloadView(choice: ViewChoice): void {
+  // A failed load is reported where the view renders, which asks for the module again.
+  viewChunks[choice.view]().catch(() => undefined);
+}
