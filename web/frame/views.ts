@@ -1,4 +1,5 @@
 // Which window this page is, read from the query string once at load.
+import { preloadCasesList } from "../main/preload";
 
 export type ViewChoice =
   | { view: "case"; matter: string }
@@ -35,4 +36,5 @@ export const viewChunks = {
 export function preloadView(choice: ViewChoice): void {
   // A failed load is reported where the view renders, which asks for the module again.
   viewChunks[choice.view]().catch(() => undefined);
+  if (choice.view === "main") preloadCasesList();
 }
