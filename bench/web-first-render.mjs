@@ -3,6 +3,8 @@
 // ratio is what each window costs over a bare module script. Medians of several runs each,
 // screens and reference interleaved so that a change in the machine's load hits all alike.
 // Also lists the scripts each screen downloaded: a window must load only its own view's code.
+// With BENCH_BASE_DIST naming another build's dist folder (an earlier commit's), each screen of
+// that build is measured too, interleaved in the same runs, so a before and after share the load.
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
@@ -62,6 +64,8 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const app = await serveDist();
 const ref = await serveDist(reference);
+const base = process.env.BENCH_BASE_DIST ? await serveDist(process.env.BENCH_BASE_DIST) : null;
+const builds = base ? [{ label: "", server: app }, { label: "base ", server: base }] : [{ label: "", server: app }];
 const browser = await launchBrowser();
 try {
   const refUrl = `${ref.origin}/index.html`;
@@ -69,13 +73,14 @@ try {
   const times = { reference: [] };
   const busy = { reference: [] };
   const loaded = {};
-  for (const s of screens) [times[s.name], busy[s.name]] = [[], []];
+  const measured = builds.flatMap((b) => screens.map((s) => ({ ...s, name: b.label + s.name, origin: b.server.origin })));
+  for (const s of measured) [times[s.name], busy[s.name]] = [[], []];
   for (let run = 0; run < RUNS; run++) {
     const r = await once(browser, refUrl, "#root > *");
     times.reference.push(r.ms);
     busy.reference.push(r.busy);
-    for (const s of screens) {
-      const { ms, busy: work, scripts } = await once(browser, `${app.origin}/index.html${s.query}`, s.ready);
+    for (const s of measured) {
+      const { ms, busy: work, scripts } = await once(browser, `${s.origin}/index.html${s.query}`, s.ready);
       times[s.name].push(ms);
       busy[s.name].push(work);
       loaded[s.name] = scripts;
@@ -85,7 +90,7 @@ try {
   const refBusy = median(busy.reference);
   console.log(`load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores`);
   console.log(`reference (one element), median of ${RUNS}: ${refMs.toFixed(1)} ms, main thread ${refBusy.toFixed(1)} ms`);
-  for (const s of screens) {
+  for (const s of measured) {
     const ms = median(times[s.name]);
     const work = median(busy[s.name]);
     console.log(
@@ -97,5 +102,6 @@ try {
   await browser.close();
   await app.close();
   await ref.close();
+  await base?.close();
   rmSync(reference, { recursive: true, force: true });
 }

@@ -1,17 +1,5 @@
 // The one module that touches `window.__ozt`, the bridge the desktop shell injects before the
 // page's script runs. Absent in a plain browser: the page then runs on the sample backend.
-import { z } from "zod";
-
-const fn = z.custom<(...args: never[]) => unknown>((value) => typeof value === "function");
-const BridgeSchema = z.object({
-  label: z.string(),
-  invoke: fn,
-  listen: fn,
-  emit: fn,
-  shell: fn,
-  defaultServer: z.string().optional(),
-});
-
 interface OztBridge {
   label: string;
   invoke(cmd: string, args?: object): Promise<unknown>;
@@ -21,11 +9,25 @@ interface OztBridge {
   defaultServer?: string;
 }
 
+// Checked by hand rather than with a schema: this module loads before anything else, and the
+// schema library would hold up the first screen of every window.
+function isBridge(value: unknown): value is OztBridge {
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
+  const b = value as Record<string, unknown>;
+  return (
+    typeof b.label === "string" &&
+    typeof b.invoke === "function" &&
+    typeof b.listen === "function" &&
+    typeof b.emit === "function" &&
+    typeof b.shell === "function" &&
+    (b.defaultServer === undefined || typeof b.defaultServer === "string")
+  );
+}
+
 function findBridge(): OztBridge | null {
   const candidate: unknown =
     typeof window === "undefined" ? undefined : (window as { __ozt?: unknown }).__ozt;
-  if (!BridgeSchema.safeParse(candidate).success) return null;
-  return candidate as OztBridge; // checked member by member just above
+  return isBridge(candidate) ? candidate : null;
 }
 
 const bridge = findBridge();

@@ -1,14 +1,13 @@
-import { z } from "zod";
-
 // The error record of every native command and of the sample backend. `duplicateOf` comes
-// only with the service's "duplicate" code.
-export const AppErrorSchema = z.looseObject({
-  status: z.number(),
-  code: z.string(),
-  message: z.string(),
-  duplicateOf: z.unknown().optional(),
-});
-export type AppError = z.infer<typeof AppErrorSchema>;
+// only with the service's "duplicate" code. A plain type, not a schema: nothing parses it
+// (`toAppError` shapes any rejection), and this module sits on every window's first screen.
+export interface AppError {
+  status: number;
+  code: string;
+  message: string;
+  duplicateOf?: unknown;
+  [key: string]: unknown;
+}
 
 /** True for any non-null object with both a `code` and a `message`, own or inherited. */
 export function isAppError(value: unknown): value is AppError {

@@ -1,4 +1,5 @@
 // Which window this page is, read from the query string once at load.
+import { preloadCasesList } from "../main/preload";
 
 export type ViewChoice =
   | { view: "case"; matter: string }
@@ -20,4 +21,20 @@ export function pickView(params: URLSearchParams): ViewChoice {
   if (view === "prefs") return { view };
   if (view === "newcase") return { view };
   return { view: "main" };
+}
+
+/** Each window's code, a chunk of its own; a second call answers the same module. */
+export const viewChunks = {
+  main: () => import("../main/MainWindow"),
+  case: () => import("../case/CaseWindow"),
+  item: () => import("../item/ItemWindow"),
+  prefs: () => import("../settings/SettingsWindow"),
+  newcase: () => import("../newcase/NewCaseWindow"),
+} satisfies Record<ViewChoice["view"], () => Promise<unknown>>;
+
+/** Starts the download of the chosen window's code; rendering it later awaits the same load. */
+export function preloadView(choice: ViewChoice): void {
+  // A failed load is reported where the view renders, which asks for the module again.
+  viewChunks[choice.view]().catch(() => undefined);
+  if (choice.view === "main") preloadCasesList();
 }

@@ -1,5 +1,4 @@
 // The window, sign-in and save commands, each with its answer for a plain browser.
-import { z } from "zod";
 import { invoke } from "../contract/bridge";
 import { getServer } from "../contract/settings";
 import type { DialogFilter } from "./adapters/dialog";
@@ -47,19 +46,21 @@ export async function openItemWindow(matterId: string, kind: string, id: string,
   browserNav.openTab(`?${q.join("&")}`);
 }
 
-const PathOrNull = z.string().nullable();
+// The dialogs' answers are checked with the schema library, loaded with the dialog: the main
+// window's first screen, which needs this module, needs no schema.
+const loadZod = () => import("zod").then((m) => m.z);
 
 /** The save dialog: the chosen path, or null when cancelled (always null outside the shell). */
 export async function pickSavePath(defaultPath: string, filters?: DialogFilter[]): Promise<string | null> {
   if (!inShell) return null;
-  const { save } = await loadDialog();
-  return PathOrNull.parse((await save({ defaultPath, ...(filters ? { filters } : {}) })) ?? null);
+  const [{ save }, z] = await Promise.all([loadDialog(), loadZod()]);
+  return z.string().nullable().parse((await save({ defaultPath, ...(filters ? { filters } : {}) })) ?? null);
 }
 
 /** The open dialog for several files: the chosen paths, empty when cancelled or outside the shell. */
 export async function pickFiles(): Promise<string[]> {
   if (!inShell) return [];
-  const { open } = await loadDialog();
+  const [{ open }, z] = await Promise.all([loadDialog(), loadZod()]);
   const picked = z.union([z.string(), z.array(z.string()), z.null()]).parse((await open({ multiple: true, directory: false })) ?? null);
   if (picked === null) return [];
   return typeof picked === "string" ? [picked] : picked;

@@ -1,7 +1,7 @@
 // The main window: the launch flow between the sign-in screen, the update gate and the cases
 // list, and the session changes (sign-in, sign-out, idle sign-out) that move between them.
 import { useQueryClient } from "@tanstack/react-query";
-import { lazy, Suspense, useCallback, useEffect, useReducer, useRef, useState } from "react";
+import { useCallback, useEffect, useReducer, useRef, useState } from "react";
 import { backendKind } from "../contract/api";
 import { inShell } from "../contract/bridge";
 import { isAppError } from "../contract/errors";
@@ -14,7 +14,7 @@ import { auth } from "../frame/windows";
 import { IDLE_MINUTES } from "../session/idle";
 import { IdleWatch } from "../session/IdleWatch";
 import { dailyUpdateCheck, installUpdate } from "../session/updates";
-import { initialLaunch, launchReducer, runLaunchFlow } from "./launch";
+import { initialLaunch, launchReducer, mayReachCases, runLaunchFlow } from "./launch";
 import { LaunchScreen } from "./LaunchScreen";
 import { SignInScreen } from "./SignInScreen";
 import { useShellEvent } from "./useShellEvent";
@@ -26,8 +26,31 @@ const SIGN_IN_FAILED = "Sign-in failed.";
 
 // The cases list (with the records and the sample case it reads) is a chunk of its own: the
 // sign-in and update screens need none of it.
-const loadCasesList = () => import("./CasesList");
-const CasesList = lazy(() => loadCasesList().then((m) => ({ default: m.CasesList })));
+type CasesListModule = typeof import("./CasesList");
+let casesListModule: CasesListModule | null = null;
+const loadCasesList = () => import("./CasesList").then((m) => (casesListModule = m));
+
+// Shows the list once its code is here, without suspending: React holds what replaces a shown
+// Suspense fallback back until 300 ms after that fallback, a pause the list would wait out.
+function CasesScreen({ onSignOut }: { onSignOut(): void }) {
+  const [loaded, setLoaded] = useState<{ module: CasesListModule } | { failure: unknown } | null>(() =>
+    casesListModule ? { module: casesListModule } : null,
+  );
+  useEffect(() => {
+    if (loaded) return;
+    let gone = false;
+    loadCasesList().then(
+      (module) => gone || setLoaded({ module }),
+      (failure: unknown) => gone || setLoaded({ failure }),
+    );
+    return () => {
+      gone = true;
+    };
+  }, [loaded]);
+  if (!loaded) return <div className="drag" />;
+  if ("failure" in loaded) throw loaded.failure; // as a failed lazy view would
+  return <loaded.module.CasesList onSignOut={onSignOut} />;
+}
 
 // Once per page, before the first launch: the window is hidden and shown, never reloaded.
 let started = false;
@@ -81,13 +104,16 @@ export function MainWindow() {
 
   const launch = useCallback(async () => {
     dispatch({ type: "launchStarted" });
-    const outcome = await runLaunchFlow({
+    const inputs = {
       inShell,
       stage: queryParams().get("stage"),
       choice: getBackendChoice(),
       needsNewerApp,
       restore: auth.restore,
-    });
+    };
+    // The list's code loads while the flow asks the server, not after it.
+    if (mayReachCases(inputs)) void loadCasesList().catch(() => undefined);
+    const outcome = await runLaunchFlow(inputs);
     dispatch({ type: "launched", ...outcome });
   }, []);
 
@@ -181,9 +207,7 @@ export function MainWindow() {
     case "cases":
       return (
         <>
-          <Suspense fallback={<div className="drag" />}>
-            <CasesList key={view.session} onSignOut={() => void signOut()} />
-          </Suspense>
+          <CasesScreen key={view.session} onSignOut={() => void signOut()} />
           <Notices />
           <IdleWatch />
         </>

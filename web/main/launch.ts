@@ -70,6 +70,12 @@ export interface LaunchInputs {
   restore(): Promise<boolean>;
 }
 
+/** Whether the flow can end on the cases list: its code is then worth loading meanwhile. */
+export function mayReachCases(inputs: Pick<LaunchInputs, "inShell" | "stage" | "choice">): boolean {
+  if (!inputs.inShell) return inputs.stage !== "signin" && inputs.stage !== "update";
+  return inputs.choice === "live";
+}
+
 export const RESTORE_FAILED = "Can’t reach Brivel OZT.";
 
 /** Picks the launch screen. Inside the shell, without a "live" choice, no server is asked. */

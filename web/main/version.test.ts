@@ -29,6 +29,7 @@ describe("needsNewerApp", () => {
     { meta: {}, want: false },
     { meta: { failure: { status: 503, code: "server", message: "Down." } }, want: false },
     { meta: { minDesktopVersion: "9.0.0" }, version: { failure: "no version" }, want: false },
+    { meta: { minDesktopVersion: "9.0.0" }, version: { answer: 8 }, want: false },
   ])("answers $want for meta $meta", async ({ meta, version, want }) => {
     const shell = installFakeShell();
     shell.commands.set("api_meta", () => {
@@ -36,8 +37,8 @@ describe("needsNewerApp", () => {
       return meta;
     });
     shell.ops.set("app.version", () => {
-      if (version) throw version.failure;
-      return "0.1.34";
+      if (version && "failure" in version) throw version.failure;
+      return version && "answer" in version ? version.answer : "0.1.34";
     });
     localStorage.setItem("zr.server", "https://ozt.firm.example");
     const { needsNewerApp } = await import("./version");

@@ -1,5 +1,4 @@
 // The version gate: whether the server requires a newer desktop program than this one.
-import { z } from "zod";
 import { inShell, invoke, shellCall } from "../contract/bridge";
 import { getServer } from "../contract/settings";
 
@@ -29,7 +28,8 @@ export async function needsNewerApp(): Promise<boolean> {
     const { MetaSchema } = await import("../contract/records");
     const meta = MetaSchema.parse(await invoke("api_meta", { server: getServer() }));
     if (typeof meta.minDesktopVersion !== "string") return false;
-    const own = z.string().parse(await shellCall("app.version"));
+    const own = await shellCall("app.version");
+    if (typeof own !== "string") return false;
     return isOlderThan(own, meta.minDesktopVersion);
   } catch {
     return false;
