@@ -46,11 +46,8 @@ std::expected<HttpResponse, AppError> send_with_retry(Shell &shell, const std::s
 // The JSON of a 2xx answer, or "bad_response" with the client's text.
 CommandResult json_of(const HttpResponse &answer) {
   if (answer.body_error)
-    return std::unexpected(AppError::with_message(0, "bad_response", *answer.body_error));
-  auto value = decode_json(answer.body);
-  if (!value)
-    return std::unexpected(AppError::with_message(0, "bad_response", value.error()));
-  return std::move(*value);
+    return std::unexpected(AppError::with_message(0, "bad_response", answer.body_error->text));
+  return decode_json(answer.body);
 }
 
 // The session directory, created owner-only (with its parents) when missing.
@@ -226,7 +223,7 @@ CommandResult api_fetch_file(Shell &shell, const std::string &path) {
     return std::unexpected(server_error(*answer));
   const auto extension = extension_for(answer->header("content-type"));
   if (answer->body_error)
-    return std::unexpected(network_error(HttpError{*answer->body_error}));
+    return std::unexpected(network_error(*answer->body_error));
   const auto dir = session_dir();
   if (!dir)
     return std::unexpected(dir.error());

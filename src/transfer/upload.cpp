@@ -109,7 +109,7 @@ private:
       return std::unexpected(server::server_error(answer));
     auto decoded = answer_json(answer);
     if (!decoded)
-      return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
+      return std::unexpected(decoded.error());
     const auto upload_id = member(*decoded, "uploadId");
     if (!upload_id.is_string())
       return std::unexpected(AppError::make(0, "bad_response", "No upload id."));
@@ -183,7 +183,7 @@ private:
     report_upload_stage("done", job_.size);
     auto decoded = answer_json(*answer);
     if (!decoded)
-      return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
+      return std::unexpected(decoded.error());
     return std::move(*decoded);
   }
 
