@@ -58,7 +58,7 @@ struct HttpResponse {
   std::optional<HttpError> body_error;
 
   // The first value of the named header (case-insensitive name), if any.
-  std::optional<std::string> header(std::string_view name) const;
+  [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
   bool ok() const { return status >= 200 && status <= 299; }
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 const char *const kDecodeError = "error decoding response body: ";
 
-std::unexpected<AppError> decode_failure(const std::string &what) {
+[[nodiscard]] std::unexpected<AppError> decode_failure(const std::string &what) {
   return std::unexpected(AppError::with_message(0, "bad_response", kDecodeError + what));
 }
 

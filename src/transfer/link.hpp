@@ -38,10 +38,10 @@ class Link {
 public:
   virtual ~Link() = default;
   // Takes a fresh access token, then sends the request and reads the whole answer.
-  virtual std::expected<Exchange, AppError> send(Request request) = 0;
+  [[nodiscard]] virtual std::expected<Exchange, AppError> send(Request request) = 0;
   // The same, but the body of a 2xx answer goes to `on_piece` as it arrives instead of into the
   // answer; any other answer is collected whole. This default hands it over in one piece.
-  virtual std::expected<Exchange, AppError>
+  [[nodiscard]] virtual std::expected<Exchange, AppError>
   stream(Request request, const std::function<void(std::string_view piece)> &on_piece);
 };
 
