@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/fd.hpp"
 #include "drive/access.hpp"
 #include "drive/scope.hpp"
 
@@ -76,17 +77,7 @@ std::expected<Fd, std::error_code> open_regular_for_writing(int dir, const std::
 std::expected<void, std::error_code> replace_contents(int fd, std::string_view bytes) {
   if (::ftruncate(fd, 0) != 0)
     return std::unexpected(last_error());
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return std::unexpected(last_error());
-    if (n == 0)
-      return std::unexpected(std::make_error_code(std::errc::io_error));
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
+  return base::write_all(fd, bytes);
 }
 
 std::optional<std::string> opened_path(int fd) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "base/app_error.hpp"
+#include "base/fd.hpp"
 
 namespace ozt::platform {
 namespace {
@@ -45,14 +46,8 @@ std::expected<void, std::string> replace_file(const std::filesystem::path &targe
     ::unlink(partial.c_str());
     return std::unexpected(what + " " + partial.string() + ": " + os_text(error));
   };
-  for (std::size_t written = 0; written < data.size();) {
-    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return abandon("could not write", n < 0 ? errno : EIO);
-    written += static_cast<std::size_t>(n);
-  }
+  if (auto written = base::write_all(fd, data); !written)
+    return abandon("could not write", written.error().value());
   if (::fchmod(fd, mode) != 0)
     return abandon("could not set the permissions of", errno);
   if (::fsync(fd) != 0)

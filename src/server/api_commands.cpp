@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/fd.hpp"
 #include "base/session_dir.hpp"
 #include "base/shell.hpp"
 #include "server/commands.hpp"
@@ -72,16 +73,9 @@ send_with_retry(Shell &shell, const std::string &method, const std::string &path
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return std::unexpected(cache_error(errno));
-  while (!bytes.empty()) {
-    const auto n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(cache_error(error));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+  if (auto written = base::write_all(fd, bytes); !written) {
+    ::close(fd);
+    return std::unexpected(cache_error(written.error().value()));
   }
   if (::close(fd) != 0)
     return std::unexpected(cache_error(errno));

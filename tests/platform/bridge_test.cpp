@@ -126,8 +126,8 @@ TEST(BridgeJsonWriter, ReplacesBytesThatAreNotUtf8) {
       {"\xC3", "\xEF\xBF\xBD"}, // cut short at the end
       {"\xE2\x82"
        "x",
-       "\xEF\xBF\xBD\xEF\xBF\xBD"
-       "x"},                                                    // cut short in the middle
+       "\xEF\xBF\xBD"
+       "x"}, // cut short in the middle: one character begun, one U+FFFD
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a UTF-16 surrogate
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // past U+10FFFF

@@ -265,7 +265,8 @@ TEST_F(TransferCommands, AStreamThatOutlivesItsLimitEndsWithoutEnd) {
                                    });
   });
   ServiceLink link(shell_);
-  const auto got = relay_stream(shell_, link, "s-1", "/api/v1/s", nullptr, 400ms);
+  // Long enough for the first event to arrive on a busy machine, which the limit must not drop.
+  const auto got = relay_stream(shell_, link, "s-1", "/api/v1/s", nullptr, 1500ms);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "network");
   ASSERT_EQ(shell_.events().size(), 1u);

@@ -12,6 +12,7 @@
 #include "platform/gtk/shell_ops.hpp"
 #include "server/default_server.hpp"
 #include "support/bounded_json.hpp"
+#include "support/utf8.hpp"
 
 #include "bridge_script.inc"
 
@@ -72,41 +73,6 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
   GText text(jsc_value_to_string(value));
   shell->handle_message(*window, text.get(), std::move(answer));
   return TRUE;
-}
-
-// The length of the valid UTF-8 sequence starting at `i`, or 0 when none starts there.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = at(i);
-  std::size_t len = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    len = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    if (lead == 0xE0)
-      low = 0xA0;
-    if (lead == 0xED)
-      high = 0x9F; // no UTF-16 surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    if (lead == 0xF0)
-      low = 0x90;
-    if (lead == 0xF4)
-      high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + len > text.size())
-    return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const unsigned char c = at(i + k);
-    const unsigned char lo = k == 1 ? low : 0x80;
-    const unsigned char hi = k == 1 ? high : 0xBF;
-    if (c < lo || c > hi)
-      return 0;
-  }
-  return len;
 }
 
 } // namespace
@@ -171,14 +137,17 @@ void write_json_string(std::string &out, std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t len = utf8_sequence_length(text, i);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD"; // U+FFFD for a byte that starts no valid sequence
-      ++i;
-    } else {
-      out.append(text.data() + i, len);
-      i += len;
-    }
+    // A run of non-ASCII bytes ends where ASCII starts, which no sequence spans, so repairing
+    // run by run repairs the text as the rest of the program does.
+    std::size_t end = i;
+    while (end < n && static_cast<unsigned char>(text[end]) >= 0x80)
+      ++end;
+    const std::string_view high = text.substr(i, end - i);
+    if (support::is_valid_utf8(high))
+      out.append(high);
+    else
+      out += support::repair_utf8(high);
+    i = end;
   }
   out += '"';
 }
