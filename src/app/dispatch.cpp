@@ -57,7 +57,7 @@ Reply answer(TextResult result) {
 
 // What a body returns when it has taken the call's answer over and gives it later itself.
 struct Later {};
-std::optional<Reply> answer(Later) { return std::nullopt; }
+[[nodiscard]] std::optional<Reply> answer(Later) { return std::nullopt; }
 
 // The call's answer, for a body that gives it later and from any thread.
 std::function<void(CommandResult)> answer_later(const Call &call) {
@@ -67,7 +67,7 @@ std::function<void(CommandResult)> answer_later(const Call &call) {
 // Reads the arguments in the listed order; the first failure ends the command with its text.
 // Answers nothing when the body answers later.
 template <class Body, class... Specs>
-std::optional<Reply> with_args(const Call &call, Body body, Specs... specs) {
+[[nodiscard]] std::optional<Reply> with_args(const Call &call, Body body, Specs... specs) {
   const ArgReader reader(call);
   std::tuple<std::optional<typename Specs::type>...> values;
   std::string failure;
@@ -290,7 +290,8 @@ const Command *find_command(std::string_view name) {
 }
 
 // One backstop per command: an exception that escapes a body still answers the page.
-std::optional<Reply> run_guarded(const Command &command, Shell &shell, const Call &call) {
+[[nodiscard]] std::optional<Reply> run_guarded(const Command &command, Shell &shell,
+                                               const Call &call) {
   try {
     return command.run(shell, call);
   } catch (const std::exception &e) {

@@ -25,7 +25,7 @@ std::vector<std::string> accelerator_parts(const std::string &text) {
 }
 
 // Resolves the shell's notation for this desktop, or fails for a text no desktop could bind.
-std::expected<std::string, std::string> resolve_accelerator(const std::string &spec) {
+[[nodiscard]] std::expected<std::string, std::string> resolve_accelerator(const std::string &spec) {
   const auto parts = accelerator_parts(spec);
   std::string out;
   std::set<std::string> seen;
@@ -60,7 +60,8 @@ constexpr Entry item(const char *id, const char *text, const char *accelerator =
 constexpr Entry standard(const char *kind) { return Entry{MenuItem::Kind::Standard, kind}; }
 constexpr Entry separator() { return Entry{MenuItem::Kind::Separator}; }
 
-std::expected<MenuItem, std::string> submenu(const char *title, std::initializer_list<Entry> rows) {
+[[nodiscard]] std::expected<MenuItem, std::string> submenu(const char *title,
+                                                           std::initializer_list<Entry> rows) {
   MenuItem menu{MenuItem::Kind::Submenu, "", title, "", {}};
   for (const auto &row : rows) {
     if (row.kind != MenuItem::Kind::Custom) {
@@ -195,9 +196,9 @@ void on_menu_event(Shell &shell, const std::string &id) {
   } else if (id == "help.guide") {
     shell.launch(kGuidesUrl, nullptr); // a failure is ignored
   } else if (id == "file.new_case") {
-    (void)new_case_window(shell);
+    (void)new_case_window(shell); // a menu click has no caller to answer; the page still hears it
   } else if (id == "app.preferences") {
-    (void)settings_window(shell, std::nullopt, std::nullopt);
+    (void)settings_window(shell, std::nullopt, std::nullopt); // the same
   }
   shell.emit_all("menu", Json(id));
 }

@@ -17,7 +17,8 @@ namespace {
 // no rename, so an existing file keeps its permissions. What is written is the file that was
 // opened and checked, whatever the path names meanwhile. A failure after opening leaves the
 // file as far as it got.
-CommandResult write_in_place(Shell &shell, const std::string &dest, std::string_view content) {
+[[nodiscard]] CommandResult write_in_place(Shell &shell, const std::string &dest,
+                                           std::string_view content) {
   const auto allowed = drive::ensure_allowed(shell, dest);
   if (!allowed)
     return std::unexpected(allowed.error());

@@ -14,9 +14,10 @@ namespace ozt::app {
 // Runs once when the event loop is ready and the declared windows exist: cleans stale session
 // directories, re-allows saved case folders, starts the update self-test when asked, installs the
 // application menu. Main thread. A failure is fatal to the start ("Failed to setup app: ...").
-std::expected<void, std::string> setup_app(Shell &shell);
+[[nodiscard]] std::expected<void, std::string> setup_app(Shell &shell);
 // The same with the update settings a self-test would use.
-std::expected<void, std::string> setup_app(Shell &shell, UpdateSettings update_settings);
+[[nodiscard]] std::expected<void, std::string> setup_app(Shell &shell,
+                                                         UpdateSettings update_settings);
 
 // Whether a name is "brivel-ozt-" or "zarden-" followed by one or more ASCII digits and nothing
 // else, compared byte for byte.

@@ -9,13 +9,15 @@
 namespace ozt::app {
 
 // The window commands; immediate, main thread, failures are plain texts.
-TextResult open_case(Shell &shell, const std::string &matter_id, const std::string &title);
-TextResult open_item(Shell &shell, const std::string &matter_id, const std::string &kind,
-                     const std::string &id, const std::string &title);
-TextResult show_cases(Shell &shell);
-TextResult open_prefs(Shell &shell, const std::optional<std::string> &pane,
-                      const std::optional<std::string> &matter_id);
-TextResult open_new_case(Shell &shell);
-TextResult print_window(Shell &shell, const Caller &caller);
+[[nodiscard]] TextResult open_case(Shell &shell, const std::string &matter_id,
+                                   const std::string &title);
+[[nodiscard]] TextResult open_item(Shell &shell, const std::string &matter_id,
+                                   const std::string &kind, const std::string &id,
+                                   const std::string &title);
+[[nodiscard]] TextResult show_cases(Shell &shell);
+[[nodiscard]] TextResult open_prefs(Shell &shell, const std::optional<std::string> &pane,
+                                    const std::optional<std::string> &matter_id);
+[[nodiscard]] TextResult open_new_case(Shell &shell);
+[[nodiscard]] TextResult print_window(Shell &shell, const Caller &caller);
 
 } // namespace ozt::app

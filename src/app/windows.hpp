@@ -23,19 +23,19 @@ WindowSpec settings_window_spec(const std::optional<std::string> &pane,
 
 // Focuses the window with the spec's label when one is open (its page, url and title stay);
 // otherwise builds it. Fails with the shell's text. Main thread.
-std::expected<void, std::string> open_or_focus(Shell &shell, const WindowSpec &spec);
+[[nodiscard]] std::expected<void, std::string> open_or_focus(Shell &shell, const WindowSpec &spec);
 // Un-minimises, shows and focuses "main" when it exists; nothing otherwise. Main thread.
 void focus_main(Shell &shell);
-std::expected<void, std::string> new_case_window(Shell &shell);
+[[nodiscard]] std::expected<void, std::string> new_case_window(Shell &shell);
 // Always a fresh settings window at the asked pane and case: an open one is asked to close first.
-std::expected<void, std::string> settings_window(Shell &shell,
-                                                 const std::optional<std::string> &pane,
-                                                 const std::optional<std::string> &matter_id);
+[[nodiscard]] std::expected<void, std::string>
+settings_window(Shell &shell, const std::optional<std::string> &pane,
+                const std::optional<std::string> &matter_id);
 // The number of open windows whose label begins with "case-". Main thread.
 std::size_t count_case_windows(const Shell &shell);
 
 // The window rules, for every event of every window. Answers false when a close request must
 // be refused (the shell then keeps the window). Main thread.
-bool on_window_event(Shell &shell, const std::string &label, WindowEvent event);
+[[nodiscard]] bool on_window_event(Shell &shell, const std::string &label, WindowEvent event);
 
 } // namespace ozt::app

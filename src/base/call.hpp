@@ -44,11 +44,13 @@ class ArgReader {
 public:
   ArgReader(const Call &call) : call_(call) {}
 
-  std::expected<std::string, std::string> text(const char *key) const;
-  std::expected<std::optional<std::string>, std::string> optional_text(const char *key) const;
-  std::expected<Json, std::string> value(const char *key) const;
-  std::expected<std::optional<Json>, std::string> optional_value(const char *key) const;
-  std::expected<std::vector<std::uint8_t>, std::string> bytes(const char *key) const;
+  [[nodiscard]] std::expected<std::string, std::string> text(const char *key) const;
+  [[nodiscard]] std::expected<std::optional<std::string>, std::string>
+  optional_text(const char *key) const;
+  [[nodiscard]] std::expected<Json, std::string> value(const char *key) const;
+  [[nodiscard]] std::expected<std::optional<Json>, std::string>
+  optional_value(const char *key) const;
+  [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> bytes(const char *key) const;
 
 private:
   // The member, or null when absent; `present` says which.

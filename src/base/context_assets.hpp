@@ -23,7 +23,7 @@ public:
 
   // The asset's plain bytes, decompressed anew on each call; nothing for an unknown key or a
   // stream that does not decompress.
-  std::optional<std::string> get(std::string_view key) const;
+  [[nodiscard]] std::optional<std::string> get(std::string_view key) const;
   // The compressed entry itself, or null.
   const AssetEntry *find(std::string_view key) const;
   std::span<const AssetEntry> entries() const { return entries_; }
@@ -34,7 +34,8 @@ private:
 
 // Decompresses a whole brotli stream through 4,096-byte working buffers. Nothing on any error,
 // including a truncated stream or bytes after the stream's end.
-std::optional<std::string> decompress_asset(std::span<const unsigned char> compressed);
+[[nodiscard]] std::optional<std::string>
+decompress_asset(std::span<const unsigned char> compressed);
 
 // The content type served for a path, by its extension; "application/octet-stream" when unknown.
 std::string_view content_type_for(std::string_view path);

@@ -13,6 +13,6 @@ std::filesystem::path session_temp_dir();
 void remove_session_temp_dir();
 // Creates the session directory owner-only when it is missing. Refuses (false) when something
 // other than a directory of ours stands at its path, such as a link planted there.
-bool ensure_session_temp_dir();
+[[nodiscard]] bool ensure_session_temp_dir();
 
 } // namespace ozt::app

@@ -54,14 +54,14 @@ public:
   // `find_window`: whether an open window carries this label (and its one web view). Main thread.
   virtual bool has_window(const std::string &label) const = 0;
   // Builds a new, centred window; fails with the platform's text. Main thread.
-  virtual std::expected<void, std::string> build_window(const WindowSpec &spec) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> build_window(const WindowSpec &spec) = 0;
   // Un-minimises, shows and focuses; failures are ignored. Main thread.
   virtual void show_and_focus(const std::string &label) = 0;
   virtual void hide_window(const std::string &label) = 0;
   // As if the user had clicked the window's close button (window-event rules apply). Main thread.
   virtual void request_close(const std::string &label) = 0;
   // The platform's print dialog for the window's page. Main thread.
-  virtual std::expected<void, std::string> print_window(const std::string &label) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> print_window(const std::string &label) = 0;
 
   // Sends an event to every window's page. Any thread.
   virtual void emit_all(const std::string &event, const Json &payload) = 0;

@@ -14,9 +14,9 @@ namespace ozt::drive {
 using PathResult = std::expected<std::filesystem::path, app::AppError>;
 
 // 0 "not_chosen": the path was never picked, dropped or saved as a case folder.
-app::AppError not_chosen();
+[[nodiscard]] app::AppError not_chosen();
 // 0 "bad_path": a relative path that could leave its case folder.
-app::AppError bad_path();
+[[nodiscard]] app::AppError bad_path();
 
 // The caller's absolute path text, unchanged, when the shell's file-access
 // scope admits it; else "not_chosen". An empty or relative text is refused
@@ -35,6 +35,6 @@ app::AppError bad_path();
                                             std::string_view relative);
 
 // 0 "drive" with the runtime's text for a blocking task that failed.
-app::AppError drive_error(const support::TaskFailure &failure);
+[[nodiscard]] app::AppError drive_error(const support::TaskFailure &failure);
 
 } // namespace ozt::drive

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using app::AppError;
 
-std::expected<std::string, std::error_code> real_path_of(const fs::path &p) {
+[[nodiscard]] std::expected<std::string, std::error_code> real_path_of(const fs::path &p) {
   char buffer[PATH_MAX];
   if (::realpath(p.c_str(), buffer) == nullptr)
     return std::unexpected(last_error());
@@ -55,7 +55,7 @@ void copy_xattrs(int from, int to) {
 
 // The bytes of `from` into the empty `to`: a clone where the volume shares blocks, else the
 // kernel's copy, else plain reads and writes.
-std::expected<void, std::error_code> copy_contents(int from, int to) {
+[[nodiscard]] std::expected<void, std::error_code> copy_contents(int from, int to) {
   if (::ioctl(to, FICLONE, from) == 0)
     return {};
   while (true) {
@@ -92,8 +92,8 @@ struct Placed {
 // Copies the open file to the first free candidate name in `folder`. A destination is only ever
 // created where nothing stands, so a name taken meanwhile (another add running) moves on to the
 // next number. Answers the destination's path and the copy, still open.
-std::expected<Placed, AppError> copy_to_free_name(const Fd &from, const std::string &folder,
-                                                  std::string_view name) {
+[[nodiscard]] std::expected<Placed, AppError>
+copy_to_free_name(const Fd &from, const std::string &folder, std::string_view name) {
   struct stat st;
   if (::fstat(from.fd, &st) != 0)
     return std::unexpected(AppError::from_display("drive", last_error()));
@@ -127,7 +127,8 @@ std::expected<Placed, AppError> copy_to_free_name(const Fd &from, const std::str
 }
 
 // The components of `path` after those of `root`, when `root`'s are a prefix of them.
-std::optional<std::vector<Component>> below(const std::string &root, const std::string &path) {
+[[nodiscard]] std::optional<std::vector<Component>> below(const std::string &root,
+                                                          const std::string &path) {
   const auto outer = components_of(root);
   auto inner = components_of(path);
   if (inner.size() < outer.size())
@@ -207,7 +208,7 @@ std::expected<AddedFile, AppError> place_file_in_folder(const fs::path &root,
     return std::unexpected(bad_path());
   Components parts(final_path);
   for (std::size_t i = components_of(*real_root).size(); i > 0; --i)
-    parts.next();
+    (void)parts.next(); // the root's own components: below() has shown they are all there
   while (const auto piece = component_to_string(parts))
     added.relative_path += (added.relative_path.empty() ? "" : "/") + *piece;
   Components last(last_name(final_path));

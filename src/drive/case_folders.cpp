@@ -60,7 +60,7 @@ void append_json_string(std::string &out, const std::string &text) {
 
 // Writes the bytes to a new or truncated file and pushes them to the disk before the caller's
 // rename makes them the list.
-bool write_synced(const fs::path &path, const std::string &bytes) {
+[[nodiscard]] bool write_synced(const fs::path &path, const std::string &bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)
     return false;

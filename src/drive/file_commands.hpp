@@ -11,11 +11,11 @@
 namespace ozt::drive {
 
 // 404 "missing": the file has gone from the case folder.
-app::AppError missing_file();
+[[nodiscard]] app::AppError missing_file();
 
 // The fingerprint as the command answers it: the hex text, 404 "missing" when the file or a
 // folder on its way is not there, else 0 "file" with the system's text. Blocking.
-app::CommandResult fingerprint_answer(const std::filesystem::path &path);
+[[nodiscard]] app::CommandResult fingerprint_answer(const std::filesystem::path &path);
 
 // The file's text (links followed; it must be UTF-8), nothing when there is no such file, else
 // 0 "file". No size limit. Blocking.

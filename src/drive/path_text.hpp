@@ -21,7 +21,7 @@ struct Component {
 class Components {
 public:
   explicit Components(std::string_view text);
-  std::optional<Component> next();
+  [[nodiscard]] std::optional<Component> next();
 
 private:
   std::string_view text_;
@@ -34,7 +34,7 @@ std::vector<Component> components_of(std::string_view text);
 
 // The next component as an owned text: "/" for the root, "." and "..", else the
 // name with bytes that are not UTF-8 replaced by U+FFFD; nothing at the end.
-std::optional<std::string> component_to_string(Components &components);
+[[nodiscard]] std::optional<std::string> component_to_string(Components &components);
 
 // The text rebuilt from its components: repeated "/" collapse, inner "."
 // vanish, a trailing "/" goes. ".." stays.
@@ -47,7 +47,7 @@ std::string parent_text(std::string_view text);
 
 // The part of a name after its last "."; none when the name has no "." or its
 // only "." is the first character. "a." has the empty extension.
-std::optional<std::string_view> extension_of(std::string_view name);
+[[nodiscard]] std::optional<std::string_view> extension_of(std::string_view name);
 // The name without "." and its extension, or the whole name when it has none.
 std::string_view stem_of(std::string_view name);
 

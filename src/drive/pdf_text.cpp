@@ -30,7 +30,7 @@ fs::path default_program() {
 
 struct Pipe {
   int read = -1, write = -1;
-  bool open() {
+  [[nodiscard]] bool open() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
       return false;
@@ -47,8 +47,8 @@ struct Pipe {
 };
 
 // Drains both pipes until the child closes them or the deadline passes; false on the deadline.
-bool drain(Pipe &out, Pipe &err, std::string &text, std::string &error,
-           Clock::time_point deadline) {
+[[nodiscard]] bool drain(Pipe &out, Pipe &err, std::string &text, std::string &error,
+                         Clock::time_point deadline) {
   pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
   std::string *sinks[2] = {&text, &error};
   int open_count = 2;
@@ -82,7 +82,7 @@ bool drain(Pipe &out, Pipe &err, std::string &text, std::string &error,
 
 // Waits for the child to end by the deadline without reaping it. Closed pipes do not mean it has
 // ended: a child that shuts its output and then hangs must not hold the task forever.
-bool exited(pid_t pid, Clock::time_point deadline) {
+[[nodiscard]] bool exited(pid_t pid, Clock::time_point deadline) {
   auto pause = std::chrono::microseconds(100);
   while (true) {
     siginfo_t info{};

@@ -20,7 +20,7 @@ public:
 
 // Turns a bare reference into a descriptor for I/O on the very same file, once it is known to
 // be a regular one.
-std::expected<Fd, std::error_code> reopen_regular(const Fd &bare, int access) {
+[[nodiscard]] std::expected<Fd, std::error_code> reopen_regular(const Fd &bare, int access) {
   struct stat st;
   if (::fstat(bare.fd, &st) != 0)
     return std::unexpected(last_error());

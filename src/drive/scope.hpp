@@ -52,6 +52,6 @@ private:
 // exist yet, its deepest existing ancestor is resolved and the rest kept by
 // text. Nothing when a link cannot be read, the resolution fails, or a ".." is
 // left in the part that does not exist.
-std::optional<std::string> scope_form(const std::string &path);
+[[nodiscard]] std::optional<std::string> scope_form(const std::string &path);
 
 } // namespace ozt::drive

@@ -13,7 +13,7 @@ namespace {
 constexpr const char *kWriteCheck = ".brivel-ozt-write-check";
 
 // Whether a file can be created directly in the folder. The check file never outlives the call.
-bool write_check(const std::string &root) {
+[[nodiscard]] bool write_check(const std::string &root) {
   const std::string path = root + "/" + kWriteCheck;
   // No link is followed (a planted one must not truncate a file elsewhere) and a FIFO standing
   // there cannot block the walk.

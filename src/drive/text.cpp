@@ -83,7 +83,7 @@ struct ZipFileClose {
 };
 
 // The archive reader's failure in the error record's words.
-AppError zip_failure(const zip_error_t *error) {
+[[nodiscard]] AppError zip_failure(const zip_error_t *error) {
   const int code = zip_error_code_zip(error);
   const std::string detail = zip_error_strerror(const_cast<zip_error_t *>(error));
   switch (code) {
@@ -106,7 +106,7 @@ AppError zip_failure(const zip_error_t *error) {
   }
 }
 
-std::expected<std::string, AppError> docx_text(const fs::path &path) {
+[[nodiscard]] std::expected<std::string, AppError> docx_text(const fs::path &path) {
   auto opened = open_regular_file(path);
   if (!opened)
     return std::unexpected(AppError::from_display("file", opened.error()));
@@ -146,7 +146,7 @@ std::expected<std::string, AppError> docx_text(const fs::path &path) {
   return docx_plain_text(xml);
 }
 
-std::expected<std::string, AppError> plain_text(const fs::path &path) {
+[[nodiscard]] std::expected<std::string, AppError> plain_text(const fs::path &path) {
   auto bytes = read_whole_file(path);
   if (!bytes)
     return std::unexpected(AppError::from_display("file", bytes.error()));

@@ -13,7 +13,7 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::optional<std::uint64_t> number(std::string_view s) {
+[[nodiscard]] std::optional<std::uint64_t> number(std::string_view s) {
   if (s.empty())
     return std::nullopt;
   std::uint64_t value = 0;

@@ -12,15 +12,15 @@ namespace ozt::platform {
 // (service, account) in the default collection. Calls block on D-Bus; any thread.
 class SecretKeychain final : public server::Keychain {
 public:
-  std::expected<std::optional<std::string>, std::string> get(const std::string &service,
-                                                             const std::string &account) override;
-  std::expected<void, std::string> set(const std::string &service, const std::string &account,
-                                       const std::string &secret) override;
-  std::expected<void, std::string> remove(const std::string &service,
-                                          const std::string &account) override;
+  [[nodiscard]] std::expected<std::optional<std::string>, std::string>
+  get(const std::string &service, const std::string &account) override;
+  [[nodiscard]] std::expected<void, std::string>
+  set(const std::string &service, const std::string &account, const std::string &secret) override;
+  [[nodiscard]] std::expected<void, std::string> remove(const std::string &service,
+                                                        const std::string &account) override;
 
   // Whether a Secret Service answers on the session bus; the failure's text when not.
-  static std::expected<void, std::string> available();
+  [[nodiscard]] static std::expected<void, std::string> available();
 };
 
 } // namespace ozt::platform

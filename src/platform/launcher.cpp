@@ -30,8 +30,8 @@ std::filesystem::path xdg_dir(const char *variable, const char *fallback) {
 }
 
 // The launcher's ending as a launch answer: status 0 is success.
-std::expected<void, std::string> ending_answer(const std::string &program,
-                                               const std::string &target, int status) {
+[[nodiscard]] std::expected<void, std::string>
+ending_answer(const std::string &program, const std::string &target, int status) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
     return {};
   if (WIFEXITED(status))

@@ -19,18 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-AppError bad_path() { return AppError::make(0, "bad_path", "Only Desktop API paths are allowed."); }
+[[nodiscard]] AppError bad_path() {
+  return AppError::make(0, "bad_path", "Only Desktop API paths are allowed.");
+}
 
-AppError cache_error(int error) {
+[[nodiscard]] AppError cache_error(int error) {
   return AppError::with_message(0, "cache",
                                 app::os_error_text(std::error_code(error, std::system_category())));
 }
 
 // Sends with a token, and once more with a fresh one after a 401 (the cached one is dropped,
 // so access_token refreshes). Whatever the second answer is, it stands.
-std::expected<HttpResponse, AppError> send_with_retry(Shell &shell, const std::string &method,
-                                                      const std::string &path,
-                                                      const std::optional<Json> &body) {
+[[nodiscard]] std::expected<HttpResponse, AppError>
+send_with_retry(Shell &shell, const std::string &method, const std::string &path,
+                const std::optional<Json> &body) {
   auto token = access_token(shell);
   if (!token)
     return std::unexpected(token.error());
@@ -45,17 +47,14 @@ std::expected<HttpResponse, AppError> send_with_retry(Shell &shell, const std::s
 }
 
 // The JSON of a 2xx answer, or "bad_response" with the client's text.
-CommandResult json_of(const HttpResponse &answer) {
+[[nodiscard]] CommandResult json_of(const HttpResponse &answer) {
   if (answer.body_error)
-    return std::unexpected(AppError::with_message(0, "bad_response", *answer.body_error));
-  auto value = decode_json(answer.body);
-  if (!value)
-    return std::unexpected(AppError::with_message(0, "bad_response", value.error()));
-  return std::move(*value);
+    return std::unexpected(AppError::with_message(0, "bad_response", answer.body_error->text));
+  return decode_json(answer.body);
 }
 
 // The session directory, created owner-only (with its parents) when missing.
-std::expected<fs::path, AppError> session_dir() {
+[[nodiscard]] std::expected<fs::path, AppError> session_dir() {
   const auto dir = app::session_temp_dir();
   if (app::ensure_session_temp_dir())
     return dir;
@@ -69,7 +68,8 @@ std::expected<fs::path, AppError> session_dir() {
   return std::unexpected(cache_error(EEXIST));
 }
 
-std::expected<void, AppError> write_new_file(const fs::path &file, std::string_view bytes) {
+[[nodiscard]] std::expected<void, AppError> write_new_file(const fs::path &file,
+                                                           std::string_view bytes) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return std::unexpected(cache_error(errno));
@@ -220,7 +220,7 @@ CommandResult api_fetch_file(Shell &shell, const std::string &path) {
     return std::unexpected(server_error(*answer));
   const auto extension = extension_for(answer->header("content-type"));
   if (answer->body_error)
-    return std::unexpected(network_error(HttpError{*answer->body_error}));
+    return std::unexpected(network_error(*answer->body_error));
   const auto dir = session_dir();
   if (!dir)
     return std::unexpected(dir.error());

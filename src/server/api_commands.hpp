@@ -10,7 +10,7 @@ namespace ozt::server {
 // its query is "." or "..", written bare or percent-encoded.
 bool is_desktop_api_path(std::string_view path);
 // The method upper-cased (full Unicode upper-casing) when it is then an HTTP token; else nullopt.
-std::optional<std::string> request_method(std::string_view method);
+[[nodiscard]] std::optional<std::string> request_method(std::string_view method);
 // The extension a fetched file gets for its content-type header ("bin" when none fits).
 std::string extension_for(const std::optional<std::string> &content_type);
 

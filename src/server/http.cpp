@@ -209,11 +209,12 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
   std::string text = error_text[0] ? std::string(error_text) : curl_easy_strerror(code);
   if (t.sink_stopped)
     text = "the body was refused by its reader";
+  HttpError failure{std::move(text), code == CURLE_OPERATION_TIMEDOUT};
   if (t.head_done && !is_followed_redirect(t.response)) {
-    t.response.body_error = std::move(text);
+    t.response.body_error = std::move(failure);
     return std::move(t.response);
   }
-  return std::unexpected(HttpError{std::move(text), code == CURLE_OPERATION_TIMEDOUT});
+  return std::unexpected(std::move(failure));
 }
 
 HttpClient http_client(std::chrono::milliseconds limit) { return HttpClient(limit); }
@@ -290,16 +291,18 @@ std::expected<HttpResponse, AppError> send_authed(const std::string &method,
   return std::move(*answer);
 }
 
-std::expected<Json, std::string> decode_json(std::string_view body) {
+std::expected<Json, AppError> decode_json(std::string_view body) {
   // nlohmann::json keeps objects in sorted maps; the conversion keeps that order.
   auto parsed = support::parse_bounded_json(body);
   if (parsed)
     return Json(*parsed);
   // The reader's own text quotes the text near the fault, which could be a token: only the
   // position goes.
-  if (body.empty() && !parsed.error().too_deep)
-    return std::unexpected(std::string("error decoding response body: the body is empty"));
-  return std::unexpected("error decoding response body: " + parsed.error().text);
+  const std::string why = body.empty() && !parsed.error().too_deep
+                              ? std::string("the body is empty")
+                              : parsed.error().text;
+  return std::unexpected(
+      AppError::with_message(0, "bad_response", "error decoding response body: " + why));
 }
 
 std::string encode_json(const Json &value) {

@@ -41,6 +41,12 @@ struct HttpRequest {
   std::uint64_t body_size = 0;
 };
 
+// The transport failed: no connection, TLS, the time limit, or a body that broke off.
+struct HttpError {
+  std::string text; // the client's description
+  bool timed_out = false;
+};
+
 // An answer: status and headers, then the body as far as it arrived.
 struct HttpResponse {
   std::uint16_t status = 0;
@@ -48,18 +54,12 @@ struct HttpResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body; // the whole body, unless it was streamed to a sink
   // Set when the answer's head arrived but its body broke off (dropped, timed out, refused by the
-  // sink): the client's description of the failure. `body` then holds what came.
-  std::optional<std::string> body_error;
+  // sink). `body` then holds what came.
+  std::optional<HttpError> body_error;
 
   // The first value of the named header (case-insensitive name), if any.
-  std::optional<std::string> header(std::string_view name) const;
+  [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
   bool ok() const { return status >= 200 && status <= 299; }
-};
-
-// The transport failed before an answer's head arrived: no connection, TLS, time limit.
-struct HttpError {
-  std::string text; // the client's description
-  bool timed_out = false;
 };
 
 // Receives a body piece by piece instead of collecting it (streamed answers, downloads).
@@ -115,8 +115,9 @@ send_authed(const std::string &method, const std::string &server, const std::str
             const std::string &token, const std::optional<Json> &body);
 
 // The body parsed as JSON, free-form objects with their keys in ascending byte order. Failure:
-// the decoding text (it names a byte position, never the body's content, which may hold tokens).
-[[nodiscard]] std::expected<Json, std::string> decode_json(std::string_view body);
+// "bad_response" with the decoding text (it names a byte position, never the body's content,
+// which may hold tokens).
+[[nodiscard]] std::expected<Json, AppError> decode_json(std::string_view body);
 // The value's JSON text with every object's keys in ascending byte order.
 [[nodiscard]] std::string encode_json(const Json &value);
 

@@ -7,7 +7,7 @@
 namespace ozt::server {
 namespace {
 
-AppError keychain_error(std::string text) {
+[[nodiscard]] AppError keychain_error(std::string text) {
   return AppError::with_message(0, "keychain", std::move(text));
 }
 

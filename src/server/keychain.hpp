@@ -21,14 +21,14 @@ class Keychain {
 public:
   virtual ~Keychain() = default;
   // The item's secret as stored (bytes); nullopt when there is no such item.
-  virtual std::expected<std::optional<std::string>, std::string>
+  [[nodiscard]] virtual std::expected<std::optional<std::string>, std::string>
   get(const std::string &service, const std::string &account) = 0;
   // Creates the item or replaces its secret.
-  virtual std::expected<void, std::string>
+  [[nodiscard]] virtual std::expected<void, std::string>
   set(const std::string &service, const std::string &account, const std::string &secret) = 0;
   // Deletes the item; a missing item is not a failure.
-  virtual std::expected<void, std::string> remove(const std::string &service,
-                                                  const std::string &account) = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> remove(const std::string &service,
+                                                                const std::string &account) = 0;
 };
 
 // The handle of one item: the fixed service and an account (a server origin).

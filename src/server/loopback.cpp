@@ -39,12 +39,12 @@ std::string system_text(int error) {
   return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
 }
 
-AppError callback_error(int error) {
+[[nodiscard]] AppError callback_error(int error) {
   return AppError::with_message(0, "callback", system_text(error));
 }
 
 // Reads the one request of a connection and answers it; the callback URL when it was one.
-std::optional<std::string> serve(int fd, std::chrono::milliseconds read_limit) {
+[[nodiscard]] std::optional<std::string> serve(int fd, std::chrono::milliseconds read_limit) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0)
     (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

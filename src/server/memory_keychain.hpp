@@ -14,15 +14,15 @@ namespace ozt::server {
 // make its next calls fail with a given text.
 class MemoryKeychain : public Keychain {
 public:
-  std::expected<std::optional<std::string>, std::string> get(const std::string &service,
-                                                             const std::string &account) override;
-  std::expected<void, std::string> set(const std::string &service, const std::string &account,
-                                       const std::string &secret) override;
-  std::expected<void, std::string> remove(const std::string &service,
-                                          const std::string &account) override;
+  [[nodiscard]] std::expected<std::optional<std::string>, std::string>
+  get(const std::string &service, const std::string &account) override;
+  [[nodiscard]] std::expected<void, std::string>
+  set(const std::string &service, const std::string &account, const std::string &secret) override;
+  [[nodiscard]] std::expected<void, std::string> remove(const std::string &service,
+                                                        const std::string &account) override;
 
   // The secret stored for the program's service and `account`, bypassing the failure switches.
-  std::optional<std::string> secret(const std::string &account) const;
+  [[nodiscard]] std::optional<std::string> secret(const std::string &account) const;
   // Puts a secret in place directly (for example bytes that are not UTF-8).
   void put(const std::string &account, const std::string &secret);
   std::size_t size() const;

@@ -14,8 +14,12 @@
 namespace ozt::server {
 namespace {
 
-AppError invalid() { return AppError::make(0, "bad_server", "That server address isn't valid."); }
-AppError not_https() { return AppError::make(0, "bad_server", "The server must use https."); }
+[[nodiscard]] AppError invalid() {
+  return AppError::make(0, "bad_server", "That server address isn't valid.");
+}
+[[nodiscard]] AppError not_https() {
+  return AppError::make(0, "bad_server", "The server must use https.");
+}
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -51,7 +55,7 @@ std::string percent_decode(std::string_view text) {
 
 // One part of an IPv4 address in decimal, octal (leading 0) or hex (0x); nullopt when invalid.
 // Values past 32 bits are held at 2^32 so the range checks still refuse them.
-std::optional<std::uint64_t> ipv4_number(std::string_view part) {
+[[nodiscard]] std::optional<std::uint64_t> ipv4_number(std::string_view part) {
   if (part.empty())
     return std::nullopt;
   unsigned radix = 10;
@@ -93,7 +97,7 @@ bool ends_in_number(std::string_view host) {
   return digits || ipv4_number(last).has_value();
 }
 
-std::optional<std::string> parse_ipv4(std::string_view host) {
+[[nodiscard]] std::optional<std::string> parse_ipv4(std::string_view host) {
   const auto parts = split_dots(host);
   if (parts.size() > 4)
     return std::nullopt;
@@ -118,7 +122,7 @@ std::optional<std::string> parse_ipv4(std::string_view host) {
 
 // "[...]" as the URL standard writes it: lower-case hex, the first longest run of two or more
 // zero pieces compressed.
-std::optional<std::string> parse_ipv6(std::string_view inside) {
+[[nodiscard]] std::optional<std::string> parse_ipv6(std::string_view inside) {
   std::array<unsigned char, 16> bytes{};
   if (::inet_pton(AF_INET6, std::string(inside).c_str(), bytes.data()) != 1)
     return std::nullopt;
@@ -155,7 +159,7 @@ std::optional<std::string> parse_ipv6(std::string_view inside) {
 }
 
 // The ASCII form of an internationalised name (UTS 46 non-transitional processing, as browsers).
-std::optional<std::string> to_punycode(const std::string &host) {
+[[nodiscard]] std::optional<std::string> to_punycode(const std::string &host) {
   char *ascii = nullptr;
   if (idn2_lookup_u8(reinterpret_cast<const std::uint8_t *>(host.c_str()),
                      reinterpret_cast<std::uint8_t **>(&ascii),
@@ -171,7 +175,7 @@ bool forbidden_in_domain(unsigned char c) {
   return c <= 0x1F || c == 0x7F || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-std::optional<std::string> parse_host(std::string_view text) {
+[[nodiscard]] std::optional<std::string> parse_host(std::string_view text) {
   if (text.empty())
     return std::nullopt;
   if (text.front() == '[') {
@@ -209,7 +213,7 @@ struct Authority {
 
 // The authority of a special-scheme URL: what follows the scheme's slashes (any number of "/"
 // or "\"), up to the path, query or fragment.
-std::optional<Authority> parse_authority(std::string_view rest) {
+[[nodiscard]] std::optional<Authority> parse_authority(std::string_view rest) {
   while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\'))
     rest.remove_prefix(1);
   auto authority = rest.substr(0, rest.find_first_of("/\\?#"));

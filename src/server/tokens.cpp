@@ -13,8 +13,8 @@ namespace {
 
 const char *const kDecodeError = "error decoding response body: ";
 
-std::unexpected<std::string> decode_failure(const std::string &what) {
-  return std::unexpected(kDecodeError + what);
+[[nodiscard]] std::unexpected<AppError> decode_failure(const std::string &what) {
+  return std::unexpected(AppError::with_message(0, "bad_response", kDecodeError + what));
 }
 
 } // namespace
@@ -72,14 +72,11 @@ std::expected<TokenResponse, AppError> post_token(const std::string &server,
   if (!answer->ok())
     return std::unexpected(server_error(*answer));
   if (answer->body_error)
-    return std::unexpected(AppError::with_message(0, "bad_response", *answer->body_error));
-  auto tokens = parse_token_response(answer->body);
-  if (!tokens)
-    return std::unexpected(AppError::with_message(0, "bad_response", tokens.error()));
-  return std::move(*tokens);
+    return std::unexpected(AppError::with_message(0, "bad_response", answer->body_error->text));
+  return parse_token_response(answer->body);
 }
 
-std::expected<TokenResponse, std::string> parse_token_response(std::string_view body) {
+std::expected<TokenResponse, AppError> parse_token_response(std::string_view body) {
   static const std::set<std::string> kMembers = {"accessToken", "refreshToken", "expiresIn"};
   std::set<std::string> seen;
   std::string duplicate;

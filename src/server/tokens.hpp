@@ -49,7 +49,7 @@ post_token(const std::string &server, const std::string &path, const Json &body)
 
 // The strict reading of a token answer: an object with `accessToken` and `refreshToken` strings
 // and `expiresIn` a non-negative whole number fitting 64 bits, none of them given twice; other
-// members ignored. Failure: the decoding text (never quoting the body).
-[[nodiscard]] std::expected<TokenResponse, std::string> parse_token_response(std::string_view body);
+// members ignored. Failure: "bad_response" with the decoding text (never quoting the body).
+[[nodiscard]] std::expected<TokenResponse, AppError> parse_token_response(std::string_view body);
 
 } // namespace ozt::server

@@ -47,9 +47,10 @@ Request json_request(std::string method, std::string path, const Json &body) {
   return request;
 }
 
-std::expected<Json, std::string> answer_json(const Answer &answer) {
+std::expected<Json, AppError> answer_json(const Answer &answer) {
   if (answer.body_error)
-    return std::unexpected("error reading response body: " + *answer.body_error);
+    return std::unexpected(AppError::with_message(
+        0, "bad_response", "error reading response body: " + answer.body_error->text));
   return server::decode_json(answer.body);
 }
 

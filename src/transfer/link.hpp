@@ -30,8 +30,7 @@ struct Request {
 // A received answer; `body_error` is set when its body broke off after the status.
 using Answer = server::HttpResponse;
 // Why no answer came: the HTTP client's own description.
-using TransportFailure = server::HttpError;
-using Exchange = std::expected<Answer, TransportFailure>;
+using Exchange = std::expected<Answer, server::HttpError>;
 
 // How the transfer commands reach the service. The outer failure is the token's (no session, a
 // refused refresh) and ends a command at once; the inner one is the transport's.
@@ -39,10 +38,10 @@ class Link {
 public:
   virtual ~Link() = default;
   // Takes a fresh access token, then sends the request and reads the whole answer.
-  virtual std::expected<Exchange, AppError> send(Request request) = 0;
+  [[nodiscard]] virtual std::expected<Exchange, AppError> send(Request request) = 0;
   // The same, but the body of a 2xx answer goes to `on_piece` as it arrives instead of into the
   // answer; any other answer is collected whole. This default hands it over in one piece.
-  virtual std::expected<Exchange, AppError>
+  [[nodiscard]] virtual std::expected<Exchange, AppError>
   stream(Request request, const std::function<void(std::string_view piece)> &on_piece);
 };
 
@@ -71,9 +70,9 @@ void set_upload_pause(Pause *pause);
 // A JSON body with "content-type: application/json"; objects keep their keys in ascending order.
 Request json_request(std::string method, std::string path, const Json &body);
 
-// The answer's body as JSON, keys of free-form objects ascending; the text says why it is not
-// JSON or did not arrive whole.
-std::expected<Json, std::string> answer_json(const Answer &answer);
+// The answer's body as JSON, keys of free-form objects ascending; "bad_response" says why it is
+// not JSON or did not arrive whole.
+[[nodiscard]] std::expected<Json, AppError> answer_json(const Answer &answer);
 // The body as JSON, or null when it is not JSON or did not arrive whole.
 Json answer_json_or_null(const Answer &answer);
 

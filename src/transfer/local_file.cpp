@@ -12,7 +12,7 @@
 namespace ozt::transfer {
 namespace {
 
-AppError last_error() { return file_error(drive::last_error()); }
+[[nodiscard]] AppError last_error() { return file_error(drive::last_error()); }
 
 } // namespace
 

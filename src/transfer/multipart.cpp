@@ -81,7 +81,7 @@ app::CommandResult multipart_post(Link &link, const std::string &path,
     return std::unexpected(answer.error());
   auto decoded = answer_json(*answer);
   if (!decoded)
-    return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
+    return std::unexpected(decoded.error());
   return std::move(*decoded);
 }
 

@@ -10,7 +10,7 @@ app::CommandResult save_to_file(app::Shell &shell, Link &link, const std::string
   if (!answer)
     return std::unexpected(answer.error());
   if (answer->body_error)
-    return std::unexpected(server::network_error(TransportFailure{*answer->body_error}));
+    return std::unexpected(server::network_error(*answer->body_error));
   // Written on the task thread itself, as the download is already whole in memory.
   auto written = write_in_place(shell, dest, answer->body);
   if (!written)

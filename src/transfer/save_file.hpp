@@ -13,7 +13,8 @@ namespace ozt::transfer {
 // access check; the file opened once the answer is whole is checked again, as a link may have
 // been planted at `dest` meanwhile. A download that fails after `dest` was opened leaves what
 // was written. Answers null. Runs on a task thread; blocks.
-app::CommandResult save_to_file(app::Shell &shell, Link &link, const std::string &path,
-                                const std::filesystem::path &dest);
+[[nodiscard]] app::CommandResult save_to_file(app::Shell &shell, Link &link,
+                                              const std::string &path,
+                                              const std::filesystem::path &dest);
 
 } // namespace ozt::transfer

@@ -15,12 +15,13 @@ public:
   explicit ServiceLink(app::Shell &shell, std::chrono::milliseconds limit = server::kRequestLimit)
       : shell_(shell), limit_(limit) {}
 
-  std::expected<Exchange, AppError> send(Request request) override;
-  std::expected<Exchange, AppError>
+  [[nodiscard]] std::expected<Exchange, AppError> send(Request request) override;
+  [[nodiscard]] std::expected<Exchange, AppError>
   stream(Request request, const std::function<void(std::string_view piece)> &on_piece) override;
 
 private:
-  std::expected<Exchange, AppError> exchange(Request request, const server::BodySink *sink);
+  [[nodiscard]] std::expected<Exchange, AppError> exchange(Request request,
+                                                           const server::BodySink *sink);
 
   app::Shell &shell_;
   std::chrono::milliseconds limit_;

@@ -39,7 +39,7 @@ CommandResult relay_stream(Shell &shell, Link &link, const std::string &id, cons
     return std::unexpected(std::move(refused));
   }
   if (answer.body_error)
-    return std::unexpected(server::network_error(TransportFailure{*answer.body_error}));
+    return std::unexpected(server::network_error(*answer.body_error));
   // A block left without its closing blank line is dropped.
   emit_stream(shell, id, "end", nullptr);
   return nullptr;

@@ -21,7 +21,8 @@ void emit_stream(Shell &shell, const std::string &id, const std::string &event, 
 // POSTs `body` to `path` and relays each block of the event stream as a "stream" event as soon
 // as it is complete, then "end". A refused answer gives one "error" event and its AppError; a
 // broken stream gives "network" and no "end". Answers null. Runs on a task thread; blocks.
-CommandResult relay_stream(Shell &shell, Link &link, const std::string &id, const std::string &path,
-                           const Json &body, std::chrono::milliseconds limit = kStreamLimit);
+[[nodiscard]] CommandResult relay_stream(Shell &shell, Link &link, const std::string &id,
+                                         const std::string &path, const Json &body,
+                                         std::chrono::milliseconds limit = kStreamLimit);
 
 } // namespace ozt::transfer

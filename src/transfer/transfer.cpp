@@ -38,7 +38,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kMediaTy
 
 // The last name component: empty and "." components are skipped, so "/a/b/" and "/a/b/." both
 // end in "b"; nothing when no name is left or the last one is "..".
-std::optional<std::string_view> last_name(std::string_view path) {
+[[nodiscard]] std::optional<std::string_view> last_name(std::string_view path) {
   std::optional<std::string_view> last;
   std::size_t start = 0;
   while (start <= path.size()) {

@@ -44,6 +44,6 @@ std::string_view mime_for(std::string_view path);
 std::string file_name_text(std::string_view path);
 
 // status 0, "file" and the system's text of the failure.
-AppError file_error(std::error_code error);
+[[nodiscard]] AppError file_error(std::error_code error);
 
 } // namespace ozt::transfer

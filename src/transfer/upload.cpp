@@ -29,7 +29,7 @@ Json member(const Json &value, const char *key) {
   return nullptr;
 }
 
-std::optional<std::uint64_t> received_of(const Json &value) {
+[[nodiscard]] std::optional<std::uint64_t> received_of(const Json &value) {
   const auto received = member(value, "received");
   if (received.is_number_unsigned())
     return received.get<std::uint64_t>();
@@ -47,7 +47,7 @@ Json completion_body(const Json &fields) {
   return out;
 }
 
-AppError file_failure(std::string text) {
+[[nodiscard]] AppError file_failure(std::string text) {
   return AppError::with_message(0, "file", std::move(text));
 }
 
@@ -58,7 +58,7 @@ public:
       : shell_(shell), job_(job), link_(link), pause_(pause),
         uploads_path_("/api/v1/matters/" + support::percent_encode(job.matter_id) + "/uploads") {}
 
-  CommandResult run() {
+  [[nodiscard]] CommandResult run() {
     auto started = start();
     if (!started || duplicate_)
       return started;
@@ -75,7 +75,7 @@ private:
     emit_upload(shell_, UploadProgress{job_.id, stage, sent, job_.size});
   }
 
-  CommandResult start() {
+  [[nodiscard]] CommandResult start() {
     Json body = Json::object();
     body["filename"] = job_.name;
     body["mimeType"] = std::string(mime_for_path());
@@ -109,7 +109,7 @@ private:
       return std::unexpected(server::server_error(answer));
     auto decoded = answer_json(answer);
     if (!decoded)
-      return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
+      return std::unexpected(decoded.error());
     const auto upload_id = member(*decoded, "uploadId");
     if (!upload_id.is_string())
       return std::unexpected(AppError::make(0, "bad_response", "No upload id."));
@@ -122,7 +122,7 @@ private:
   std::string_view mime_for_path() const { return mime_for(job_.path.native()); }
 
   // One chunk attempt and what it means for the offset; fails only when the upload must end.
-  std::expected<void, AppError> send_next_chunk() {
+  [[nodiscard]] std::expected<void, AppError> send_next_chunk() {
     report_upload_stage("sending", offset_);
     const auto length = std::min(job_.size - offset_, kChunkBytes);
     const auto &source = job_.read_from.empty() ? job_.path : job_.read_from;
@@ -165,7 +165,7 @@ private:
   }
 
   // After a failed attempt the service says what it holds; when it cannot, the offset stays.
-  std::expected<void, AppError> reread_status() {
+  [[nodiscard]] std::expected<void, AppError> reread_status() {
     auto exchange = link_.send(Request{"GET", upload_path_, {}, {}, {}});
     if (!exchange)
       return std::unexpected(exchange.error());
@@ -174,7 +174,7 @@ private:
     return {};
   }
 
-  CommandResult complete() {
+  [[nodiscard]] CommandResult complete() {
     report_upload_stage("finishing", job_.size);
     const auto answer = send_expecting_success(
         link_, json_request("POST", upload_path_ + "/complete", completion_body(job_.fields)));
@@ -183,7 +183,7 @@ private:
     report_upload_stage("done", job_.size);
     auto decoded = answer_json(*answer);
     if (!decoded)
-      return std::unexpected(AppError::with_message(0, "bad_response", decoded.error()));
+      return std::unexpected(decoded.error());
     return std::move(*decoded);
   }
 

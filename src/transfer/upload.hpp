@@ -59,12 +59,13 @@ struct UploadJob {
 // Starts the upload (or learns it is a duplicate), sends the chunks from the service's offset,
 // rides out failed attempts with pauses of 2, 4, 8, 16 and 16 seconds, and completes it.
 // Answers the completion's JSON or the duplicate record. Runs on a task thread; blocks.
-CommandResult send_upload(Shell &shell, const UploadJob &job, Link &link, Pause &pause);
+[[nodiscard]] CommandResult send_upload(Shell &shell, const UploadJob &job, Link &link,
+                                        Pause &pause);
 
 // `upload_file`: checks the file (access, kind, at most 100 MiB), announces "hashing",
 // fingerprints it on the blocking pool and sends it with `send_upload`. Runs on a task thread.
-CommandResult upload_file(Shell &shell, Link &link, Pause &pause, const std::string &id,
-                          const std::string &matter_id, const std::string &file,
-                          const Json &fields);
+[[nodiscard]] CommandResult upload_file(Shell &shell, Link &link, Pause &pause,
+                                        const std::string &id, const std::string &matter_id,
+                                        const std::string &file, const Json &fields);
 
 } // namespace ozt::transfer

@@ -53,9 +53,10 @@ struct Answer {
 };
 
 // One GET with a fresh handle: redirects followed (HTTP and HTTPS only), TLS verified.
-std::expected<Answer, UpdateError> http_get(const UpdateSettings &settings, const std::string &url,
-                                            std::uint64_t limit, bool download,
-                                            const UpdateProgress *progress) {
+[[nodiscard]] std::expected<Answer, UpdateError> http_get(const UpdateSettings &settings,
+                                                          const std::string &url,
+                                                          std::uint64_t limit, bool download,
+                                                          const UpdateProgress *progress) {
   static std::once_flag init;
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);

@@ -20,7 +20,7 @@ bool is_identifier(std::string_view id) {
              std::string_view::npos;
 }
 
-std::optional<std::uint64_t> number(std::string_view text) {
+[[nodiscard]] std::optional<std::uint64_t> number(std::string_view text) {
   if (!is_numeric(text) || (text.size() > 1 && text[0] == '0'))
     return std::nullopt;
   std::uint64_t value = 0;

@@ -24,7 +24,7 @@ Reply command(FakeShell &shell, const std::string &name, Json args = Json::objec
 void user_closes(FakeShell &shell, const std::string &label) {
   if (on_window_event(shell, label, WindowEvent::CloseRequested)) {
     shell.destroy(label);
-    on_window_event(shell, label, WindowEvent::Destroyed);
+    (void)on_window_event(shell, label, WindowEvent::Destroyed); // only a close request is refused
   }
 }
 

@@ -50,7 +50,7 @@ TEST(ServerError, ReadsTheServiceErrorBodyAndFallsBackToTheStatus) {
     EXPECT_EQ(e.duplicate_of, c.duplicate);
   }
   auto broken = answer_of(500, R"({"error":{"code":"x","message":"y"}})");
-  broken.body_error = "connection reset";
+  broken.body_error = HttpError{"connection reset"};
   EXPECT_EQ(server_error(broken).code, "http"); // an unreadable body counts as null
 }
 
@@ -156,7 +156,7 @@ TEST(DecodeJson, SortsKeysAndNeverQuotesTheBody) {
   EXPECT_EQ(sorted->dump(), R"({"a":{"c":3,"d":2},"b":1})");
   const auto bad = decode_json(R"({"refreshToken":"rt-secret-value)");
   ASSERT_FALSE(bad.has_value());
-  EXPECT_EQ(bad.error().find("rt-secret"), std::string::npos) << bad.error();
+  EXPECT_EQ(bad.error().message.find("rt-secret"), std::string::npos) << bad.error().message;
   EXPECT_FALSE(decode_json("").has_value());
 }
 

@@ -45,7 +45,7 @@ TEST(ParseTokenResponse, RefusesMissingDuplicatedAndIllTypedMembers) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.body.substr(0, 100));
     const auto got = parse_token_response(c.body);
-    EXPECT_EQ(got.has_value(), c.ok) << (got ? "" : got.error());
+    EXPECT_EQ(got.has_value(), c.ok) << (got ? "" : got.error().message);
   }
   const auto one = parse_token_response(R"({"accessToken":"a","refreshToken":"r","expiresIn":7})");
   ASSERT_TRUE(one.has_value());

@@ -13,9 +13,9 @@ namespace ozt::transfer::testing {
 class CannedLink final : public Link {
 public:
   std::uint16_t status = 200;
-  std::vector<std::string> pieces;           // the body, as it arrives
-  std::optional<TransportFailure> no_answer; // the transport fails before any answer
-  std::optional<std::string> body_error;     // the body breaks off after the pieces
+  std::vector<std::string> pieces;            // the body, as it arrives
+  std::optional<server::HttpError> no_answer; // the transport fails before any answer
+  std::optional<std::string> body_error;      // the body breaks off after the pieces
   std::optional<AppError> no_token;
   std::vector<Request> requests;
 
@@ -34,7 +34,9 @@ public:
       return std::unexpected(*no_token);
     if (no_answer)
       return Exchange(std::unexpected(*no_answer));
-    Answer answer{.status = status, .body = {}, .body_error = body_error};
+    Answer answer{.status = status, .body = {}, .body_error = {}};
+    if (body_error)
+      answer.body_error = server::HttpError{*body_error};
     for (const auto &piece : pieces) {
       if (status >= 200 && status <= 299)
         on_piece(piece);

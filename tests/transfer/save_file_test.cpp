@@ -42,13 +42,13 @@ TEST_F(SaveToFile, FailuresLeaveTheDestinationAlone) {
   std::ofstream(dest) << "kept";
   const struct {
     std::uint16_t status;
-    std::optional<TransportFailure> no_answer;
+    std::optional<server::HttpError> no_answer;
     std::optional<std::string> broken;
     std::string want;
   } cases[] = {
       {404, {}, {}, R"({"status":404,"code":"http","message":"The server answered 404."})"},
       {401, {}, {}, R"({"status":401,"code":"http","message":"The server answered 401."})"},
-      {200, TransportFailure{"refused"}, {}, R"({"status":0,"code":"network",
+      {200, server::HttpError{"refused"}, {}, R"({"status":0,"code":"network",
           "message":"Can't reach Brivel OZT: refused"})"},
       {200, {}, "timed out", R"({"status":0,"code":"network",
           "message":"Can't reach Brivel OZT: timed out"})"},

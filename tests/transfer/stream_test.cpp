@@ -76,7 +76,7 @@ TEST(RelayStream, NoAnswerOrNoTokenSendsNoEvent) {
     if (token)
       link.no_token = AppError::make(401, "signed_out", "Signed out.");
     else
-      link.no_answer = TransportFailure{"connection refused"};
+      link.no_answer = server::HttpError{"connection refused"};
     const auto got = relay_stream(shell, link, "s-1", "/api/v1/x", nullptr);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().code, token ? "signed_out" : "network");

@@ -65,7 +65,7 @@ public:
   }
   static Script dropped() {
     return [](const Request &) -> std::expected<Exchange, AppError> {
-      return Exchange(std::unexpected(TransportFailure{"connection reset"}));
+      return Exchange(std::unexpected(server::HttpError{"connection reset"}));
     };
   }
   static Script signed_out() {

@@ -15,7 +15,7 @@ bool flag(const Json &args, const char *key) {
   return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
-std::optional<std::string> text(const Json &args, const char *key) {
+[[nodiscard]] std::optional<std::string> text(const Json &args, const char *key) {
   const auto it = args.find(key);
   if (it == args.end() || !it->is_string())
     return std::nullopt;

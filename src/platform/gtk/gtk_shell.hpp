@@ -62,11 +62,11 @@ public:
   // Shell
   std::vector<std::string> window_labels() const override;
   bool has_window(const std::string &label) const override;
-  std::expected<void, std::string> build_window(const app::WindowSpec &spec) override;
+  [[nodiscard]] std::expected<void, std::string> build_window(const app::WindowSpec &spec) override;
   void show_and_focus(const std::string &label) override;
   void hide_window(const std::string &label) override;
   void request_close(const std::string &label) override;
-  std::expected<void, std::string> print_window(const std::string &label) override;
+  [[nodiscard]] std::expected<void, std::string> print_window(const std::string &label) override;
   void emit_all(const std::string &event, const Json &payload) override;
   void run_on_main(std::function<void()> fn) override;
   drive::Scope &scope() override { return scope_; }
@@ -102,8 +102,8 @@ public:
 private:
   void on_activate();
   void on_window_destroyed(GtkWidget *widget);
-  std::expected<ShellWindow *, std::string> build(const app::WindowSpec &spec, bool file_drops,
-                                                  bool shown);
+  [[nodiscard]] std::expected<ShellWindow *, std::string> build(const app::WindowSpec &spec,
+                                                                bool file_drops, bool shown);
   void show(ShellWindow &window);
 
   app::AppContext context_;

@@ -86,7 +86,7 @@ Answer plain_status(guint status, std::string text) {
 }
 
 // The path part of an address on the host "localhost", still percent-encoded.
-std::optional<std::string> local_path(std::string_view uri) {
+[[nodiscard]] std::optional<std::string> local_path(std::string_view uri) {
   GError *error = nullptr;
   GUri *parsed = g_uri_parse(std::string(uri).c_str(), G_URI_FLAGS_ENCODED, &error);
   if (!parsed) {

@@ -20,6 +20,6 @@ void register_schemes(GtkShell &shell, WebKitWebContext *context);
 
 // The absolute path named by an asset address "asset://localhost/<percent-encoded path>", or
 // nothing for another host, a relative path or an encoded NUL byte.
-std::optional<std::string> asset_path_of(std::string_view uri);
+[[nodiscard]] std::optional<std::string> asset_path_of(std::string_view uri);
 
 } // namespace ozt::platform::gtk

@@ -29,7 +29,7 @@ void window_op(const char *name, void (*act)(GtkShell &, ShellWindow &)) {
   });
 }
 
-std::optional<std::string> text_arg(const Json &args, const char *key) {
+[[nodiscard]] std::optional<std::string> text_arg(const Json &args, const char *key) {
   const auto it = args.find(key);
   if (it == args.end() || !it->is_string())
     return std::nullopt;
