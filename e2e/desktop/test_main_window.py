@@ -109,13 +109,11 @@ def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service
     app = new_app()
     sign_in(app, service)
     case = open_case_by_double_click(app)
+    # The case window's view loads after its page: a clock moved before its idle watch mounts
+    # would make the window open, which counts as activity, 16 minutes later.
+    app.switch(case)
+    app.wait_text(CASE, 30)
     mark = len(service.requests())
-    for handle in (case, app.main):
-        app.switch(handle)
-        app.js(SKIP_AHEAD, 16 * 60 * 1000)
-    # The case window records one more activity right after its clock jumps (not from an input
-    # event; not yet understood), so every clock jumps a second time once that has landed.
-    time.sleep(2)
     for handle in (case, app.main):
         app.switch(handle)
         app.js(SKIP_AHEAD, 16 * 60 * 1000)
