@@ -126,6 +126,16 @@ def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service
     assert "Sign in with your browser" in app.text()
     assert "POST /api/v1/auth/revoke 204" in requests_since(service, mark)
 
+    # Signing in again starts a fresh watch: the cases list counts as activity, so the old quiet
+    # stretch (still 16 minutes on main's clock) does not sign the user out again.
+    before = app.js("return Date.now()")
+    mark = len(service.requests())
+    sign_in(app, service)
+    assert int(app.js("return localStorage.getItem('brivel.lastActivity')")) >= before
+    time.sleep(6)  # past a watch's 5-second tick: nothing may happen, so nothing to wait on
+    assert "Sign out" in app.text() and IDLE_MESSAGE not in app.text()
+    assert not any("/auth/revoke" in r for r in requests_since(service, mark))
+
 
 def test_transfers_reach_the_local_service_through_the_program(new_app, service, session):
     app = new_app()
