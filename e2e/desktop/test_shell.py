@@ -233,7 +233,14 @@ def pick_in_dialog(app, args, typed):
         ".then(v => window.__pick = ['ok', v], e => window.__pick = ['err', e]); return true;",
         args,
     )
-    title = "^Choose a Folder$" if args.get("directory") else "^Open$"
+    answer_dialog(app, "^Choose a Folder$" if args.get("directory") else "^Open$", typed)
+    answer = wait_for(lambda: app.js("return window.__pick"), 5)
+    if answer is None:  # never leave a modal dialog behind for the next test
+        run_x(app, ["xdotool", "key", "Escape"])
+    return answer
+
+def answer_dialog(app, title, typed):
+    """Types the path `typed` into the file dialog whose name matches `title` (None: Escape)."""
     found = run_x(app, ["xdotool", "search", "--sync", "--name", title],
                            capture_output=True, text=True, timeout=10).stdout.split()
     assert found, "the dialog did not open"
@@ -248,10 +255,6 @@ def pick_in_dialog(app, args, typed):
         time.sleep(0.3)
         # Drop what the location bar's completion appended, then accept.
         run_x(app, ["xdotool", "key", "Delete", "Return"], check=True)
-    answer = wait_for(lambda: app.js("return window.__pick"), 5)
-    if answer is None:  # never leave a modal dialog behind for the next test
-        run_x(app, ["xdotool", "key", "Escape"])
-    return answer
 
 def load_image(app, path):
     return app.js(
