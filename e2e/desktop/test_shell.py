@@ -392,7 +392,13 @@ def test_a_real_command_resolves_and_its_app_error_rejects(app, tmp):
     escaped = app.invoke("drive_read", {"root": inside, "relativePath": "../not-chosen/note.txt"})
     assert escaped[0] == "err" and escaped[1]["code"] == "bad_path", escaped
 
-def test_a_menu_click_acts_only_in_the_focused_window(app, tmp):
+def test_a_menu_click_acts_only_in_the_focused_window(new_app):
+    # A program of its own, with the pointer off its windows: on the module's program, after
+    # tests that type into its dialogs and drag onto its windows, which window held the X focus
+    # (there is no window manager) varied with what ran before. Here only the program's own
+    # requests place it.
+    app = new_app()
+    run_x(app, ["xdotool", "mousemove", "0", "0"], check=True)
     watch = (
         "window.__menu = []; window.__writes = [];"
         "if (!window.__watching) { window.__watching = true;"
