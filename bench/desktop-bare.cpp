@@ -62,7 +62,8 @@ void done(WebKitUserContentManager *, WebKitJavascriptResult *result, gpointer) 
 }
 
 void print_load_time(GObject *view, GAsyncResult *result, gpointer) {
-  JSCValue *value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  JSCValue *value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
   if (value) {
     char *text = jsc_value_to_string(value);
     std::printf("load %s\n", text);
@@ -100,36 +101,37 @@ int main(int argc, char **argv) {
                                             "user-content-manager", content, nullptr));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  g_signal_connect(view, "load-changed",
-                   G_CALLBACK(+[](WebKitWebView *v, WebKitLoadEvent event, gpointer data) {
-                     if (event != WEBKIT_LOAD_FINISHED)
-                       return;
-                     const char *load =
-                         "performance.timeOrigin + "
-                         "performance.getEntriesByType('navigation')[0].loadEventEnd";
-                     webkit_web_view_evaluate_javascript(v, load, -1, nullptr, nullptr, nullptr,
-                                                         print_load_time, nullptr);
-                     const int n = GPOINTER_TO_INT(data);
-                     if (n <= 0)
-                       return;
-                     const std::string bench =
-                         "(async () => { const ipc = window.webkit.messageHandlers.ipc;"
-                         "const times = [];"
-                         "for (let i = 0; i < " + std::to_string(n) + " / 10; i++) {"
-                         "  const s = performance.now();"
-                         "  for (let j = 0; j < 10; j++)"
-                         "    JSON.parse(await ipc.postMessage(JSON.stringify({cmd: 'x', args: {}})));"
-                         "  times.push((performance.now() - s) / 10); }"
-                         "const bigMs = []; let big = '';"
-                         "for (let i = 0; i < 5; i++) { const s = performance.now();"
-                         "  big = JSON.parse(await ipc.postMessage('big')).value;"
-                         "  bigMs.push(performance.now() - s); }"
-                         "window.webkit.messageHandlers.done.postMessage(JSON.stringify("
-                         "{times, bigMs, bigLength: big.length})); })()";
-                     webkit_web_view_evaluate_javascript(v, bench.c_str(), -1, nullptr, nullptr,
-                                                         nullptr, nullptr, nullptr);
-                   }),
-                   GINT_TO_POINTER(rounds));
+  g_signal_connect(
+      view, "load-changed", G_CALLBACK(+[](WebKitWebView *v, WebKitLoadEvent event, gpointer data) {
+        if (event != WEBKIT_LOAD_FINISHED)
+          return;
+        const char *load = "performance.timeOrigin + "
+                           "performance.getEntriesByType('navigation')[0].loadEventEnd";
+        webkit_web_view_evaluate_javascript(v, load, -1, nullptr, nullptr, nullptr, print_load_time,
+                                            nullptr);
+        const int n = GPOINTER_TO_INT(data);
+        if (n <= 0)
+          return;
+        const std::string bench =
+            "(async () => { const ipc = window.webkit.messageHandlers.ipc;"
+            "const times = [];"
+            "for (let i = 0; i < " +
+            std::to_string(n) +
+            " / 10; i++) {"
+            "  const s = performance.now();"
+            "  for (let j = 0; j < 10; j++)"
+            "    JSON.parse(await ipc.postMessage(JSON.stringify({cmd: 'x', args: {}})));"
+            "  times.push((performance.now() - s) / 10); }"
+            "const bigMs = []; let big = '';"
+            "for (let i = 0; i < 5; i++) { const s = performance.now();"
+            "  big = JSON.parse(await ipc.postMessage('big')).value;"
+            "  bigMs.push(performance.now() - s); }"
+            "window.webkit.messageHandlers.done.postMessage(JSON.stringify("
+            "{times, bigMs, bigLength: big.length})); })()";
+        webkit_web_view_evaluate_javascript(v, bench.c_str(), -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+      }),
+      GINT_TO_POINTER(rounds));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "ozt://localhost/index.html");
   gtk_widget_show_all(window);
   gtk_main();

@@ -43,7 +43,8 @@ int main(int argc, char **argv) {
     const long count = std::strtol(argv[3], nullptr, 10);
     for (long i = 0; i < count; ++i) {
       // 100 files a folder, 100 folders a level: a shape like a real case folder's.
-      const fs::path dir = path / ("d" + std::to_string(i / 10000)) / ("e" + std::to_string(i / 100));
+      const fs::path dir =
+          path / ("d" + std::to_string(i / 10000)) / ("e" + std::to_string(i / 100));
       if (i % 100 == 0)
         fs::create_directories(dir);
       std::ofstream(dir / ("f" + std::to_string(i) + ".txt")) << std::string(i % 997, 'x');

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/update_signature.hpp"
+#include "update/update_signature.hpp"
 
 namespace {
 

@@ -34,6 +34,6 @@ add_custom_command(
   COMMENT "Compressing the page into the asset table"
   VERBATIM)
 
-target_sources(ozt_core PRIVATE ${OZT_GENERATED_DIR}/app_context.cpp
+target_sources(ozt_base PRIVATE ${OZT_GENERATED_DIR}/app_context.cpp
   ${OZT_GENERATED_DIR}/asset_table.cpp)
-target_sources(ozt_platform PRIVATE ${OZT_GENERATED_DIR}/bridge_script.inc)
+target_sources(ozt_platform_gtk PRIVATE ${OZT_GENERATED_DIR}/bridge_script.inc)

@@ -114,7 +114,7 @@ std::string number_text(double v) {
 std::string generate(const Json &app, const Json &capability, const std::string &script_hash) {
   std::ostringstream out;
   out << "// Generated from config/ by tools/gen_context.cpp. Do not edit.\n"
-      << "#include \"app/context.hpp\"\n\n"
+      << "#include \"base/context.hpp\"\n\n"
       << "extern const ozt::app::AssetEntry kOztAssets[];\n"
       << "extern const std::size_t kOztAssetCount;\n\n"
       << "namespace ozt::app {\n\n"
@@ -127,15 +127,14 @@ std::string generate(const Json &app, const Json &capability, const std::string 
   const Json &package = need(app, "package");
   out << "  c.package = {" << literal(text(package, "name")) << ", "
       << literal(text(app, "version")) << ", " << literal(text(package, "description")) << ", "
-      << literal(text(package, "packageName")) << ", " << texts(need(package, "authors"))
-      << "};\n";
+      << literal(text(package, "packageName")) << ", " << texts(need(package, "authors")) << "};\n";
   for (const auto &w : need(app, "windows")) {
     const bool title_visible = !flag(w, "hiddenTitle", false);
     out << "  c.windows.push_back(DeclaredWindow{WindowSpec{" << literal(text(w, "label")) << ", "
         << literal(text(w, "url")) << ", " << literal(text(w, "title")) << ", "
         << number_text(number(w, "width")) << ", " << number_text(number(w, "height")) << ", "
-        << number_text(number(w, "minWidth")) << ", " << number_text(number(w, "minHeight"))
-        << ", " << (title_visible ? "true" : "false") << "}, "
+        << number_text(number(w, "minWidth")) << ", " << number_text(number(w, "minHeight")) << ", "
+        << (title_visible ? "true" : "false") << "}, "
         << (flag(w, "dragDropEnabled", true) ? "true" : "false") << ", "
         << (flag(w, "create", true) ? "true" : "false") << "});\n";
   }

@@ -294,19 +294,15 @@ std::optional<Reply> run_guarded(const Command &command, Shell &shell, const Cal
   try {
     return command.run(shell, call);
   } catch (const std::exception &e) {
-    return Reply{false, AppError::with_message(0, "internal",
-                                               std::string("Unexpected failure: ") + e.what())
-                            .to_json()};
+    return Reply{
+        false, AppError::with_message(0, "internal", std::string("Unexpected failure: ") + e.what())
+                   .to_json()};
   } catch (...) {
     return Reply{false, AppError::make(0, "internal", "Unexpected failure.").to_json()};
   }
 }
 
 } // namespace
-
-std::string command_not_found(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
-}
 
 bool is_command(std::string_view name) { return find_command(name) != nullptr; }
 
@@ -327,10 +323,10 @@ bool dispatch_command(Shell &shell, Call call) {
       shared->reply(std::move(*reply));
   });
   if (!started)
-    shared->reply(Reply{false, AppError::with_message(0, "internal",
-                                                      "The command could not be started: " +
-                                                          started.error())
-                                   .to_json()});
+    shared->reply(
+        Reply{false, AppError::with_message(0, "internal",
+                                            "The command could not be started: " + started.error())
+                         .to_json()});
   return true;
 }
 

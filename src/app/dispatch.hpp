@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/call.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::app {
 
@@ -12,9 +12,6 @@ namespace ozt::app {
 // Returns false, leaving the call unanswered, for any other name; the shell then rejects it
 // with `command_not_found`.
 [[nodiscard]] bool dispatch_command(Shell &shell, Call call);
-
-// "Command <name> not found".
-std::string command_not_found(std::string_view name);
 
 // Whether `name` is one of the 29 commands (matched by length, then byte for byte).
 bool is_command(std::string_view name);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::app {
 

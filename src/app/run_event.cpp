@@ -1,6 +1,6 @@
 #include "app/run_event.hpp"
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 
 namespace ozt::app {
 

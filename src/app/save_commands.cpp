@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include "drive/access.hpp"
 #include "drive/regular_file.hpp"

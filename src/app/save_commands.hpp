@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/call.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::app {
 

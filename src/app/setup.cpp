@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include "app/menu.hpp"
-#include "app/session_dir.hpp"
 #include "app/update_self_test.hpp"
-#include "app/update_settings.hpp"
+#include "base/session_dir.hpp"
 #include "drive/case_folders.hpp"
 #include "drive/scope.hpp"
 #include "support/task_pool.hpp"
 #include "support/utf8.hpp"
+#include "update/update_settings.hpp"
 
 namespace ozt::app {
 

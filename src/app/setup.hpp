@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell.hpp"
-#include "app/update_facility.hpp"
+#include "base/shell.hpp"
+#include "update/update_facility.hpp"
 
 namespace ozt::app {
 

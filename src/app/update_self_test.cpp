@@ -4,7 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/update_text.hpp"
+#include "base/fd.hpp"
+#include "update/update_text.hpp"
 
 namespace ozt::app {
 
@@ -34,14 +35,7 @@ void write_outcome(const std::string &path, const std::string &line) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0)
     return;
-  for (std::size_t written = 0; written < line.size();) {
-    const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    written += static_cast<std::size_t>(n);
-  }
+  (void)base::write_all(fd, line);
   ::close(fd);
 }
 

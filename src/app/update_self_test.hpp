@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/shell.hpp"
-#include "app/update_facility.hpp"
+#include "base/shell.hpp"
+#include "update/update_facility.hpp"
 
 namespace ozt::app {
 

@@ -1,7 +1,7 @@
 #include "app/web_launcher.hpp"
 
-#include "app/default_server.hpp"
 #include "server/auth_state.hpp"
+#include "server/default_server.hpp"
 #include "server/sign_in.hpp"
 
 namespace ozt::app {
@@ -16,7 +16,7 @@ TextResult open_web(Shell &shell, const std::string &path) {
     origin = session->server;
   }
   if (origin.empty())
-    origin = default_server();
+    origin = server::default_server();
   // The address is passed as it stands: the page's query is the page's business.
   if (auto launched = server::open_external(shell, origin + path); !launched)
     return std::unexpected(launched.error());

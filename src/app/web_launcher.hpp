@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/call.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::app {
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
+#include "base/window_event.hpp"
 
 namespace ozt::app {
 
@@ -32,11 +33,6 @@ std::expected<void, std::string> settings_window(Shell &shell,
                                                  const std::optional<std::string> &matter_id);
 // The number of open windows whose label begins with "case-". Main thread.
 std::size_t count_case_windows(const Shell &shell);
-
-enum class WindowEvent {
-  CloseRequested, // the user (or request_close) asked the window to close
-  Destroyed,      // the window is gone; it no longer counts among the shell's windows
-};
 
 // The window rules, for every event of every window. Answers false when a close request must
 // be refused (the shell then keeps the window). Main thread.

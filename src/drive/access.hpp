@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_error.hpp"
-#include "app/shell.hpp"
+#include "base/app_error.hpp"
+#include "base/shell.hpp"
 #include "support/task_pool.hpp"
 
 namespace ozt::drive {

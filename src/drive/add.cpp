@@ -79,14 +79,8 @@ std::expected<void, std::error_code> copy_contents(int from, int to) {
       return std::unexpected(last_error());
     if (n == 0)
       return {};
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(to, buffer.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR)
-        continue;
-      if (w < 0)
-        return std::unexpected(last_error());
-      done += w;
-    }
+    if (auto written = base::write_all(to, {buffer.data(), static_cast<std::size_t>(n)}); !written)
+      return std::unexpected(written.error());
   }
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_error.hpp"
+#include "base/app_error.hpp"
 #include "support/json.hpp"
 
 namespace ozt::drive {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/fd.hpp"
 #include "drive/access.hpp"
 #include "drive/commands.hpp"
 #include "support/bounded_json.hpp"
@@ -63,16 +64,9 @@ bool write_synced(const fs::path &path, const std::string &bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0)
     return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  if (!base::write_all(fd, bytes)) {
+    ::close(fd);
+    return false;
   }
   const bool synced = ::fsync(fd) == 0;
   return ::close(fd) == 0 && synced;

@@ -62,13 +62,13 @@ CommandResult drive_add(Shell &shell, const std::string &root, const std::string
   if (!file_path)
     return std::unexpected(file_path.error());
   // The scope outlives the task: it belongs to the shell, which lives as long as the process.
-  return on_blocking_pool([root = *root_path, subfolder, file = *file_path,
-                           scope = &shell.scope()]() -> CommandResult {
-    auto added = place_file_in_folder(root, subfolder, file, scope);
-    if (!added)
-      return std::unexpected(added.error());
-    return added->to_json();
-  });
+  return on_blocking_pool(
+      [root = *root_path, subfolder, file = *file_path, scope = &shell.scope()]() -> CommandResult {
+        auto added = place_file_in_folder(root, subfolder, file, scope);
+        if (!added)
+          return std::unexpected(added.error());
+        return added->to_json();
+      });
 }
 
 CommandResult drive_read(Shell &shell, const std::string &root, const std::string &relative_path) {

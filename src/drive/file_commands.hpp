@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/app_error.hpp"
-#include "app/call.hpp"
+#include "base/app_error.hpp"
+#include "base/call.hpp"
 
 namespace ozt::drive {
 

@@ -34,7 +34,7 @@ std::expected<std::string, std::error_code> fd_fingerprint(int fd) {
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
     return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
   std::vector<unsigned char> buffer(kBufferBytes);
-  for (off_t offset = 0;; ) {
+  for (off_t offset = 0;;) {
     const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
     if (n < 0) {
       if (errno == EINTR)

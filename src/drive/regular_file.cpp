@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/fd.hpp"
 #include "drive/access.hpp"
 #include "drive/scope.hpp"
 
@@ -16,7 +17,6 @@ public:
   const char *name() const noexcept override { return "file kind"; }
   std::string message(int) const override { return "That isn't a file."; }
 };
-
 
 // Turns a bare reference into a descriptor for I/O on the very same file, once it is known to
 // be a regular one.
@@ -64,8 +64,8 @@ std::expected<Fd, std::error_code> open_regular_for_writing(int dir, const std::
     if (errno != ENOENT)
       return std::unexpected(last_error());
     // O_EXCL refuses whatever appeared meanwhile, a link too: then it is looked at again.
-    Fd made{::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     mode)};
+    Fd made{
+        ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)};
     if (made.fd >= 0)
       return made;
     if (errno != EEXIST)
@@ -77,17 +77,7 @@ std::expected<Fd, std::error_code> open_regular_for_writing(int dir, const std::
 std::expected<void, std::error_code> replace_contents(int fd, std::string_view bytes) {
   if (::ftruncate(fd, 0) != 0)
     return std::unexpected(last_error());
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return std::unexpected(last_error());
-    if (n == 0)
-      return std::unexpected(std::make_error_code(std::errc::io_error));
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
+  return base::write_all(fd, bytes);
 }
 
 std::optional<std::string> opened_path(int fd) {
@@ -98,9 +88,8 @@ std::optional<std::string> opened_path(int fd) {
   return std::string(target.data(), static_cast<std::size_t>(n));
 }
 
-std::expected<Fd, app::AppError> open_chosen_file(app::Shell &shell,
-                                                  const std::filesystem::path &path,
-                                                  std::string_view code) {
+std::expected<Fd, app::AppError>
+open_chosen_file(app::Shell &shell, const std::filesystem::path &path, std::string_view code) {
   auto file = open_regular_file(path);
   if (!file && (file.error() == std::errc::is_a_directory || file.error() == not_a_regular_file()))
     return std::unexpected(app::AppError::make(0, code, "That isn't a file."));

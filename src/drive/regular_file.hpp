@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/app_error.hpp"
-#include "app/shell.hpp"
+#include "base/app_error.hpp"
+#include "base/shell.hpp"
 #include "drive/posix_file.hpp"
 
 namespace ozt::drive {
@@ -26,9 +26,8 @@ open_regular_file(const std::filesystem::path &path);
 // Opens `name` in the folder `dir` for writing without truncating it: the regular file standing
 // there (a link at the name followed only when `follow`), or a new one made with `mode` where
 // nothing stands, never through a link. Refuses as open_regular_file does. Blocking.
-[[nodiscard]] std::expected<Fd, std::error_code> open_regular_for_writing(int dir,
-                                                                          const std::string &name,
-                                                                          bool follow, int mode);
+[[nodiscard]] std::expected<Fd, std::error_code>
+open_regular_for_writing(int dir, const std::string &name, bool follow, int mode);
 
 // "/proc/self/fd/<fd>": a path that opens the very file the descriptor stands for.
 std::string descriptor_path(int fd);

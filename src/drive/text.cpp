@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include <zip.h>
 

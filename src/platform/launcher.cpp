@@ -83,8 +83,7 @@ std::expected<pid_t, std::string> start_launcher(std::string_view launcher,
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   // A browser started here may outlive us: it must not hold our sockets (the sign-in's listener).
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(target.c_str()),
-                  nullptr};
+  char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>(target.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::platform {
 

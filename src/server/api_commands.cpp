@@ -4,8 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/session_dir.hpp"
-#include "app/shell.hpp"
+#include "base/fd.hpp"
+#include "base/session_dir.hpp"
+#include "base/shell.hpp"
 #include "server/commands.hpp"
 #include "server/http.hpp"
 #include "server/origin.hpp"
@@ -72,16 +73,9 @@ std::expected<void, AppError> write_new_file(const fs::path &file, std::string_v
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return std::unexpected(cache_error(errno));
-  while (!bytes.empty()) {
-    const auto n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(cache_error(error));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+  if (auto written = base::write_all(fd, bytes); !written) {
+    ::close(fd);
+    return std::unexpected(cache_error(written.error().value()));
   }
   if (::close(fd) != 0)
     return std::unexpected(cache_error(errno));

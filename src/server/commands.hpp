@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/call.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::server {
 

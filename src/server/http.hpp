@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_error.hpp"
+#include "base/app_error.hpp"
 #include "support/json.hpp"
 
 namespace ozt::server {
@@ -107,8 +107,8 @@ private:
 // percent-encoded (in the path: " # < > ? ` { }; in the query: " # < > '). "%" stays as it is.
 [[nodiscard]] std::string join_url(const std::string &server, std::string_view path);
 
-// Sends method + join_url(server, path) with "Authorization: Bearer <token>" and, when given, the body as
-// JSON (keys in ascending order). Any answer is returned whatever its status; a transport
+// Sends method + join_url(server, path) with "Authorization: Bearer <token>" and, when given, the
+// body as JSON (keys in ascending order). Any answer is returned whatever its status; a transport
 // failure is network_error. No retry.
 [[nodiscard]] std::expected<HttpResponse, AppError>
 send_authed(const std::string &method, const std::string &server, const std::string &path,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/fd.hpp"
 #include "server/text.hpp"
 #include "support/utf8.hpp"
 
@@ -42,18 +43,6 @@ AppError callback_error(int error) {
   return AppError::with_message(0, "callback", system_text(error));
 }
 
-// Writes all of `bytes`, ignoring failures: the browser may already have gone.
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const auto n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 // Reads the one request of a connection and answers it; the callback URL when it was one.
 std::optional<std::string> serve(int fd, std::chrono::milliseconds read_limit) {
   const int flags = ::fcntl(fd, F_GETFL);
@@ -70,7 +59,8 @@ std::optional<std::string> serve(int fd, std::chrono::milliseconds read_limit) {
     n = ::recv(fd, buffer.data(), buffer.size(), 0);
   } while (n < 0 && errno == EINTR);
   auto url = callback_url(std::string_view(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0));
-  write_all(fd, url ? callback_answer() : not_found_answer());
+  // A failed answer is ignored: the browser may already have gone.
+  (void)base::write_all(fd, url ? callback_answer() : not_found_answer());
   return url;
 }
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/session_dir.hpp"
-#include "app/shell.hpp"
+#include "base/session_dir.hpp"
+#include "base/shell.hpp"
 #include "server/commands.hpp"
 #include "server/http.hpp"
 #include "server/origin.hpp"

@@ -8,7 +8,7 @@
 
 #include <openssl/sha.h>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
 #include "server/keychain.hpp"
 #include "server/origin.hpp"
 #include "server/text.hpp"

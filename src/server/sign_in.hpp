@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/call.hpp"
+#include "base/call.hpp"
 #include "server/http.hpp"
 #include "server/loopback.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
 #include "server/http.hpp"
 #include "support/bounded_json.hpp"
 

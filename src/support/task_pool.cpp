@@ -7,6 +7,8 @@ namespace {
 
 void spawn_detached(std::function<void()> body) { std::thread(std::move(body)).detach(); }
 
+thread_local bool pool_thread = false;
+
 } // namespace
 
 TaskPool::TaskPool(std::string name, std::size_t max_threads, std::chrono::milliseconds idle_limit,
@@ -49,7 +51,10 @@ std::size_t TaskPool::threads() const {
   return threads_;
 }
 
+bool on_pool_thread() { return pool_thread; }
+
 void TaskPool::work() {
+  pool_thread = true;
   std::unique_lock lock(mu_);
   for (;;) {
     if (queue_.empty()) {

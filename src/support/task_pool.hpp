@@ -48,9 +48,9 @@ private:
   std::condition_variable wake_;
   std::condition_variable ended_;
   std::deque<std::function<void()>> queue_; // guarded by mu_
-  std::size_t threads_ = 0;                  // guarded by mu_
-  std::size_t idle_ = 0;                     // guarded by mu_
-  bool stopping_ = false;                    // guarded by mu_
+  std::size_t threads_ = 0;                 // guarded by mu_
+  std::size_t idle_ = 0;                    // guarded by mu_
+  bool stopping_ = false;                   // guarded by mu_
 };
 
 // The runtime's worker pool, on which task commands run. Lives for the whole process.
@@ -67,29 +67,39 @@ struct TaskFailure {
   std::string text;
 };
 
-// Runs `fn` on the blocking pool and waits for it. An exception escaping `fn` becomes a
-// TaskFailure whose text says the task panicked, with the exception's message.
+// Whether the calling thread is one of a pool's: such a thread may block on its own.
+bool on_pool_thread();
+
+// Runs `fn` where the call stands. An exception escaping `fn` becomes a TaskFailure whose text
+// says the task panicked, with the exception's message.
+template <class F> auto run_caught(F &fn) -> std::expected<std::invoke_result_t<F &>, TaskFailure> {
+  using R = std::invoke_result_t<F &>;
+  try {
+    if constexpr (std::is_void_v<R>) {
+      fn();
+      return {};
+    } else {
+      return fn();
+    }
+  } catch (const std::exception &e) {
+    return std::unexpected(
+        TaskFailure{std::string("task panicked with message \"") + e.what() + "\""});
+  } catch (...) {
+    return std::unexpected(TaskFailure{"task panicked"});
+  }
+}
+
+// Runs `fn` on the blocking pool and waits for it, or at once when the caller is already a pool
+// thread, so that one job never holds two threads (nor waits for a second behind a ceiling).
 template <class F>
 auto run_blocking(F fn) -> std::expected<std::invoke_result_t<F &>, TaskFailure> {
-  using R = std::invoke_result_t<F &>;
-  using Out = std::expected<R, TaskFailure>;
+  using Out = std::expected<std::invoke_result_t<F &>, TaskFailure>;
+  if (on_pool_thread())
+    return run_caught(fn);
   std::promise<Out> promise;
   auto future = promise.get_future();
-  const auto started = blocking_pool().submit([&promise, &fn] {
-    try {
-      if constexpr (std::is_void_v<R>) {
-        fn();
-        promise.set_value(Out{});
-      } else {
-        promise.set_value(Out{fn()});
-      }
-    } catch (const std::exception &e) {
-      promise.set_value(std::unexpected(TaskFailure{std::string("task panicked with message \"") +
-                                                    e.what() + "\""}));
-    } catch (...) {
-      promise.set_value(std::unexpected(TaskFailure{"task panicked"}));
-    }
-  });
+  const auto started =
+      blocking_pool().submit([&promise, &fn] { promise.set_value(run_caught(fn)); });
   if (!started)
     return std::unexpected(TaskFailure{"task could not be started: " + started.error()});
   return future.get();

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_error.hpp"
+#include "base/app_error.hpp"
 #include "server/http.hpp"
 #include "support/json.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_error.hpp"
-#include "app/shell.hpp"
+#include "base/app_error.hpp"
+#include "base/shell.hpp"
 
 namespace ozt::transfer {
 

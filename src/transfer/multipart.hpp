@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/call.hpp"
+#include "base/call.hpp"
 #include "transfer/link.hpp"
 
 namespace ozt::transfer {

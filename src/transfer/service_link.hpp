@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
 #include "transfer/link.hpp"
 
 namespace ozt::transfer {

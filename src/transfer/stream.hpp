@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "app/call.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/shell.hpp"
 #include "transfer/link.hpp"
 
 namespace ozt::transfer {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/app_error.hpp"
-#include "app/shell.hpp"
+#include "base/app_error.hpp"
+#include "base/shell.hpp"
 #include "server/http.hpp"
 
 namespace ozt::transfer {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/call.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/shell.hpp"
 #include "transfer/link.hpp"
 
 namespace ozt::transfer {

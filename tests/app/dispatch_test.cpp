@@ -27,22 +27,22 @@ Reply dispatch_and_wait(FakeShell &shell, const std::string &name, Json args) {
 TEST(DispatchNames, MatchesExactlyAndLeavesOthersUnanswered) {
   FakeShell shell;
   using namespace std::string_literals;
-  for (const std::string &name : {"open_cases"s, "Open_case"s, "open_case "s, ""s,
-                                  "drive_fingerprints"s, "api"s, "drive_fingerprin"s,
-                                  "auth_sign_in\0x"s, "auth_sign_in\0"s}) {
+  for (const std::string &name :
+       {"open_cases"s, "Open_case"s, "open_case "s, ""s, "drive_fingerprints"s, "api"s,
+        "drive_fingerprin"s, "auth_sign_in\0x"s, "auth_sign_in\0"s}) {
     SCOPED_TRACE(name);
     Answers answers;
     EXPECT_FALSE(dispatch_command(shell, call_of(name, Json::object(), answers)));
     EXPECT_EQ(answers.size(), 0u);
   }
   EXPECT_EQ(command_not_found("open_cases"), "Command open_cases not found");
-  const char *all[] = {"open_case", "open_item", "show_cases", "open_prefs", "open_new_case",
-                       "print_window", "open_web", "save_text_file", "save_bytes_file",
-                       "auth_sign_in", "auth_restore", "auth_sign_out", "lock_idle", "api_meta",
-                       "api_request", "api_fetch_file", "drive_allow", "drive_status",
-                       "drive_add", "drive_path", "drive_reveal", "drive_read", "drive_write",
-                       "drive_fingerprint", "drive_text", "api_upload", "api_multipart",
-                       "api_save_file", "api_stream"};
+  const char *all[] = {
+      "open_case",      "open_item",     "show_cases",     "open_prefs",        "open_new_case",
+      "print_window",   "open_web",      "save_text_file", "save_bytes_file",   "auth_sign_in",
+      "auth_restore",   "auth_sign_out", "lock_idle",      "api_meta",          "api_request",
+      "api_fetch_file", "drive_allow",   "drive_status",   "drive_add",         "drive_path",
+      "drive_reveal",   "drive_read",    "drive_write",    "drive_fingerprint", "drive_text",
+      "api_upload",     "api_multipart", "api_save_file",  "api_stream"};
   for (const char *name : all)
     EXPECT_TRUE(is_command(name)) << name;
 }
@@ -54,40 +54,56 @@ TEST(DispatchArguments, WordsEachFailureAsTheReaderDoes) {
     Json args;
     const char *want;
   } cases[] = {
-      {"open_case", {{"title", "T"}},
+      {"open_case",
+       {{"title", "T"}},
        "invalid args `matterId` for command `open_case`: command open_case missing required key "
        "matterId"},
-      {"open_case", {{"matterId", 5}, {"title", "T"}},
+      {"open_case",
+       {{"matterId", 5}, {"title", "T"}},
        "invalid args `matterId` for command `open_case`: invalid type: integer `5`, expected a "
        "string"},
-      {"open_case", {{"matterId", nullptr}, {"title", "T"}},
+      {"open_case",
+       {{"matterId", nullptr}, {"title", "T"}},
        "invalid args `matterId` for command `open_case`: invalid type: null, expected a string"},
-      {"open_prefs", {{"pane", 3}},
-       "invalid args `pane` for command `open_prefs`: invalid type: integer `3`, expected a string"},
-      {"save_bytes_file", {{"dest", "/x"}, {"bytes", {1, 256}}},
+      {"open_prefs",
+       {{"pane", 3}},
+       "invalid args `pane` for command `open_prefs`: invalid type: integer `3`, expected a "
+       "string"},
+      {"save_bytes_file",
+       {{"dest", "/x"}, {"bytes", {1, 256}}},
        "invalid args `bytes` for command `save_bytes_file`: invalid value: integer `256`, expected "
        "u8"},
-      {"save_bytes_file", {{"dest", "/x"}, {"bytes", {-1}}},
+      {"save_bytes_file",
+       {{"dest", "/x"}, {"bytes", {-1}}},
        "invalid args `bytes` for command `save_bytes_file`: invalid value: integer `-1`, expected "
        "u8"},
-      {"save_bytes_file", {{"dest", "/x"}, {"bytes", {1.5}}},
+      {"save_bytes_file",
+       {{"dest", "/x"}, {"bytes", {1.5}}},
        "invalid args `bytes` for command `save_bytes_file`: invalid type: floating point `1.5`, "
        "expected u8"},
-      {"save_bytes_file", {{"dest", "/x"}, {"bytes", "abc"}},
+      {"save_bytes_file",
+       {{"dest", "/x"}, {"bytes", "abc"}},
        "invalid args `bytes` for command `save_bytes_file`: invalid type: string \"abc\", expected "
        "a sequence"},
-      {"api_stream", {{"id", "s1"}, {"path", "/api/v1/x"}},
-       "invalid args `body` for command `api_stream`: command api_stream missing required key body"},
-      {"api_upload", {{"id", "u"}, {"matterId", "m"}, {"file", "/f"}},
+      {"api_stream",
+       {{"id", "s1"}, {"path", "/api/v1/x"}},
+       "invalid args `body` for command `api_stream`: command api_stream missing required key "
+       "body"},
+      {"api_upload",
+       {{"id", "u"}, {"matterId", "m"}, {"file", "/f"}},
        "invalid args `fields` for command `api_upload`: command api_upload missing required key "
        "fields"},
       // The first failing argument in table order is the one reported.
-      {"drive_write", {{"root", true}, {"text", 1}},
+      {"drive_write",
+       {{"root", true}, {"text", 1}},
        "invalid args `root` for command `drive_write`: invalid type: boolean `true`, expected a "
        "string"},
-      {"drive_add", {{"root", "/r"}, {"subfolder", {1}}, {"file", "/f"}},
-       "invalid args `subfolder` for command `drive_add`: invalid type: sequence, expected a string"},
-      {"api_meta", {{"server", {{"a", 1}}}},
+      {"drive_add",
+       {{"root", "/r"}, {"subfolder", {1}}, {"file", "/f"}},
+       "invalid args `subfolder` for command `drive_add`: invalid type: sequence, expected a "
+       "string"},
+      {"api_meta",
+       {{"server", {{"a", 1}}}},
        "invalid args `server` for command `api_meta`: invalid type: map, expected a string"},
   };
   for (const auto &c : cases) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <future>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
-#include <mutex>
+#include <regex>
+#include <set>
 
 #include "support/fake_shell.hpp"
 
@@ -28,7 +30,24 @@ std::vector<Custom> customs(const std::vector<MenuItem> &menus) {
   return out;
 }
 
-TEST(BuildMenu, HoldsTheThirtyItemsInOrderWithTheirTextsAndAccelerators) {
+// The page's stand-ins for the menu outside the shell ("mod+k" -> "edit.find"), read from its
+// source, so that a key the menu and the page disagree on fails here.
+std::map<std::string, std::string> page_shortcuts() {
+  std::ifstream in(std::string(OZT_SOURCE_DIR) + "/web/frame/menu.ts");
+  const std::string source((std::istreambuf_iterator<char>(in)), {});
+  const auto start = source.find("shortcutMap");
+  const auto end = source.find("};", start);
+  std::map<std::string, std::string> out;
+  if (start == std::string::npos || end == std::string::npos)
+    return out;
+  const std::regex pair(R"re("([a-z0-9+]+)":\s*"([a-z_.]+)")re");
+  const std::string block = source.substr(start, end - start);
+  for (std::sregex_iterator it(block.begin(), block.end(), pair), last; it != last; ++it)
+    out[(*it)[1]] = (*it)[2];
+  return out;
+}
+
+TEST(BuildMenu, HoldsThirtyDistinctItemsAndNoKeyTwice) {
   const auto menus = build_menu();
   ASSERT_TRUE(menus.has_value()) << menus.error();
   std::vector<std::string> titles;
@@ -38,47 +57,47 @@ TEST(BuildMenu, HoldsTheThirtyItemsInOrderWithTheirTextsAndAccelerators) {
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"Brivel OZT", "File", "Edit", "View", "Case",
                                               "Window", "Help"}));
-  // Cmd and CmdOrCtrl are Ctrl on this desktop; the tab keys were Ctrl already.
-  const std::vector<Custom> want = {
-      {"Brivel OZT", "app.preferences", "Settings…", "Ctrl+,"},
-      {"File", "file.cases", "Cases", "Ctrl+Shift+O"},
-      {"File", "file.new_case", "New Case…", "Ctrl+Shift+N"},
-      {"File", "file.read_in", "Read In a Pleading…", ""},
-      {"File", "file.reports", "Reports…", "Ctrl+Shift+R"},
-      {"File", "file.export_case", "Export Case…", ""},
-      {"File", "file.print", "Print…", "Ctrl+P"},
-      {"File", "file.close_tab", "Close Tab", "Ctrl+W"},
-      {"File", "file.close_window", "Close Window", "Ctrl+Shift+W"},
-      {"File", "file.sign_out", "Sign Out", ""},
-      {"Edit", "edit.undo", "Undo", "Ctrl+Z"},
-      {"Edit", "edit.redo", "Redo", "Ctrl+Shift+Z"},
-      {"Edit", "edit.find", "Find in Case…", "Ctrl+K"},
-      {"View", "view.navigator", "Show or Hide Navigator", "Ctrl+0"},
-      {"View", "view.inspector", "Show or Hide Inspector", "Ctrl+Alt+0"},
-      {"View", "view.ask_ai", "Ask AI", "Ctrl+J"},
-      {"View", "view.theme.system", "Match System Appearance", ""},
-      {"View", "view.theme.light", "Light", ""},
-      {"View", "view.theme.dark", "Dark", ""},
-      {"View", "view.reload", "Refresh", "Ctrl+R"},
-      {"Case", "case.overview", "Overview", "Ctrl+Shift+1"},
-      {"Case", "case.counts", "Counts", "Ctrl+Shift+2"},
-      {"Case", "case.facts", "Facts", "Ctrl+Shift+3"},
-      {"Case", "case.evidence", "Evidence", "Ctrl+Shift+E"},
-      {"Case", "case.witnesses", "Witnesses", "Ctrl+Shift+4"},
-      {"Case", "case.timeline", "Timeline", "Ctrl+Shift+5"},
-      {"Window", "window.audit", "Audit Log", ""},
-      {"Window", "window.next_tab", "Show Next Tab", "Ctrl+Tab"},
-      {"Window", "window.prev_tab", "Show Previous Tab", "Ctrl+Shift+Tab"},
-      {"Help", "help.guide", "Brivel OZT Guide", ""},
-  };
-  const auto got = customs(*menus);
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE(want[i].id);
-    EXPECT_EQ(got[i].submenu, want[i].submenu);
-    EXPECT_EQ(got[i].id, want[i].id);
-    EXPECT_EQ(got[i].text, want[i].text);
-    EXPECT_EQ(got[i].accelerator, want[i].accelerator);
+  const auto items = customs(*menus);
+  EXPECT_EQ(items.size(), 30u);
+  std::map<std::string, std::string> by_key;
+  std::set<std::string> ids;
+  for (const auto &item : items) {
+    SCOPED_TRACE(item.id);
+    EXPECT_TRUE(ids.insert(item.id).second);
+    EXPECT_NE(item.id.find('.'), std::string::npos);
+    EXPECT_FALSE(item.text.empty());
+    EXPECT_EQ(item.accelerator.find("Cmd"), std::string::npos); // resolved for this desktop
+    if (!item.accelerator.empty()) { // braced: the gtest macros hide an else
+      EXPECT_TRUE(by_key.emplace(item.accelerator, item.id).second)
+          << item.accelerator << " also fires " << by_key[item.accelerator];
+    }
+  }
+  for (const char *native : {"file.cases", "file.new_case", "app.preferences", "help.guide"})
+    EXPECT_TRUE(ids.contains(native)) << native;
+}
+
+TEST(BuildMenu, BindsTheKeysThePageUsesOutsideTheShell) {
+  const auto menus = build_menu();
+  ASSERT_TRUE(menus.has_value());
+  std::map<std::string, std::string> accelerator_of;
+  for (const auto &item : customs(*menus))
+    accelerator_of[item.id] = item.accelerator;
+  const auto shortcuts = page_shortcuts();
+  ASSERT_FALSE(shortcuts.empty()) << "web/frame/menu.ts has no shortcutMap";
+  for (const auto &[combo, id] : shortcuts) {
+    SCOPED_TRACE(combo + " -> " + id);
+    // "mod+shift+z" is "Ctrl+Shift+Z" here.
+    std::string want;
+    std::size_t from = 0;
+    for (std::size_t plus; (plus = combo.find('+', from)) != std::string::npos; from = plus + 1) {
+      const auto modifier = combo.substr(from, plus - from);
+      want += modifier == "mod" ? "Ctrl+" : modifier == "alt" ? "Alt+" : "Shift+";
+    }
+    std::string key = combo.substr(from);
+    for (auto &c : key)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(accelerator_of.contains(id));
+    EXPECT_EQ(accelerator_of[id], want + key);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 
 namespace ozt::app {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <fstream>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/dispatch.hpp"
@@ -137,9 +137,9 @@ TEST_F(SaveTest, WritesOnlyTheFileItCheckedWhileALinkFlipsAtTheDestination) {
   });
   int written = 0;
   for (int i = 0; i < 2000; ++i) {
-    const auto reply = save(i % 2 ? "save_text_file" : "save_bytes_file",
-                            i % 2 ? Json{{"dest", dest}, {"text", "x"}}
-                                  : Json{{"dest", dest}, {"bytes", {120}}});
+    const auto reply =
+        save(i % 2 ? "save_text_file" : "save_bytes_file",
+             i % 2 ? Json{{"dest", dest}, {"text", "x"}} : Json{{"dest", dest}, {"bytes", {120}}});
     written += reply.ok;
     if (!reply.ok) { // braced: the gtest macros hide an else
       EXPECT_EQ(reply.value["code"], "not_chosen") << reply.value.dump();
@@ -160,7 +160,10 @@ TEST_F(SaveTest, RefusesAFifoAndOtherSpecialFilesWithoutWaitingForThem) {
     SCOPED_TRACE(dest);
     // A blocked open would hold the main thread, and so every window, until a reader came.
     const auto reply = testing::within_limit(
-        [&] { return save("save_text_file", {{"dest", dest}, {"text", "x"}}); }, fifo);
+        [&] {
+          return save("save_text_file", {{"dest", dest}, {"text", "x"}});
+        },
+        fifo);
     ASSERT_TRUE(reply.has_value()) << "the save waited for a reader";
     ASSERT_FALSE(reply->ok);
     EXPECT_EQ(reply->value,
@@ -169,10 +172,12 @@ TEST_F(SaveTest, RefusesAFifoAndOtherSpecialFilesWithoutWaitingForThem) {
 }
 
 TEST_F(SaveTest, ANameTooLongForTheSystemIsAFileFailure) {
-  const auto reply = save("save_text_file", {{"dest", chosen(std::string(300, 'n'))}, {"text", "x"}});
+  const auto reply =
+      save("save_text_file", {{"dest", chosen(std::string(300, 'n'))}, {"text", "x"}});
   ASSERT_FALSE(reply.ok);
-  EXPECT_EQ(reply.value, (Json{{"status", 0}, {"code", "file"},
-                               {"message", "File name too long (os error 36)"}}));
+  EXPECT_EQ(
+      reply.value,
+      (Json{{"status", 0}, {"code", "file"}, {"message", "File name too long (os error 36)"}}));
 }
 
 } // namespace

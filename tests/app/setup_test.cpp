@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "support/fake_shell.hpp"
 #include "support/scoped_env.hpp"
 

@@ -4,11 +4,11 @@
 
 #include <future>
 
-#include "app/context.hpp"
-#include "app/default_server.hpp"
+#include "base/context.hpp"
 #include "server/auth_state.hpp"
-#include "support/scoped_env.hpp"
+#include "server/default_server.hpp"
 #include "support/fake_shell.hpp"
+#include "support/scoped_env.hpp"
 
 namespace ozt::app {
 namespace {
@@ -29,13 +29,13 @@ TEST(DefaultServer, TakesAValidServerFromTheEnvironmentElseTheCompiledIn) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.named);
-    ScopedEnv env(kServerVariable, c.named);
-    EXPECT_EQ(default_server(), c.want);
+    ScopedEnv env(server::kServerVariable, c.named);
+    EXPECT_EQ(server::default_server(), c.want);
   }
 }
 
 TEST(OpenWeb, PutsTheKnownServerOrTheDefaultOriginBeforeThePathUnchanged) {
-  ScopedEnv env(kServerVariable, "");
+  ScopedEnv env(server::kServerVariable, "");
   FakeShell shell;
   const std::string fallback = compiled_default_server();
   EXPECT_TRUE(fallback.starts_with("https://"));

@@ -58,9 +58,9 @@ TEST(WindowSpecs, BuildLabelsAndEncodedUrls) {
   EXPECT_EQ(case_spec.label, "case-abc");
   EXPECT_EQ(case_spec.url, "index.html?view=case&matter=a%2Fb+c");
   EXPECT_EQ(case_spec.title, "Smith v. Jones");
-  EXPECT_EQ((std::array{case_spec.width, case_spec.height, case_spec.min_width,
-                        case_spec.min_height}),
-            (std::array{1440.0, 900.0, 1040.0, 640.0}));
+  EXPECT_EQ(
+      (std::array{case_spec.width, case_spec.height, case_spec.min_width, case_spec.min_height}),
+      (std::array{1440.0, 900.0, 1040.0, 640.0}));
 
   const auto item = item_window_spec("m 1", "fact", "f/7&x=1", "Fact 7");
   EXPECT_EQ(item.label, "item-m1-fact-f7x1");

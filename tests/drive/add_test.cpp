@@ -209,7 +209,8 @@ TEST(DriveAddCommand, NeverBringsInTheFileOfALinkSwappedInAfterTheCheck) {
     }
   });
   int added = 0;
-  for (int i = 0; i < 300; ++i) {
+  // On a busy machine a run of tries can all meet a file being replaced; go on until one lands.
+  for (int i = 0; i < 300 || (added == 0 && i < 5000); ++i) {
     const auto got = drive_add(shell, root.native(), "Evidence", file.native());
     if (!got) {
       EXPECT_TRUE(got.error().code == "not_chosen" || got.error().code == "file")

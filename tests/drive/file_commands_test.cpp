@@ -154,9 +154,8 @@ TEST_F(FileCommands, SpecialFilesAreRefusedWithoutWaitingOnThem) {
   }
   // The draft's partial file standing as a FIFO: the write neither waits nor writes.
   ASSERT_EQ(::mkfifo((root / "d.partial").c_str(), 0600), 0);
-  const auto written =
-      testing::within_limit([&] { return drive_write(shell, r, "d.json", "x"); },
-                            root / "d.partial");
+  const auto written = testing::within_limit([&] { return drive_write(shell, r, "d.json", "x"); },
+                                             root / "d.partial");
   ASSERT_TRUE(written.has_value()) << "no answer";
   expect_error(*written, 0, "drive", "That isn't a file.");
   EXPECT_FALSE(fs::exists(root / "d.json"));
@@ -202,8 +201,7 @@ TEST_F(FileCommands, RevealShowsTheFolderThatHoldsThePath) {
     EXPECT_EQ(shell.launched.back(), c.want);
   }
   shell.fail_launch = "`xdg-open /x` exited with status 4";
-  expect_error(reveal("Evidence/a.pdf"), 0, "drive",
-               "`xdg-open /x` exited with status 4");
+  expect_error(reveal("Evidence/a.pdf"), 0, "drive", "`xdg-open /x` exited with status 4");
 }
 
 TEST_F(FileCommands, RevealReturnsToTheDispatcherBeforeTheFileBrowserAnswers) {
@@ -214,7 +212,8 @@ TEST_F(FileCommands, RevealReturnsToTheDispatcherBeforeTheFileBrowserAnswers) {
   desktop.scope().allow_directory(root, true);
   testing::Answers answers;
   ASSERT_TRUE(app::dispatch_command(
-      desktop, testing::call_of("drive_reveal", {{"root", r}, {"relativePath", "Evidence/a.pdf"}}, answers)));
+      desktop, testing::call_of("drive_reveal", {{"root", r}, {"relativePath", "Evidence/a.pdf"}},
+                                answers)));
   EXPECT_EQ(answers.size(), 0u);
   ASSERT_EQ(desktop.pids().size(), 1u);
   ::kill(desktop.pids()[0], SIGTERM);

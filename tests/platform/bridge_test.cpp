@@ -32,8 +32,8 @@ TEST(BridgeMessages, ReadCommandsOperationsAndEvents) {
   EXPECT_EQ(event.args.dump(), R"({"a":[2],"b":1})");
   EXPECT_EQ(parse_bridge_message(R"({"emit":"x"})").args, Json(nullptr));
 
-  for (const char *bad : {"", "[]", "\"open_case\"", "{\"cmd\":5}", "{\"cmd\":\"a\"", "{}",
-                          "{\"shell\":null}"})
+  for (const char *bad :
+       {"", "[]", "\"open_case\"", "{\"cmd\":5}", "{\"cmd\":\"a\"", "{}", "{\"shell\":null}"})
     EXPECT_EQ(parse_bridge_message(bad).kind, Kind::Invalid) << bad;
 }
 
@@ -44,8 +44,8 @@ std::string nested_arrays(std::size_t depth) {
 TEST(BridgeMessages, RefuseValuesNestedTooDeepWithoutOverflowingTheStack) {
   // 100,000 levels took the whole program down in the recursive conversion.
   const auto deep = nested_arrays(100000);
-  auto call = parse_bridge_message(R"({"cmd":"api_request","args":{"method":"GET","body":)" +
-                                   deep + "}}");
+  auto call =
+      parse_bridge_message(R"({"cmd":"api_request","args":{"method":"GET","body":)" + deep + "}}");
   EXPECT_EQ(call.kind, Kind::Command);
   ASSERT_TRUE(call.refusal.has_value());
   EXPECT_EQ(*call.refusal,
@@ -60,8 +60,8 @@ TEST(BridgeMessages, RefuseValuesNestedTooDeepWithoutOverflowingTheStack) {
   auto edge = parse_bridge_message(R"({"emit":"x","payload":)" + nested_arrays(256) + "}");
   EXPECT_FALSE(edge.refusal.has_value());
   EXPECT_TRUE(edge.args.is_array());
-  auto past = parse_bridge_message(R"({"cmd":"open_case","args":{"title":)" +
-                                   nested_arrays(257) + "}}");
+  auto past =
+      parse_bridge_message(R"({"cmd":"open_case","args":{"title":)" + nested_arrays(257) + "}}");
   EXPECT_TRUE(past.refusal.has_value());
 }
 
@@ -72,8 +72,7 @@ TEST(BridgeEnvelope, AnAnswerTooLargeForThePageBecomesAFailure) {
   EXPECT_EQ(refused["ok"], false);
   EXPECT_EQ(refused["error"]["code"], "too_large");
   // Escapes count: 200 NUL bytes take 1,200 bytes of JSON text.
-  const auto escaped =
-      Json::parse(envelope(app::Reply{true, Json(std::string(200, '\0'))}, 1000));
+  const auto escaped = Json::parse(envelope(app::Reply{true, Json(std::string(200, '\0'))}, 1000));
   EXPECT_EQ(escaped["error"]["code"], "too_large");
 }
 
@@ -120,11 +119,17 @@ TEST(BridgeJsonWriter, ReplacesBytesThatAreNotUtf8) {
   const struct {
     std::string in, want;
   } cases[] = {
-      {"a\xff" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xC3", "\xEF\xBF\xBD"},                           // cut short at the end
-      {"\xE2\x82" "x", "\xEF\xBF\xBD\xEF\xBF\xBD" "x"},   // cut short in the middle
+      {"a\xff"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC3", "\xEF\xBF\xBD"}, // cut short at the end
+      {"\xE2\x82"
+       "x",
+       "\xEF\xBF\xBD"
+       "x"}, // cut short in the middle: one character begun, one U+FFFD
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a UTF-16 surrogate
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // past U+10FFFF
   };
   for (const auto &c : cases) {

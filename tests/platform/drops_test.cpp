@@ -19,10 +19,9 @@ TEST(Drops, AdmitDroppedFoldersWhollyAndFilesAlone) {
   for (const auto *file : {"folder/a/b/deep.txt", "loose/picked.txt", "loose/beside.txt"})
     std::ofstream(root / file) << "x";
 
-  const auto paths = dropped_paths({"file://" + (root / "folder").string(),
-                                    "file://" + (root / "loose/picked.txt").string(),
-                                    "https://example.com/x", "file:relative",
-                                    "file://" + root.string() + "/with%20space"});
+  const auto paths = dropped_paths(
+      {"file://" + (root / "folder").string(), "file://" + (root / "loose/picked.txt").string(),
+       "https://example.com/x", "file:relative", "file://" + root.string() + "/with%20space"});
   ASSERT_EQ(paths, (std::vector<std::string>{(root / "folder").string(),
                                              (root / "loose/picked.txt").string(),
                                              root.string() + "/with space"}));

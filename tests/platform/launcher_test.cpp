@@ -27,9 +27,9 @@ protected:
   start(const fs::path &program, const std::string &target, std::chrono::milliseconds window) {
     auto answered = std::make_shared<std::promise<Answer>>();
     auto future = answered->get_future();
-    auto started = start_launcher(program.native(), target,
-                                  [answered](Answer a) { answered->set_value(std::move(a)); },
-                                  window);
+    auto started = start_launcher(
+        program.native(), target, [answered](Answer a) { answered->set_value(std::move(a)); },
+        window);
     return {std::move(started), std::move(future)};
   }
 
@@ -83,8 +83,8 @@ TEST_F(Launcher, RefusesWhatCannotStartWithoutRunningAnything) {
   }
   auto [missing, answer] = start(dir / "absent", "https://firm.example", 60s);
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error(), "cannot start " + (dir / "absent").native() +
-                                 ": No such file or directory");
+  EXPECT_EQ(missing.error(),
+            "cannot start " + (dir / "absent").native() + ": No such file or directory");
   EXPECT_FALSE(fs::exists(marker));
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "server/api_commands.hpp"
 #include "server/commands.hpp"
 #include "server/session_fixture.hpp"

@@ -2,6 +2,7 @@
 
 #include "server/http.hpp"
 #include "support/stand_in_service.hpp"
+#include "support/test_files.hpp"
 
 namespace ozt::server {
 namespace {
@@ -68,9 +69,8 @@ TEST(SendAuthed, SendsTokenUserAgentAndSortedJsonAndReturnsAnyStatus) {
   const auto seen = service.requests("/api/v1/things");
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].header("Authorization"), "Bearer tok");
-  EXPECT_EQ(seen[0].header("User-Agent"), "BrivelOZT-Desktop/0.1.34 (linux)");
-  EXPECT_EQ(user_agent(),
-            std::string("BrivelOZT-Desktop/") + kAppVersion + " (" + kPlatformName + ")");
+  EXPECT_EQ(seen[0].header("User-Agent"),
+            "BrivelOZT-Desktop/" + testing::configured_version() + " (linux)");
   EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
   EXPECT_EQ(seen[0].body, R"({"alpha":{"b":3,"y":2},"zeta":1})");
 }

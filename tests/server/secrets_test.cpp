@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dispatch.hpp"
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "server/session_fixture.hpp"
 #include "server/sign_in.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "server/commands.hpp"
 #include "server/session_fixture.hpp"
 #include "server/tokens.hpp"
@@ -165,6 +165,8 @@ TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
   const auto got = lock_idle(shell);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(nullptr));
+  EXPECT_EQ(shell.window_labels().size(), 4u) << "the windows are the main thread's business";
+  shell.run_main_queue();
   ASSERT_TRUE(shell.wait_for_events("signed-out-idle", 1));
   EXPECT_EQ(shell.window_labels(), std::vector<std::string>{"main"});
   EXPECT_EQ(events_at_close, (std::vector<std::size_t>{0, 0, 0}));
@@ -180,6 +182,7 @@ TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
 TEST_F(SessionCommands, LockIdleWithoutMainSendsNoEvent) {
   ASSERT_TRUE(shell.build_window({.label = "case-9"}).has_value());
   ASSERT_TRUE(lock_idle(shell).has_value());
+  shell.run_main_queue();
   EXPECT_TRUE(shell.window_labels().empty());
   EXPECT_TRUE(shell.events().empty());
 }

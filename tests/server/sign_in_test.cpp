@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "server/loopback.hpp"
 #include "server/session_fixture.hpp"
 #include "server/sign_in.hpp"

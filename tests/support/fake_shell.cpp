@@ -1,6 +1,8 @@
 #include "support/fake_shell.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace ozt::testing {
@@ -16,7 +18,18 @@ FakeShell::~FakeShell() {
   std::filesystem::remove_all(data_dir_, ec);
 }
 
+void (*FakeShell::wrong_thread)(const char *verb) = [](const char *verb) {
+  std::fprintf(stderr, "%s called off the main thread\n", verb);
+  std::abort();
+};
+
+void FakeShell::expect_main_thread(const char *verb) const {
+  if (std::this_thread::get_id() != main_thread_)
+    wrong_thread(verb);
+}
+
 std::vector<std::string> FakeShell::window_labels() const {
+  expect_main_thread("window_labels");
   std::lock_guard lock(mu_);
   std::vector<std::string> labels;
   for (const auto &[label, _] : windows)
@@ -25,11 +38,13 @@ std::vector<std::string> FakeShell::window_labels() const {
 }
 
 bool FakeShell::has_window(const std::string &label) const {
+  expect_main_thread("has_window");
   std::lock_guard lock(mu_);
   return windows.contains(label);
 }
 
 std::expected<void, std::string> FakeShell::build_window(const app::WindowSpec &spec) {
+  expect_main_thread("build_window");
   std::lock_guard lock(mu_);
   if (fail_build) {
     auto text = *fail_build;
@@ -43,6 +58,7 @@ std::expected<void, std::string> FakeShell::build_window(const app::WindowSpec &
 }
 
 void FakeShell::show_and_focus(const std::string &label) {
+  expect_main_thread("show_and_focus");
   std::lock_guard lock(mu_);
   auto it = windows.find(label);
   if (it == windows.end())
@@ -53,6 +69,7 @@ void FakeShell::show_and_focus(const std::string &label) {
 }
 
 void FakeShell::hide_window(const std::string &label) {
+  expect_main_thread("hide_window");
   std::lock_guard lock(mu_);
   auto it = windows.find(label);
   if (it != windows.end())
@@ -60,6 +77,7 @@ void FakeShell::hide_window(const std::string &label) {
 }
 
 void FakeShell::request_close(const std::string &label) {
+  expect_main_thread("request_close");
   {
     std::lock_guard lock(mu_);
     auto it = windows.find(label);
@@ -79,6 +97,7 @@ void FakeShell::destroy(const std::string &label) {
 }
 
 std::expected<void, std::string> FakeShell::print_window(const std::string &label) {
+  expect_main_thread("print_window");
   std::lock_guard lock(mu_);
   printed.push_back(label);
   return {};
@@ -90,7 +109,54 @@ void FakeShell::emit_all(const std::string &event, const Json &payload) {
   emitted_.notify_all();
 }
 
-void FakeShell::run_on_main(std::function<void()> fn) { fn(); }
+void FakeShell::run_on_main(std::function<void()> fn) {
+  std::lock_guard lock(mu_);
+  main_queue_.push_back(std::move(fn));
+  emitted_.notify_all();
+}
+
+bool FakeShell::run_main_until(const std::function<bool()> &done, std::chrono::milliseconds limit) {
+  expect_main_thread("run_main_until");
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done())
+      return true;
+    std::function<void()> next;
+    {
+      std::unique_lock lock(mu_);
+      // Woken by a queued closure or an event; a short wait also notices other state changing.
+      emitted_.wait_until(
+          lock,
+          std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)),
+          [&] { return !main_queue_.empty(); });
+      if (!main_queue_.empty()) {
+        next = std::move(main_queue_.front());
+        main_queue_.pop_front();
+      }
+    }
+    if (next)
+      next();
+    else if (std::chrono::steady_clock::now() >= deadline)
+      return done();
+  }
+}
+
+std::size_t FakeShell::run_main_queue() {
+  expect_main_thread("run_main_queue");
+  std::size_t ran = 0;
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::lock_guard lock(mu_);
+      if (main_queue_.empty())
+        return ran;
+      next = std::move(main_queue_.front());
+      main_queue_.pop_front();
+    }
+    next();
+    ++ran;
+  }
+}
 
 void FakeShell::launch(const std::string &target, app::LaunchAnswer answer) {
   std::optional<std::string> failure;
@@ -117,6 +183,7 @@ void FakeShell::exit(int status) {
 
 void FakeShell::set_menu(const std::vector<app::MenuItem> &menus,
                          std::function<void(const std::string &id)> on_click) {
+  expect_main_thread("set_menu");
   menu = menus;
   menu_handler = std::move(on_click);
 }
@@ -130,9 +197,8 @@ bool FakeShell::wait_for_events(const std::string &name, std::size_t count,
                                 std::chrono::milliseconds limit) const {
   std::unique_lock lock(mu_);
   return emitted_.wait_for(lock, limit, [&] {
-    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [&](auto &e) {
-             return e.name == name;
-           })) >= count;
+    return static_cast<std::size_t>(std::count_if(
+               events_.begin(), events_.end(), [&](auto &e) { return e.name == name; })) >= count;
   });
 }
 
@@ -161,8 +227,7 @@ std::vector<app::Reply> Answers::all() const {
   return replies_;
 }
 
-app::Call call_of(const std::string &name, Json args, Answers &answers,
-                  const std::string &window) {
+app::Call call_of(const std::string &name, Json args, Answers &answers, const std::string &window) {
   return app::Call{name, std::move(args), false, window, answers.sink()};
 }
 

@@ -2,15 +2,17 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/call.hpp"
-#include "app/shell.hpp"
+#include "base/call.hpp"
+#include "base/shell.hpp"
 #include "drive/scope.hpp"
 #include "server/auth_state.hpp"
 #include "server/memory_keychain.hpp"
@@ -18,7 +20,8 @@
 namespace ozt::testing {
 
 // A Shell that keeps windows in a table and records what the core asked of the desktop.
-// run_on_main runs the closure at once, on the calling thread.
+// The thread that builds it plays the main thread: a window verb called on any other thread fails
+// the test, and run_on_main queues its closure until the test runs the queue.
 class FakeShell : public app::Shell {
 public:
   struct Window {
@@ -58,7 +61,7 @@ public:
 
   // Test controls and records.
   std::map<std::string, Window> windows; // guarded by mu_ when tasks run
-  std::optional<std::string> fail_build;  // next build_window fails with this text
+  std::optional<std::string> fail_build; // next build_window fails with this text
   std::optional<std::string> fail_launch;
   std::vector<std::string> launched;
   // Called with every launched target after it is recorded, outside the shell's lock: a test's
@@ -72,7 +75,17 @@ public:
   std::function<void(const std::string &)> on_close_request;
   void destroy(const std::string &label);
 
+  // Runs the closures queued by run_on_main on the calling thread, which must be the main one,
+  // until `done` holds (checked before each) or `limit` passes; answers whether `done` held.
+  bool run_main_until(const std::function<bool()> &done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Runs the closures queued so far, and those they queue; answers how many ran.
+  std::size_t run_main_queue();
+
   std::vector<Event> events() const;
+  // What a window verb called off the main thread does: abort, or in the test program fail the
+  // running test (tests/support/fake_shell_checks.cpp).
+  static void (*wrong_thread)(const char *verb);
   // Waits until an event of that name has been emitted `count` times.
   bool wait_for_events(const std::string &name, std::size_t count,
                        std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
@@ -80,9 +93,14 @@ public:
   std::filesystem::path data_dir_;
 
 private:
+  // Fails the running test when called off the main thread.
+  void expect_main_thread(const char *verb) const;
+
+  const std::thread::id main_thread_ = std::this_thread::get_id();
   mutable std::mutex mu_;
   mutable std::condition_variable emitted_;
-  std::vector<Event> events_; // guarded by mu_
+  std::vector<Event> events_;                    // guarded by mu_
+  std::deque<std::function<void()>> main_queue_; // guarded by mu_
   drive::Scope scope_;
   server::AuthState auth_;
   server::MemoryKeychain keychain_;

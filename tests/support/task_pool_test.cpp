@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -65,6 +67,29 @@ TEST(TaskPool, KeepsToItsCeilingAndRunsTheRestInTurn) {
     EXPECT_TRUE(gate.wait_finished(10));
   }
   EXPECT_EQ(gate.finished, 10);
+}
+
+// A command on a pool thread that needs blocking work does it on its own thread: one job
+// holds one thread, and a job can never wait for a second thread behind a ceiling.
+TEST(TaskPool, BlockingWorkOfAPoolTaskStaysOnItsThread) {
+  const auto caller = std::this_thread::get_id();
+  const auto elsewhere = run_blocking([] { return std::this_thread::get_id(); });
+  ASSERT_TRUE(elsewhere);
+  EXPECT_NE(*elsewhere, caller); // a thread outside the pools hands the work over
+
+  TaskPool pool("test", 1);
+  std::promise<std::pair<bool, std::string>> seen;
+  ASSERT_TRUE(pool.submit([&seen] {
+    const auto own = std::this_thread::get_id();
+    const auto same = run_blocking([own] { return std::this_thread::get_id() == own; });
+    const auto failed = run_blocking([]() -> int { throw std::runtime_error("boom"); });
+    seen.set_value({same && *same, failed ? "" : failed.error().text});
+  }));
+  auto future = seen.get_future();
+  ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+  const auto [same_thread, failure] = future.get();
+  EXPECT_TRUE(same_thread);
+  EXPECT_EQ(failure, "task panicked with message \"boom\"");
 }
 
 TEST(TaskPool, AThreadThatCannotStartIsAnAnswerNotAnAbort) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 namespace ozt::testing {
@@ -24,6 +25,15 @@ inline std::filesystem::path make_test_dir(const std::string &prefix) {
 inline std::string read_all(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program's version as the configuration gives it, which every other place must follow.
+inline std::string configured_version() {
+  const auto config = nlohmann::json::parse(
+      read_all(std::string(OZT_SOURCE_DIR) + "/config/app.json"), nullptr, false);
+  return config.is_object() && config.contains("version") && config["version"].is_string()
+             ? config["version"].get<std::string>()
+             : "<no version in config/app.json>";
 }
 
 } // namespace ozt::testing

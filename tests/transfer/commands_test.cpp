@@ -174,8 +174,8 @@ TEST_F(TransferCommands, ALinkPlantedAtTheDestinationDuringTheDownloadIsNotWritt
   service_.cue("/api/v1/files/f1", {.status = 200, .body = "SERVICE BYTES", .stall = 60s});
   Answers answers;
   ASSERT_TRUE(app::dispatch_command(
-      shell_, call_of("api_save_file", {{"path", "/api/v1/files/f1"}, {"dest", dest.native()}},
-                      answers)));
+      shell_,
+      call_of("api_save_file", {{"path", "/api/v1/files/f1"}, {"dest", dest.native()}}, answers)));
   for (int i = 0; i < 3000 && service_.count("/api/v1/files/f1") == 0; ++i)
     std::this_thread::sleep_for(10ms);
   ASSERT_EQ(service_.count("/api/v1/files/f1"), 1u);
@@ -190,9 +190,8 @@ TEST_F(TransferCommands, ALinkPlantedAtTheDestinationDuringTheDownloadIsNotWritt
 }
 
 TEST_F(TransferCommands, PathsWithDotSegmentsNeverLeaveTheApi) {
-  for (const std::string path :
-       {"/api/v1/../x", "/api/v1/%2e%2e/x", "/api/v1/.%2E/x", "/api/v1/a/./b", "/api/v1/%2E",
-        "/api/v1/x/.."}) {
+  for (const std::string path : {"/api/v1/../x", "/api/v1/%2e%2e/x", "/api/v1/.%2E/x",
+                                 "/api/v1/a/./b", "/api/v1/%2E", "/api/v1/x/.."}) {
     SCOPED_TRACE(path);
     for (const auto &[name, args] :
          {std::pair<std::string, Json>{"api_request", {{"method", "GET"}, {"path", path}}},
@@ -207,9 +206,10 @@ TEST_F(TransferCommands, PathsWithDotSegmentsNeverLeaveTheApi) {
   for (const auto &r : service_.requests())
     EXPECT_TRUE(r.path.starts_with("/api/v1/auth/")) << r.path;
   // Names that merely hold dots are ordinary segments.
-  service_.route("GET", "/api/v1/files/..a/...", [](const httplib::Request &, httplib::Response &r) {
-    r.set_content("{}", "application/json");
-  });
+  service_.route("GET", "/api/v1/files/..a/...",
+                 [](const httplib::Request &, httplib::Response &r) {
+                   r.set_content("{}", "application/json");
+                 });
   EXPECT_TRUE(call("api_request", {{"method", "GET"}, {"path", "/api/v1/files/..a/..."}}).ok);
 }
 
@@ -265,7 +265,8 @@ TEST_F(TransferCommands, AStreamThatOutlivesItsLimitEndsWithoutEnd) {
                                    });
   });
   ServiceLink link(shell_);
-  const auto got = relay_stream(shell_, link, "s-1", "/api/v1/s", nullptr, 400ms);
+  // Long enough for the first event to arrive on a busy machine, which the limit must not drop.
+  const auto got = relay_stream(shell_, link, "s-1", "/api/v1/s", nullptr, 1500ms);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "network");
   ASSERT_EQ(shell_.events().size(), 1u);

@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/fd.hpp"
+
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
@@ -23,24 +25,11 @@ void keep_last(const std::string &message, void *closure) {
   *static_cast<std::string *>(closure) = message;
 }
 
-bool write_all(int fd, const char *data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Ends without running destructors or exit handlers: a library that left state behind cannot
 // turn a finished extraction into a failure on the way out.
 [[noreturn]] void finish(int status, const std::string &error = {}) {
   if (!error.empty())
-    write_all(2, error.data(), error.size());
+    (void)ozt::base::write_all(2, error);
   ::_exit(status);
 }
 
@@ -78,8 +67,8 @@ int main(int argc, char **argv) {
     std::string text(utf8.begin(), utf8.end());
     if (!text.empty() && text.back() != '\n')
       text += '\n';
-    if (!write_all(1, text.data(), text.size()))
-      finish(kIoError, std::string(std::strerror(errno)));
+    if (auto written = ozt::base::write_all(1, text); !written)
+      finish(kIoError, written.error().message());
   }
   finish(0);
 }

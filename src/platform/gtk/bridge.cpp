@@ -6,12 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
 
-#include "app/default_server.hpp"
-#include "app/dispatch.hpp"
+#include "base/call.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/shell_ops.hpp"
+#include "server/default_server.hpp"
 #include "support/bounded_json.hpp"
+#include "support/utf8.hpp"
 
 #include "bridge_script.inc"
 
@@ -74,41 +75,6 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
   return TRUE;
 }
 
-// The length of the valid UTF-8 sequence starting at `i`, or 0 when none starts there.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = at(i);
-  std::size_t len = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    len = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    if (lead == 0xE0)
-      low = 0xA0;
-    if (lead == 0xED)
-      high = 0x9F; // no UTF-16 surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    if (lead == 0xF0)
-      low = 0x90;
-    if (lead == 0xF4)
-      high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + len > text.size())
-    return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const unsigned char c = at(i + k);
-    const unsigned char lo = k == 1 ? low : 0x80;
-    const unsigned char hi = k == 1 ? high : 0xBF;
-    if (c < lo || c > hi)
-      return 0;
-  }
-  return len;
-}
-
 } // namespace
 
 std::string envelope(const app::Reply &reply, std::size_t limit) {
@@ -118,10 +84,11 @@ std::string envelope(const app::Reply &reply, std::size_t limit) {
   if (text.size() <= limit)
     return text;
   std::string().swap(text);
-  return envelope(app::Reply{false, app::AppError::make(0, "too_large",
-                                                        "The answer is too large for the window.")
-                                        .to_json()},
-                  SIZE_MAX);
+  return envelope(
+      app::Reply{
+          false,
+          app::AppError::make(0, "too_large", "The answer is too large for the window.").to_json()},
+      SIZE_MAX);
 }
 
 void write_json_string(std::string &out, std::string_view text) {
@@ -147,11 +114,21 @@ void write_json_string(std::string &out, std::string_view text) {
     if (c < 0x80) {
       out += '\\';
       switch (c) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '\n': out += 'n'; break;
-      case '\r': out += 'r'; break;
-      case '\t': out += 't'; break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '\n':
+        out += 'n';
+        break;
+      case '\r':
+        out += 'r';
+        break;
+      case '\t':
+        out += 't';
+        break;
       default:
         out += "u00";
         out += kHex[c >> 4];
@@ -160,14 +137,17 @@ void write_json_string(std::string &out, std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t len = utf8_sequence_length(text, i);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD"; // U+FFFD for a byte that starts no valid sequence
-      ++i;
-    } else {
-      out.append(text.data() + i, len);
-      i += len;
-    }
+    // A run of non-ASCII bytes ends where ASCII starts, which no sequence spans, so repairing
+    // run by run repairs the text as the rest of the program does.
+    std::size_t end = i;
+    while (end < n && static_cast<unsigned char>(text[end]) >= 0x80)
+      ++end;
+    const std::string_view high = text.substr(i, end - i);
+    if (support::is_valid_utf8(high))
+      out.append(high);
+    else
+      out += support::repair_utf8(high);
+    i = end;
   }
   out += '"';
 }
@@ -277,12 +257,12 @@ void install_bridge(GtkShell &shell, ShellWindow &window) {
     return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
   };
   const std::string source = "(" + std::string(kBridgeScript) + ")(" + json_text(window.label) +
-                             ", " + json_text(app::default_server()) + ");";
+                             ", " + json_text(server::default_server()) + ");";
   const std::string app_pages = std::string(kAppOrigin) + "/*";
   const char *allow[] = {app_pages.c_str(), nullptr};
-  WebKitUserScript *script = webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  WebKitUserScript *script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "ipc", nullptr);

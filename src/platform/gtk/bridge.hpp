@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/call.hpp"
+#include "base/call.hpp"
 #include "support/json.hpp"
 
 namespace ozt::platform::gtk {
@@ -33,8 +33,8 @@ std::string envelope(const app::Reply &reply, std::size_t limit = kMaxReplyBytes
 // The parts of a page's message, read from its JSON text; what the message asks for.
 struct BridgeMessage {
   enum class Kind { Command, ShellOp, Emit, Invalid } kind = Kind::Invalid;
-  std::string name;  // command, operation or event name
-  Json args;         // command or operation arguments; the event's payload for Emit
+  std::string name; // command, operation or event name
+  Json args;        // command or operation arguments; the event's payload for Emit
   bool raw_bytes = false;
   // Set when the message nests deeper than the page's values may: the failure to answer with
   // (an argument failure for a command), and nothing of the message is used.

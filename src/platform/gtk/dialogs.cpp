@@ -79,15 +79,28 @@ void apply_default_path(GtkFileChooser *chooser, const std::optional<std::string
     gtk_file_chooser_set_filename(chooser, path.c_str());
 }
 
+// A file dialog's reply, settled once: by the user's answer, or as cancelled when the window
+// it belongs to goes away first (a native dialog then answers nothing of its own).
 struct PendingChoice {
   GtkShell &shell;
   app::ReplyFn reply;
   bool directory;
   bool multiple;
+  GtkFileChooserNative *native = nullptr; // ours until settled
+  GtkWindow *parent = nullptr;
+  gulong parent_gone = 0; // the parent's "destroy" handler, while connected
+
+  void settle(Json result) {
+    if (parent_gone)
+      g_signal_handler_disconnect(parent, parent_gone);
+    g_signal_handlers_disconnect_by_data(native, this);
+    reply(op_value(std::move(result)));
+    g_object_unref(native);
+    delete this;
+  }
 };
 
 void on_chosen(GtkNativeDialog *dialog, gint response, PendingChoice *pending) {
-  std::unique_ptr<PendingChoice> owned(pending);
   Json result = nullptr;
   if (response == GTK_RESPONSE_ACCEPT) {
     std::vector<std::string> paths;
@@ -108,8 +121,13 @@ void on_chosen(GtkNativeDialog *dialog, gint response, PendingChoice *pending) {
     else if (!paths.empty())
       result = paths.front();
   }
-  pending->reply(op_value(std::move(result)));
-  g_object_unref(dialog);
+  pending->settle(std::move(result));
+}
+
+void on_choice_parent_gone(GtkWidget *, PendingChoice *pending) {
+  pending->parent_gone = 0; // the window disconnects its own handlers as it goes
+  gtk_native_dialog_hide(GTK_NATIVE_DIALOG(pending->native));
+  pending->settle(nullptr);
 }
 
 void choose(ShellOpCall &call, GtkFileChooserAction action, bool multiple, const char *accept,
@@ -125,20 +143,33 @@ void choose(ShellOpCall &call, GtkFileChooserAction action, bool multiple, const
   apply_default_path(chooser, text(call.args, "defaultPath"), saving);
   add_filters(chooser, call.args);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
-  auto *pending = new PendingChoice{call.shell, call.reply,
-                                    action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, multiple};
+  auto *pending =
+      new PendingChoice{call.shell, call.reply, action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                        multiple,   native,     call.caller.window};
   g_signal_connect(native, "response", G_CALLBACK(on_chosen), pending);
+  if (pending->parent)
+    pending->parent_gone =
+        g_signal_connect(pending->parent, "destroy", G_CALLBACK(on_choice_parent_gone), pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 
+// A message dialog's reply, settled once: by a button, or as cancelled when the dialog is
+// destroyed without one (with the window it belongs to, say).
 struct PendingMessage {
   app::ReplyFn reply;
   bool asks;
+  bool settled = false;
+
+  void settle(bool ok) {
+    if (settled)
+      return;
+    settled = true;
+    reply(op_value(asks ? Json(ok) : Json(nullptr)));
+  }
 };
 
 void on_answered(GtkDialog *dialog, gint response, PendingMessage *pending) {
-  std::unique_ptr<PendingMessage> owned(pending);
-  pending->reply(op_value(pending->asks ? Json(response == GTK_RESPONSE_OK) : Json(nullptr)));
+  pending->settle(response == GTK_RESPONSE_OK);
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
@@ -153,18 +184,27 @@ void message(ShellOpCall &call, bool asks) {
                               : kind == "error" ? GTK_MESSAGE_ERROR
                               : asks            ? GTK_MESSAGE_QUESTION
                                                 : GTK_MESSAGE_INFO;
-  GtkWidget *dialog = gtk_message_dialog_new(call.caller.window, GTK_DIALOG_MODAL,
-                                             type, GTK_BUTTONS_NONE, "%s", body->c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog),
-                       text(call.args, "title").value_or(call.shell.context().package.name).c_str());
+  GtkWidget *dialog = gtk_message_dialog_new(call.caller.window, GTK_DIALOG_MODAL, type,
+                                             GTK_BUTTONS_NONE, "%s", body->c_str());
+  gtk_window_set_title(
+      GTK_WINDOW(dialog),
+      text(call.args, "title").value_or(call.shell.context().package.name).c_str());
   if (asks)
-    gtk_dialog_add_button(GTK_DIALOG(dialog), text(call.args, "cancelLabel").value_or("Cancel").c_str(),
+    gtk_dialog_add_button(GTK_DIALOG(dialog),
+                          text(call.args, "cancelLabel").value_or("Cancel").c_str(),
                           GTK_RESPONSE_CANCEL);
   gtk_dialog_add_button(GTK_DIALOG(dialog), text(call.args, "okLabel").value_or("OK").c_str(),
                         GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   auto *pending = new PendingMessage{call.reply, asks};
   g_signal_connect(dialog, "response", G_CALLBACK(on_answered), pending);
+  // Runs for every way the dialog ends, after any answer, and owns the pending reply.
+  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget *, PendingMessage *p) {
+                     p->settle(false);
+                     delete p;
+                   }),
+                   pending);
   gtk_widget_show(dialog);
 }
 
@@ -173,8 +213,7 @@ void message(ShellOpCall &call, bool asks) {
 void register_dialog_ops() {
   register_shell_op("dialog.open", [](ShellOpCall call) {
     const bool directory = flag(call.args, "directory");
-    choose(call,
-           directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+    choose(call, directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
            flag(call.args, "multiple"), "_Open", directory ? "Choose a Folder" : "Open");
   });
   register_shell_op("dialog.save", [](ShellOpCall call) {

@@ -60,8 +60,8 @@ gboolean on_drop(GtkWidget *widget, GdkDragContext *context, gint x, gint y, gui
   return TRUE;
 }
 
-void on_data(GtkWidget *widget, GdkDragContext *context, gint, gint, GtkSelectionData *data,
-             guint, guint time, ShellWindow *window) {
+void on_data(GtkWidget *widget, GdkDragContext *context, gint, gint, GtkSelectionData *data, guint,
+             guint time, ShellWindow *window) {
   if (!window->awaiting_data)
     return; // a drag the page handles itself
   window->awaiting_data = false;
@@ -75,9 +75,9 @@ void on_data(GtkWidget *widget, GdkDragContext *context, gint, gint, GtkSelectio
   const auto paths = dropped_paths(uris);
   admit_dropped(window->shell->scope(), paths);
   gtk_drag_finish(context, !paths.empty(), FALSE, time);
-  window->shell->emit_to(*window, "drop",
-                         Json{{"paths", paths}, {"position", position(window->drop_x,
-                                                                      window->drop_y)}});
+  window->shell->emit_to(
+      *window, "drop",
+      Json{{"paths", paths}, {"position", position(window->drop_x, window->drop_y)}});
   // `dropping` stays set until the next drag enters, so the pending leave stays quiet.
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "platform/gtk/menu.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/web_view.hpp"
@@ -21,6 +22,17 @@ gboolean run_queued(gpointer data) {
 }
 
 void free_queued(gpointer data) { delete static_cast<std::function<void()> *>(data); }
+
+// Window verbs touch GTK: a call from another thread is a bug that debug builds stop at once
+// (and name) instead of leaving it to corrupt the toolkit now and then.
+void expect_main_thread([[maybe_unused]] const GtkShell &shell, [[maybe_unused]] const char *verb) {
+#ifndef NDEBUG
+  if (!shell.on_main_thread()) {
+    std::fprintf(stderr, "GtkShell::%s called off the main thread\n", verb);
+    std::abort();
+  }
+#endif
+}
 
 [[noreturn]] void fatal_setup(const std::string &text) {
   std::fprintf(stderr, "Failed to setup app: %s\n", text.c_str());
@@ -51,10 +63,8 @@ GtkShell::GtkShell(app::AppContext context, ShellHandlers handlers,
   app_ = GRef<GtkApplication>::adopt(
       gtk_application_new(context_.identity.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
   g_set_application_name(context_.identity.product_name.c_str());
-  g_signal_connect_swapped(app_.get(), "activate", G_CALLBACK(+[](GtkShell *self) {
-                             self->on_activate();
-                           }),
-                           this);
+  g_signal_connect_swapped(app_.get(), "activate",
+                           G_CALLBACK(+[](GtkShell *self) { self->on_activate(); }), this);
   web_context_ = make_web_context(*this, options_.automation);
 }
 
@@ -93,6 +103,7 @@ void GtkShell::show(ShellWindow &w) {
 }
 
 std::vector<std::string> GtkShell::window_labels() const {
+  expect_main_thread(*this, "window_labels");
   std::vector<std::string> labels;
   for (const auto &w : windows_) {
     if (!w->retired)
@@ -121,9 +132,13 @@ WebKitWebView *GtkShell::first_view() const {
   return windows_.empty() ? nullptr : windows_.front()->view;
 }
 
-bool GtkShell::has_window(const std::string &label) const { return find(label) != nullptr; }
+bool GtkShell::has_window(const std::string &label) const {
+  expect_main_thread(*this, "has_window");
+  return find(label) != nullptr;
+}
 
 std::expected<void, std::string> GtkShell::build_window(const app::WindowSpec &spec) {
+  expect_main_thread(*this, "build_window");
   auto built = build(spec, true, true);
   if (!built)
     return std::unexpected(built.error());
@@ -172,9 +187,8 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec 
 }
 
 void GtkShell::on_window_destroyed(GtkWidget *widget) {
-  const auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto &w) {
-    return GTK_WIDGET(w->window) == widget;
-  });
+  const auto it = std::find_if(windows_.begin(), windows_.end(),
+                               [&](const auto &w) { return GTK_WIDGET(w->window) == widget; });
   if (it == windows_.end())
     return;
   const std::string label = (*it)->label;
@@ -202,6 +216,7 @@ void GtkShell::destroy_window(ShellWindow &window) {
 }
 
 void GtkShell::show_and_focus(const std::string &label) {
+  expect_main_thread(*this, "show_and_focus");
   if (ShellWindow *w = find(label)) {
     gtk_window_deiconify(w->window);
     gtk_widget_show(GTK_WIDGET(w->window));
@@ -210,11 +225,13 @@ void GtkShell::show_and_focus(const std::string &label) {
 }
 
 void GtkShell::hide_window(const std::string &label) {
+  expect_main_thread(*this, "hide_window");
   if (ShellWindow *w = find(label))
     gtk_widget_hide(GTK_WIDGET(w->window));
 }
 
 void GtkShell::request_close(const std::string &label) {
+  expect_main_thread(*this, "request_close");
   ShellWindow *w = find(label);
   if (!w)
     return;
@@ -225,6 +242,7 @@ void GtkShell::request_close(const std::string &label) {
 }
 
 std::expected<void, std::string> GtkShell::print_window(const std::string &label) {
+  expect_main_thread(*this, "print_window");
   ShellWindow *w = find(label);
   if (!w)
     return std::unexpected("window `" + label + "` not found");
@@ -269,6 +287,7 @@ void GtkShell::launch(const std::string &target, app::LaunchAnswer answer) {
 
 void GtkShell::set_menu(const std::vector<app::MenuItem> &menus,
                         std::function<void(const std::string &id)> on_click) {
+  expect_main_thread(*this, "set_menu");
   install_menu(app_.get(), menus, std::move(on_click));
 }
 

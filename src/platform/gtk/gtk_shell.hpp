@@ -9,27 +9,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/call.hpp"
-#include "app/context.hpp"
-#include "app/shell.hpp"
-#include "app/windows.hpp"
+#include "base/call.hpp"
+#include "base/context.hpp"
+#include "base/shell.hpp"
 #include "drive/scope.hpp"
+#include "platform/gtk/desktop.hpp"
 #include "platform/gtk/gobject.hpp"
 #include "platform/keychain_secret.hpp"
 #include "server/auth_state.hpp"
 
 namespace ozt::platform::gtk {
-
-// What `run` installs on the shell before building it.
-struct ShellHandlers {
-  std::function<std::expected<void, std::string>(app::Shell &)> setup;
-  std::function<bool(app::Shell &, const std::string &, app::WindowEvent)> window_event;
-  std::function<bool(app::Shell &, app::Call)> command;
-};
-
-struct ShellOptions {
-  bool automation = false; // let WebKitWebDriver drive the windows
-};
 
 class GtkShell;
 
@@ -61,8 +50,8 @@ enum class CloseOutcome {
 // views, the app and asset schemes, the bridge and the shell operations.
 class GtkShell final : public app::Shell {
 public:
-  GtkShell(app::AppContext context, ShellHandlers handlers,
-           std::unique_ptr<server::AuthState> auth, ShellOptions options);
+  GtkShell(app::AppContext context, ShellHandlers handlers, std::unique_ptr<server::AuthState> auth,
+           ShellOptions options);
   ~GtkShell() override;
   GtkShell(const GtkShell &) = delete;
   GtkShell &operator=(const GtkShell &) = delete;

@@ -7,7 +7,7 @@
 
 #include <gtk/gtk.h>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
 #include "platform/gtk/gobject.hpp"
 
 namespace ozt::platform::gtk {

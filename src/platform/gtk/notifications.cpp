@@ -19,8 +19,7 @@ void register_notification_ops() {
     GNotification *notification = g_notification_new(title->get<std::string>().c_str());
     if (const auto body = call.args.find("body"); body != call.args.end() && body->is_string())
       g_notification_set_body(notification, body->get<std::string>().c_str());
-    g_application_send_notification(G_APPLICATION(call.shell.application()), nullptr,
-                                    notification);
+    g_application_send_notification(G_APPLICATION(call.shell.application()), nullptr, notification);
     g_object_unref(notification);
     call.reply(op_value(nullptr));
   });

@@ -6,11 +6,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 
-#include "app/context_assets.hpp"
+#include "base/context_assets.hpp"
 #include "platform/byte_range.hpp"
 #include "platform/gtk/gobject.hpp"
 #include "platform/gtk/gtk_shell.hpp"
@@ -21,19 +22,39 @@ namespace {
 // A closed range is read into memory up to this much; the player asks again for the rest.
 constexpr std::uint64_t kMaxRangeRead = 8u << 20;
 
+// Owns a response's headers until `finish` hands them to the response, so no way out leaks them.
+class Headers {
+public:
+  Headers() : headers_(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE)) {}
+  Headers(Headers &&other) noexcept : headers_(std::exchange(other.headers_, nullptr)) {}
+  Headers &operator=(Headers &&other) noexcept {
+    std::swap(headers_, other.headers_);
+    return *this;
+  }
+  ~Headers() {
+    if (headers_)
+      soup_message_headers_unref(headers_);
+  }
+  SoupMessageHeaders *get() const { return headers_; }
+  SoupMessageHeaders *release() { return std::exchange(headers_, nullptr); }
+
+private:
+  SoupMessageHeaders *headers_;
+};
+
 struct Answer {
   guint status = 200;
   std::string content_type;
   GRef<GInputStream> body;
   gint64 length = 0;
-  SoupMessageHeaders *headers = nullptr; // handed over to the response
+  Headers headers;
 };
 
 GInputStream *stream_of(std::string bytes) {
   auto *owned = new std::string(std::move(bytes));
-  GBytes *data = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer p) { delete static_cast<std::string *>(p); },
-                                            owned);
+  GBytes *data = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string *>(p); },
+      owned);
   GInputStream *stream = g_memory_input_stream_new_from_bytes(data);
   g_bytes_unref(data);
   return stream;
@@ -47,12 +68,10 @@ void finish(WebKitURISchemeRequest *request, Answer answer) {
   webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
   // Headers given to the response replace its own, content type included.
-  if (!answer.headers)
-    answer.headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(answer.headers, "Content-Type", answer.content_type.c_str());
-  soup_message_headers_replace(answer.headers, "Content-Length",
+  soup_message_headers_replace(answer.headers.get(), "Content-Type", answer.content_type.c_str());
+  soup_message_headers_replace(answer.headers.get(), "Content-Length",
                                std::to_string(answer.length).c_str());
-  webkit_uri_scheme_response_set_http_headers(response, answer.headers);
+  webkit_uri_scheme_response_set_http_headers(response, answer.headers.release());
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }
@@ -98,11 +117,10 @@ void serve_app(WebKitURISchemeRequest *request, gpointer data) {
   answer.content_type = std::string(app::content_type_for(key));
   answer.length = static_cast<gint64>(bytes->size());
   answer.body = GRef<GInputStream>::adopt(stream_of(std::move(*bytes)));
-  answer.headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   if (key.ends_with(".html"))
-    soup_message_headers_append(answer.headers, "Content-Security-Policy",
+    soup_message_headers_append(answer.headers.get(), "Content-Security-Policy",
                                 shell->context().csp_header().c_str());
-  soup_message_headers_append(answer.headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_append(answer.headers.get(), "X-Content-Type-Options", "nosniff");
   finish(request, std::move(answer));
 }
 
@@ -151,17 +169,16 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
 
   Answer answer;
   answer.content_type = std::string(app::content_type_for(*path));
-  answer.headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(answer.headers, "Accept-Ranges", "bytes");
+  soup_message_headers_append(answer.headers.get(), "Accept-Ranges", "bytes");
   if (scriptable(answer.content_type)) {
-    soup_message_headers_append(answer.headers, "Content-Security-Policy", "sandbox");
-    soup_message_headers_append(answer.headers, "X-Content-Type-Options", "nosniff");
+    soup_message_headers_append(answer.headers.get(), "Content-Security-Policy", "sandbox");
+    soup_message_headers_append(answer.headers.get(), "X-Content-Type-Options", "nosniff");
   }
   if (wanted.kind == RangeKind::Unsatisfiable) {
     ::close(fd);
     auto refused = plain_status(416, "Range Not Satisfiable");
-    refused.headers = answer.headers;
-    soup_message_headers_append(refused.headers, "Content-Range",
+    refused.headers = std::move(answer.headers);
+    soup_message_headers_append(refused.headers.get(), "Content-Range",
                                 ("bytes */" + std::to_string(size)).c_str());
     return finish(request, std::move(refused));
   }
@@ -175,7 +192,7 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
     range.last = range.first + std::min(range.length(), kMaxRangeRead) - 1;
   answer.status = 206;
   answer.length = static_cast<gint64>(range.length());
-  soup_message_headers_append(answer.headers, "Content-Range",
+  soup_message_headers_append(answer.headers.get(), "Content-Range",
                               ("bytes " + std::to_string(range.first) + "-" +
                                std::to_string(range.last) + "/" + std::to_string(size))
                                   .c_str());
@@ -190,8 +207,8 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   std::string bytes(range.length(), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got,
-                              static_cast<off_t>(range.first + got));
+    const ssize_t n =
+        ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(range.first + got));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -200,7 +217,6 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   }
   ::close(fd);
   if (got != bytes.size()) { // the file shrank meanwhile
-    soup_message_headers_unref(answer.headers);
     return finish(request, plain_status(500, "Cannot read the file"));
   }
   answer.body = GRef<GInputStream>::adopt(stream_of(std::move(bytes)));
@@ -225,8 +241,8 @@ std::optional<std::string> asset_path_of(std::string_view uri) {
 void register_schemes(GtkShell &shell, WebKitWebContext *context) {
   webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(), serve_app,
                                          &shell, nullptr);
-  webkit_web_context_register_uri_scheme(context, std::string(kAssetScheme).c_str(),
-                                         serve_asset, &shell, nullptr);
+  webkit_web_context_register_uri_scheme(context, std::string(kAssetScheme).c_str(), serve_asset,
+                                         &shell, nullptr);
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
   for (const auto scheme : {kAppScheme, kAssetScheme}) {
     const std::string name(scheme);

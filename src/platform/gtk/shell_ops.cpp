@@ -12,7 +12,9 @@ std::map<std::string, ShellOp, std::less<>> &registry() {
 
 } // namespace
 
-void register_shell_op(std::string name, ShellOp op) { registry()[std::move(name)] = std::move(op); }
+void register_shell_op(std::string name, ShellOp op) {
+  registry()[std::move(name)] = std::move(op);
+}
 
 const ShellOp *find_shell_op(std::string_view name) {
   const auto &ops = registry();

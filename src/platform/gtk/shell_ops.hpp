@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/call.hpp"
+#include "base/call.hpp"
 #include "support/json.hpp"
 
 namespace ozt::platform::gtk {
@@ -17,8 +17,8 @@ struct ShellOpCall {
   GtkShell &shell;
   ShellWindow &caller; // the calling window; valid until the operation first returns
   std::string window;  // the calling window's label
-  Json args;          // the page's argument object ({} when it sent none)
-  app::ReplyFn reply; // answer exactly once, from any thread
+  Json args;           // the page's argument object ({} when it sent none)
+  app::ReplyFn reply;  // answer exactly once, from any thread
 };
 
 // A shell operation. Runs on the main thread; may answer later (a dialog answers when closed).

@@ -20,8 +20,8 @@ std::string scheme_of(const char *uri) {
 
 // Schemes a frame of the page may show; everything else is refused.
 bool frame_scheme_allowed(const std::string &scheme) {
-  return scheme == kAppScheme || scheme == kAssetScheme || scheme == "about" ||
-         scheme == "data" || scheme == "blob";
+  return scheme == kAppScheme || scheme == kAssetScheme || scheme == "about" || scheme == "data" ||
+         scheme == "blob";
 }
 
 // Web links leave the program: a click on one opens the system browser instead.
@@ -48,7 +48,8 @@ gboolean on_decide_policy(WebKitWebView *, WebKitPolicyDecision *decision,
     return FALSE;
   }
   auto *navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction *action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction *action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const bool gesture = webkit_navigation_action_is_user_gesture(action);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -109,8 +110,7 @@ void on_view_close(WebKitWebView *view, GtkShell *shell) {
     shell->close_requested(*w);
 }
 
-void on_web_process_terminated(WebKitWebView *view, WebKitWebProcessTerminationReason,
-                               gpointer) {
+void on_web_process_terminated(WebKitWebView *view, WebKitWebProcessTerminationReason, gpointer) {
   webkit_web_view_reload(view); // a crashed page comes back rather than leaving a blank window
 }
 
@@ -118,8 +118,7 @@ WebKitWebView *on_automation_create_view(WebKitAutomationSession *, GtkShell *sh
   return shell->first_view();
 }
 
-void on_automation_started(WebKitWebContext *, WebKitAutomationSession *session,
-                           GtkShell *shell) {
+void on_automation_started(WebKitWebContext *, WebKitAutomationSession *session, GtkShell *shell) {
   WebKitApplicationInfo *info = webkit_application_info_new();
   webkit_application_info_set_name(info, shell->context().package.package_name.c_str());
   webkit_application_info_set_version(info, 0, 1, 34);
@@ -174,8 +173,7 @@ WebKitWebView *create_web_view(GtkShell &shell, ShellWindow &window, WebKitWebCo
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), &shell);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                   nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   if (window.file_drops)
     accept_file_drops(shell, window, GTK_WIDGET(view));
   return view;
@@ -195,11 +193,11 @@ void size_view(ShellWindow &window, const app::WindowSpec &spec) {
 
 void forget_web_view(ShellWindow &window) {
   if (window.content)
-    g_signal_handlers_disconnect_matched(window.content.get(), G_SIGNAL_MATCH_DATA, 0, 0,
-                                         nullptr, nullptr, &window);
-  if (window.view)
-    g_signal_handlers_disconnect_matched(window.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
+    g_signal_handlers_disconnect_matched(window.content.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
                                          nullptr, &window);
+  if (window.view)
+    g_signal_handlers_disconnect_matched(window.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                         &window);
 }
 
 std::string event_script(const std::string &event, const Json &payload) {
@@ -213,8 +211,8 @@ std::string event_script(const std::string &event, const Json &payload) {
 
 void evaluate(ShellWindow &window, const std::string &script) {
   webkit_web_view_evaluate_javascript(window.view, script.data(),
-                                      static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
 }
 
 } // namespace ozt::platform::gtk

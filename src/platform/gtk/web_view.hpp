@@ -4,7 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "app/shell.hpp"
+#include "base/shell.hpp"
 #include "platform/gtk/gobject.hpp"
 #include "support/json.hpp"
 

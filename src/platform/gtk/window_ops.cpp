@@ -1,7 +1,7 @@
 // The window, application and path operations a page may call (docs/bridge.md).
 #include <filesystem>
 
-#include "app/session_dir.hpp"
+#include "base/session_dir.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/shell_ops.hpp"
 

@@ -1,0 +1,79 @@
+#include "app/run.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "app/dispatch.hpp"
+#include "app/run_event.hpp"
+#include "app/setup.hpp"
+#include "app/windows.hpp"
+#include "base/context.hpp"
+#include "platform/gtk/desktop.hpp"
+#include "platform/process.hpp"
+#include "platform/program_file.hpp"
+#include "server/auth_state.hpp"
+
+namespace ozt::app {
+namespace {
+
+constexpr std::size_t kContextStack = 8u << 20; // 8 MiB
+
+[[noreturn]] void fatal(const std::string &text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  std::_Exit(101);
+}
+
+// Builds the application context on a thread of its own with an 8 MiB stack.
+AppContext context_on_own_thread() {
+  std::optional<AppContext> context;
+  const auto ran = platform::run_with_stack(kContextStack, [&context] {
+    try {
+      context = make_app_context();
+    } catch (...) {
+      context.reset();
+    }
+  });
+  if (!ran)
+    fatal("unable to create thread with 8MiB stack: " + ran.error());
+  if (!context)
+    fatal("the generated application context failed during its creation");
+  return std::move(*context);
+}
+
+} // namespace
+
+void run(int argc, char **argv) {
+  platform::prepare_process();
+  platform::gtk::ShellOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation")
+      options.automation = true;
+  }
+
+  auto auth = std::make_unique<server::AuthState>();
+  platform::gtk::ShellHandlers handlers;
+  handlers.setup = [](Shell &shell) { return setup_app(shell); };
+  handlers.window_event = [](Shell &shell, const std::string &label, WindowEvent event) {
+    return on_window_event(shell, label, event);
+  };
+  handlers.command = [](Shell &shell, Call call) {
+    return dispatch_command(shell, std::move(call));
+  };
+
+  const auto ended = platform::gtk::run_desktop(context_on_own_thread(), std::move(handlers),
+                                                std::move(auth), options);
+  if (!ended)
+    fatal("error while running Brivel OZT: " + ended.error());
+  on_run_event(RunEvent::Exit);
+  std::fflush(nullptr);
+  // The file as found at start: after an update /proc/self/exe names the deleted old one.
+  if (ended->restart)
+    platform::restart_program(platform::installed_program_path().string(), argv);
+  // The process ends without waiting for running command tasks.
+  std::_Exit(ended->status);
+}
+
+} // namespace ozt::app

@@ -1,0 +1,28 @@
+#include "platform/gtk/desktop.hpp"
+
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/shell_ops.hpp"
+#include "platform/gtk/update_ops.hpp"
+
+namespace ozt::platform::gtk {
+
+std::expected<DesktopEnd, std::string> run_desktop(app::AppContext context, ShellHandlers handlers,
+                                                   std::unique_ptr<server::AuthState> auth,
+                                                   ShellOptions options) {
+  // The shell's facilities, in their fixed order: dialogs, notifications, then the update and
+  // process operations (registered by their own files), then the window, app and path ones.
+  register_dialog_ops();
+  register_notification_ops();
+  register_update_ops();
+  register_window_ops();
+  register_app_ops();
+  register_path_ops();
+
+  if (!gtk_init_check(nullptr, nullptr))
+    return std::unexpected(std::string("cannot open the display"));
+  auto *shell = new GtkShell(std::move(context), std::move(handlers), std::move(auth), options);
+  const int status = shell->run();
+  return DesktopEnd{status, shell->restart_requested()};
+}
+
+} // namespace ozt::platform::gtk

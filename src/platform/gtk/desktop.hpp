@@ -1,0 +1,43 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/call.hpp"
+#include "base/context.hpp"
+#include "base/shell.hpp"
+#include "base/window_event.hpp"
+
+namespace ozt::server {
+class AuthState;
+}
+
+namespace ozt::platform::gtk {
+
+// What the program installs on the shell before building it.
+struct ShellHandlers {
+  std::function<std::expected<void, std::string>(app::Shell &)> setup;
+  std::function<bool(app::Shell &, const std::string &, app::WindowEvent)> window_event;
+  std::function<bool(app::Shell &, app::Call)> command;
+};
+
+struct ShellOptions {
+  bool automation = false; // let WebKitWebDriver drive the windows
+};
+
+// How the event loop ended.
+struct DesktopEnd {
+  int status = 0;
+  bool restart = false; // the program asked to be started anew from its file
+};
+
+// Registers the shell operations in their fixed order, opens the display, builds the shell and
+// runs its event loop until the program exits. Fails with the text when there is no display.
+// Main thread; the shell lives on until the process ends, as running tasks may still hold it.
+[[nodiscard]] std::expected<DesktopEnd, std::string>
+run_desktop(app::AppContext context, ShellHandlers handlers,
+            std::unique_ptr<server::AuthState> auth, ShellOptions options);
+
+} // namespace ozt::platform::gtk
