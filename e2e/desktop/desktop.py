@@ -345,20 +345,9 @@ class App:
         for window in found.stdout.split():
             name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
                                   text=True, env=self.env).stdout.rstrip("\n")
-            if name and self._on_screen(window):  # GTK's own helper windows carry no name
+            if name:  # GTK's own helper windows carry no name
                 names.append(name)
         return names
-
-    def _on_screen(self, window):
-        # GTK's input-only helper (clipboard, drag and drop) is named for the program but sits
-        # off the screen's top-left corner, mapped whenever GTK first needs it.
-        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                               capture_output=True, text=True, env=self.env).stdout
-        g = dict(line.split("=", 1) for line in shell.split() if "=" in line)
-        try:
-            return int(g["X"]) + int(g["WIDTH"]) > 0 and int(g["Y"]) + int(g["HEIGHT"]) > 0
-        except (KeyError, ValueError):
-            return True  # gone or unreadable: count it, as before
 
     def pid(self):
         """The program's process, the one WebKitWebDriver started."""
