@@ -109,13 +109,11 @@ def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service
     app = new_app()
     sign_in(app, service)
     case = open_case_by_double_click(app)
+    # The case window's view loads after its page: a clock moved before its idle watch mounts
+    # would make the window open, which counts as activity, 16 minutes later.
+    app.switch(case)
+    app.wait_text(CASE, 30)
     mark = len(service.requests())
-    for handle in (case, app.main):
-        app.switch(handle)
-        app.js(SKIP_AHEAD, 16 * 60 * 1000)
-    # The case window records one more activity right after its clock jumps (not from an input
-    # event; not yet understood), so every clock jumps a second time once that has landed.
-    time.sleep(2)
     for handle in (case, app.main):
         app.switch(handle)
         app.js(SKIP_AHEAD, 16 * 60 * 1000)
@@ -127,6 +125,16 @@ def test_idle_sign_out_closes_the_case_window_and_main_says_why(new_app, service
     app.wait_text(IDLE_MESSAGE)
     assert "Sign in with your browser" in app.text()
     assert "POST /api/v1/auth/revoke 204" in requests_since(service, mark)
+
+    # Signing in again starts a fresh watch: the cases list counts as activity, so the old quiet
+    # stretch (still 16 minutes on main's clock) does not sign the user out again.
+    before = app.js("return Date.now()")
+    mark = len(service.requests())
+    sign_in(app, service)
+    assert int(app.js("return localStorage.getItem('brivel.lastActivity')")) >= before
+    time.sleep(6)  # past a watch's 5-second tick: nothing may happen, so nothing to wait on
+    assert "Sign out" in app.text() and IDLE_MESSAGE not in app.text()
+    assert not any("/auth/revoke" in r for r in requests_since(service, mark))
 
 
 def test_transfers_reach_the_local_service_through_the_program(new_app, service, session):

@@ -233,7 +233,14 @@ def pick_in_dialog(app, args, typed):
         ".then(v => window.__pick = ['ok', v], e => window.__pick = ['err', e]); return true;",
         args,
     )
-    title = "^Choose a Folder$" if args.get("directory") else "^Open$"
+    answer_dialog(app, "^Choose a Folder$" if args.get("directory") else "^Open$", typed)
+    answer = wait_for(lambda: app.js("return window.__pick"), 5)
+    if answer is None:  # never leave a modal dialog behind for the next test
+        run_x(app, ["xdotool", "key", "Escape"])
+    return answer
+
+def answer_dialog(app, title, typed):
+    """Types the path `typed` into the file dialog whose name matches `title` (None: Escape)."""
     found = run_x(app, ["xdotool", "search", "--sync", "--name", title],
                            capture_output=True, text=True, timeout=10).stdout.split()
     assert found, "the dialog did not open"
@@ -248,10 +255,6 @@ def pick_in_dialog(app, args, typed):
         time.sleep(0.3)
         # Drop what the location bar's completion appended, then accept.
         run_x(app, ["xdotool", "key", "Delete", "Return"], check=True)
-    answer = wait_for(lambda: app.js("return window.__pick"), 5)
-    if answer is None:  # never leave a modal dialog behind for the next test
-        run_x(app, ["xdotool", "key", "Escape"])
-    return answer
 
 def load_image(app, path):
     return app.js(
@@ -389,7 +392,13 @@ def test_a_real_command_resolves_and_its_app_error_rejects(app, tmp):
     escaped = app.invoke("drive_read", {"root": inside, "relativePath": "../not-chosen/note.txt"})
     assert escaped[0] == "err" and escaped[1]["code"] == "bad_path", escaped
 
-def test_a_menu_click_acts_only_in_the_focused_window(app, tmp):
+def test_a_menu_click_acts_only_in_the_focused_window(new_app):
+    # A program of its own, with the pointer off its windows: on the module's program, after
+    # tests that type into its dialogs and drag onto its windows, which window held the X focus
+    # (there is no window manager) varied with what ran before. Here only the program's own
+    # requests place it.
+    app = new_app()
+    run_x(app, ["xdotool", "mousemove", "0", "0"], check=True)
     watch = (
         "window.__menu = []; window.__writes = [];"
         "if (!window.__watching) { window.__watching = true;"

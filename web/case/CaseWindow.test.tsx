@@ -159,6 +159,27 @@ describe("CaseWindow", () => {
     expect(shell.calls.some((c) => c.cmd === "show_cases")).toBe(true);
   });
 
+  it("records no activity when it moves between its screens", async () => {
+    let fail: unknown = null;
+    const shell = liveShell({
+      matter: () => {
+        if (fail) throw fail;
+        return detail();
+      },
+    });
+    const { menu } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    const quiet = String(Date.now() - 600_000); // ten minutes without activity anywhere
+    localStorage.setItem("brivel.lastActivity", quiet);
+    fail = { status: 404, code: "not_found", message: "Not found." };
+    menu("view.reload");
+    await screen.findByText("You’re not on this case");
+    fail = null;
+    menu("view.reload");
+    await screen.findByRole("tab", { name: /Overview/ });
+    expect(localStorage.getItem("brivel.lastActivity")).toBe(quiet);
+  });
+
   it.each([
     { failure: { status: 401, code: "unauthorized", message: "Sign in." }, text: "Signed out" },
     { failure: { status: 500, code: "server", message: "The service failed." }, text: "Can’t open this case" },

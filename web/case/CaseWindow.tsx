@@ -63,7 +63,17 @@ function useNow(every: number): number {
   return now;
 }
 
+/** The window's one idle watch sits beside its screens, so moving between them is no activity. */
 export function CaseWindow({ matterId }: { matterId: string }) {
+  return (
+    <>
+      <CaseScreens matterId={matterId} />
+      <IdleWatch />
+    </>
+  );
+}
+
+function CaseScreens({ matterId }: { matterId: string }) {
   const queryClient = useQueryClient();
   const matter = useMatter(matterId, true);
   const me = useMe();
@@ -254,7 +264,6 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       <>
         <CaseErrorScreen error={matter.error} />
         <Notices />
-        <IdleWatch />
       </>
     );
   }
@@ -263,7 +272,6 @@ export function CaseWindow({ matterId }: { matterId: string }) {
       <>
         <CaseLoadingScreen />
         <Notices />
-        <IdleWatch />
       </>
     );
   }
@@ -370,7 +378,6 @@ export function CaseWindow({ matterId }: { matterId: string }) {
         />
       )}
       <Notices />
-      <IdleWatch />
     </div>
   );
 }

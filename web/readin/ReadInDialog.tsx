@@ -8,11 +8,12 @@ import { sampleComplaint } from "../contract/sample/complaint";
 import { pushLayer } from "../frame/kit/layers";
 import { errorText } from "../frame/toasts";
 import { runWithToast } from "../frame/undo";
-import { partsToProposal, readPart, type Part, type Proposal } from "./parts";
+import { partsToProposal, type Proposal } from "./parts";
 import { pleadedDate } from "./names";
 import { fileNameOf, pickPleadingFile } from "./pickPleading";
 import { applyReading, streamReading, uploadPleading } from "./reading";
 import { ReadingReview } from "./ReadingReview";
+import { sampleReviewResult } from "./sampleReview";
 import { ReadingView } from "./ReadingView";
 import { useReadingPlayback } from "./useReadingPlayback";
 import "./readin.css";
@@ -48,8 +49,7 @@ export function pleadingRows(rows: readonly ReadInRow[], filter: string): ReadIn
 /** The sample reading plays without its saving stage; its result proposes what the findings say. */
 function sampleRecording() {
   const events = sampleComplaint.events.filter((e) => e.event !== "stage");
-  const parts = events.filter((e) => e.event === "part").map((e) => readPart(e.data)).filter((p): p is Part => p !== null);
-  const result = { ingestionId: "sample", proposal: partsToProposal(parts), referenced: [] };
+  const result = sampleReviewResult("sample");
   return { events, transform: (event: string, data: unknown) => (event === "done" ? result : data) };
 }
 

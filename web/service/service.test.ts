@@ -287,6 +287,12 @@ describe("transfers", () => {
     expect(blocks).toHaveLength(100);
     expect(blocks[0]).toMatch(/^event: parsed\ndata: \{/);
     expect(blocks.at(-1)).toMatch(/^event: done\n/);
+
+    const review = await post("/api/v1/matters/sample-calder-freight/evidence/cal-0101/read?mode=review", {}, accessToken);
+    const done = (await review.text()).split("\n\n").filter(Boolean).at(-1)!;
+    const result = JSON.parse(done.slice(done.indexOf("data: ") + 6)) as { ingestionId: string; proposal: { counts: unknown[] } };
+    expect(result.ingestionId).toBe("ing-cal-0101");
+    expect(result.proposal.counts.length).toBeGreaterThan(0);
   });
 });
 

@@ -11,6 +11,7 @@ import {
 } from "../contract/sample";
 import { newSampleRow, SAMPLE_CASE_ID, titleOfFile } from "../contract/sample/case";
 import { sampleComplaint } from "../contract/sample/complaint";
+import { sampleReviewResult } from "../readin/sampleReview";
 import { AnswerError, badRequest, bytes, events, failure, json, notFound, type Answer, type ServiceRequest } from "./answers";
 import type { ServiceState } from "./state";
 import { MAX_UPLOAD_BYTES } from "./uploads";
@@ -144,13 +145,15 @@ export function streamReading(request: ServiceRequest, state: ServiceState): Ans
   evidenceMatter(request.params.matter!);
   if (!findSampleRow(request.params.evidence!)) throw notFound();
   const pace = state.options.pace;
+  // A review reading ends with what may be picked, under an ingestion to apply the picks to.
+  const review = request.query.get("mode") === "review" ? sampleReviewResult(`ing-${request.params.evidence!}`) : null;
   async function* play() {
     let last = 0;
     for (const recorded of sampleComplaint.events) {
       const pause = (recorded.at - last) * pace;
       last = recorded.at;
       if (pause > 0) await sleep(pause);
-      yield { event: recorded.event, data: recorded.data };
+      yield { event: recorded.event, data: review && recorded.event === "done" ? review : recorded.data };
     }
   }
   return events(play());

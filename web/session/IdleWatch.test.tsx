@@ -54,14 +54,19 @@ describe("IdleWatch", () => {
     expect(lockCalls()).toBe(1);
   });
 
-  it("counts only the window's opening as activity, not a screen mounting its watch again", async () => {
+  it("starts afresh when the window mounts a watch again, as the cases list does after a new sign-in", async () => {
     const first = await mountWatch();
-    await at(600);
-    first.unmount(); // the screen re-renders without its watch for a moment…
-    await mountWatch(); // …and with it again
-    expect(localStorage.getItem(KEY)).toBe(String(START));
     await at(900);
     expect(lockCalls()).toBe(1);
+    first.unmount(); // signed out: the main window leaves its cases screen
+    await at(1500); // ten minutes on the sign-in screen, then signed in again
+    await mountWatch();
+    expect(localStorage.getItem(KEY)).toBe(String(START + 1_500_000));
+    await at(1500 + 835);
+    expect(lockCalls()).toBe(1);
+    expect(warningShown()).toBe(false);
+    await at(1500 + 900);
+    expect(lockCalls()).toBe(2);
   });
 
   it("asks again at the next tick after lock_idle fails", async () => {

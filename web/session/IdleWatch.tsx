@@ -14,23 +14,17 @@ import {
 } from "./idle";
 import "./session.css";
 
-/** This page's own activity, shared by every watch it mounts; set when the first one mounts. */
-let pageActivity: { local: number; lastWrite: number } | null = null;
-
 /** Renders the last-minute warning, or nothing. Does nothing outside the desktop shell. */
 export function IdleWatch() {
   const [warning, setWarning] = useState(false);
 
   useEffect(() => {
     if (!inShell) return;
-    // Opening a window counts as activity, for every window; a watch mounted again in the same
-    // page (a screen of the window re-rendered) is no activity and carries on where it was.
-    if (pageActivity === null) {
-      const opened = Date.now();
-      pageActivity = { local: opened, lastWrite: opened };
-      writeLastActivity(opened);
-    }
-    const page = pageActivity;
+    // Opening a window, or a screen that mounts a watch (the cases list after a sign-in), counts
+    // as activity; so a window mounts its watch once, not once per screen it shows.
+    const opened = Date.now();
+    const page = { local: opened, lastWrite: opened };
+    writeLastActivity(opened);
     let lockRequested = false;
 
     // Called for every pointer move: keep it to a number in memory and a rare write.
