@@ -358,7 +358,8 @@ TEST_F(UploadOverHttp, NoOneSignedInFailsBeforeAnyRequest) {
 // Every upload that succeeds must leave exactly its bytes; every failure must say "network",
 // and the retry must start from what the service holds.
 TEST_F(UploadOverHttp, FaultInjectionKeepsEveryFileWholeOrSaysSo) {
-  ServiceLink impatient(shell_, 1500ms);
+  // Roomy enough that a busy machine (sanitizers, parallel tests) does not stall a healthy chunk.
+  ServiceLink impatient(shell_, 4000ms);
   std::mt19937_64 random(20240611);
   std::mutex mu;
   int stalls_left = 2; // each costs the client's time limit
@@ -388,7 +389,7 @@ TEST_F(UploadOverHttp, FaultInjectionKeepsEveryFileWholeOrSaysSo) {
       ++injected[fate.cut ? "cut" : "refusal"];
     } else {
       --stalls_left;
-      fate.stall = 1800ms;
+      fate.stall = 4300ms;
       ++injected["stall"];
     }
     return fate;
