@@ -2,35 +2,12 @@
 // time to the first paint of the list and to the paint after re-sorting it by a column, each
 // against the same rows written as a plain HTML table in the same run. Median of RUNS pages each,
 // list and table pages taking turns. Needs web/node_modules (npm ci in web/).
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import { fileURLToPath } from "node:url";
 import { launchBrowser, newContext, serveDist } from "../e2e/browser/support.mjs";
+import { buildBenchPage } from "./page-build.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 5);
-const require = createRequire(new URL("../web/package.json", import.meta.url));
-const { build } = require("esbuild");
 
-const out = fileURLToPath(new URL("./out/evidence-list", import.meta.url));
-rmSync(out, { recursive: true, force: true });
-mkdirSync(out, { recursive: true });
-await build({
-  entryPoints: { page: fileURLToPath(new URL("./evidence-list/page.tsx", import.meta.url)) },
-  bundle: true,
-  format: "esm",
-  minify: true,
-  jsx: "automatic",
-  outdir: out,
-  nodePaths: [fileURLToPath(new URL("../web/node_modules", import.meta.url))],
-  define: { "process.env.NODE_ENV": '"production"' },
-  logLevel: "error",
-});
-writeFileSync(
-  `${out}/index.html`,
-  '<!doctype html><html lang="en"><head><meta charset="UTF-8" /><title>bench</title>' +
-    '<link rel="stylesheet" href="/page.css" /><script type="module" src="/page.js"></script></head>' +
-    '<body><div id="root" style="height:100vh"></div></body></html>',
-);
+const out = await buildBenchPage("evidence-list", "height:100vh");
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 

@@ -3,36 +3,13 @@
 // (1000/60 ms) late is set against an empty 60 ms loop run for as long, in the same browser.
 // Also prints what a tick costs with the render it causes, to tell slow work from a busy machine.
 // Pages take turns, RUNS of each (3 unless told). Needs web/node_modules (npm ci in web/).
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import { fileURLToPath } from "node:url";
 import { launchBrowser, newContext, serveDist } from "../e2e/browser/support.mjs";
+import { buildBenchPage } from "./page-build.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 3);
 const FRAME = 1000 / 60;
-const require = createRequire(new URL("../web/package.json", import.meta.url));
-const { build } = require("esbuild");
 
-const out = fileURLToPath(new URL("./out/readin-pacing", import.meta.url));
-rmSync(out, { recursive: true, force: true });
-mkdirSync(out, { recursive: true });
-await build({
-  entryPoints: { page: fileURLToPath(new URL("./readin-pacing/page.tsx", import.meta.url)) },
-  bundle: true,
-  format: "esm",
-  minify: true,
-  jsx: "automatic",
-  outdir: out,
-  nodePaths: [fileURLToPath(new URL("../web/node_modules", import.meta.url))],
-  define: { "process.env.NODE_ENV": '"production"' },
-  logLevel: "error",
-});
-writeFileSync(
-  `${out}/index.html`,
-  '<!doctype html><html lang="en"><head><meta charset="UTF-8" /><title>bench</title>' +
-    '<link rel="stylesheet" href="/page.css" /><script type="module" src="/page.js"></script></head>' +
-    '<body><div id="root"></div></body></html>',
-);
+const out = await buildBenchPage("readin-pacing");
 
 /** Gaps between consecutive firings, less the 60 ms asked for. */
 const lateness = (times) => times.slice(1).map((t, i) => t - times[i] - 60);
