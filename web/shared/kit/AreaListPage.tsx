@@ -37,7 +37,7 @@ export function AreaListPage<R>(props: Props<R>) {
   const [selection, setSelection] = useState<string[]>([]);
   const shown = useMemo(
     () => (rows ?? []).filter((row) => matchesFilter(filter, ...props.filterValues(row))),
-    // the caller's filterValues is a fresh function each render; the rows and filter decide
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's filterValues is a fresh function each render; the rows and filter decide
     [rows, filter],
   );
   const current = useMemo(() => {
