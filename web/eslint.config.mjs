@@ -24,14 +24,42 @@ const siblings = (floor) =>
   }));
 
 const floors = [
-  below("./shared", ["./app", "./windows", "./features"], "shared/ is the bottom floor."),
-  below("./shared/contract", ["./shared/frame", "./shared/kit"], "contract/ sits under frame/ and kit/."),
+  below(
+    "./shared",
+    ["./app", "./windows", "./features"],
+    "shared/ is the bottom floor.",
+  ),
+  below(
+    "./shared/contract",
+    ["./shared/frame", "./shared/kit"],
+    "contract/ sits under frame/ and kit/.",
+  ),
   below("./shared/frame", "./shared/kit", "frame/ sits under kit/."),
-  below("./shared/testing", "./shared/contract", "testing/ fakes what contract/ talks to."),
-  below("./features", ["./app", "./windows"], "features/ sit under the windows and the root."),
-  below("./windows", "./app", "windows/ may not import the composition root: register from app/."),
-  below("./service", ["./app", "./windows"], "The local service is a program of its own."),
-  below(["./app", "./windows", "./features", "./shared"], "./service", "The page never imports the service."),
+  below(
+    "./shared/testing",
+    "./shared/contract",
+    "testing/ fakes what contract/ talks to.",
+  ),
+  below(
+    "./features",
+    ["./app", "./windows"],
+    "features/ sit under the windows and the root.",
+  ),
+  below(
+    "./windows",
+    "./app",
+    "windows/ may not import the composition root: register from app/.",
+  ),
+  below(
+    "./service",
+    ["./app", "./windows"],
+    "The local service is a program of its own.",
+  ),
+  below(
+    ["./app", "./windows", "./features", "./shared"],
+    "./service",
+    "The page never imports the service.",
+  ),
   ...siblings("windows"),
   ...siblings("features"),
 ];
@@ -44,15 +72,26 @@ export default tseslint.config(
     files: ["**/*.{ts,tsx,mjs}"],
     languageOptions: { globals: { ...globals.browser, ...globals.node } },
     plugins: { import: importPlugin, "react-hooks": reactHooks },
-    settings: { "import/resolver": { node: { extensions: [".ts", ".tsx", ".mjs", ".js"] } } },
+    settings: {
+      "import/resolver": {
+        node: { extensions: [".ts", ".tsx", ".mjs", ".js"] },
+      },
+    },
     rules: {
-      "import/no-restricted-paths": ["error", { basePath: import.meta.dirname, zones: floors }],
+      "import/no-restricted-paths": [
+        "error",
+        { basePath: import.meta.dirname, zones: floors },
+      ],
       "react-hooks/rules-of-hooks": "error",
       "react-hooks/exhaustive-deps": "error",
       // A leading underscore names what is taken only to be left out (a rest sibling, an argument).
       "@typescript-eslint/no-unused-vars": [
         "error",
-        { argsIgnorePattern: "^_", varsIgnorePattern: "^_", ignoreRestSiblings: true },
+        {
+          argsIgnorePattern: "^_",
+          varsIgnorePattern: "^_",
+          ignoreRestSiblings: true,
+        },
       ],
     },
   },

@@ -7,14 +7,32 @@ import { findAreaModule, findItemView, navAreas } from "../shared/frame/areas";
 import { fakeAreaContext } from "../shared/frame/testing/areaContext";
 
 const kinds = [
-  "count", "fact", "issue", "contradiction", "request", "disclosure", "production", "pleading",
-  "evidence", "witness", "person", "affidavit", "transaction", "damage", "authority", "folder",
-  "timeEntry", "document", "report", "audit",
+  "count",
+  "fact",
+  "issue",
+  "contradiction",
+  "request",
+  "disclosure",
+  "production",
+  "pleading",
+  "evidence",
+  "witness",
+  "person",
+  "affidavit",
+  "transaction",
+  "damage",
+  "authority",
+  "folder",
+  "timeEntry",
+  "document",
+  "report",
+  "audit",
 ];
 
 describe("the area registrations", () => {
   it("give every navigator area a page and the reports none", () => {
-    for (const row of navAreas) expect(findAreaModule(row.id)?.List, row.id).toBeTypeOf("function");
+    for (const row of navAreas)
+      expect(findAreaModule(row.id)?.List, row.id).toBeTypeOf("function");
     expect(findAreaModule("reports")?.List).toBeUndefined();
   });
 
@@ -33,7 +51,11 @@ describe("the area registrations", () => {
       </QueryClientProvider>,
     );
     expect(await screen.findByText("Bill of lading 4471")).toBeTruthy();
-    expect(screen.getByRole("grid", { name: "Evidence" }).querySelectorAll("[role=row][data-id]")).toHaveLength(14);
+    expect(
+      screen
+        .getByRole("grid", { name: "Evidence" })
+        .querySelectorAll("[role=row][data-id]"),
+    ).toHaveLength(14);
     expect(screen.getByRole("heading", { name: "Facts" })).toBeTruthy();
     expect(screen.getByText("Phase 2")).toBeTruthy();
   });
@@ -52,8 +74,20 @@ describe("the area registrations", () => {
     fireEvent.keyDown(grid, { key: "Enter" });
     fireEvent.keyDown(grid, { key: "Enter", ctrlKey: true });
     fireEvent.keyDown(grid, { key: " " });
-    expect(ctx.openItem).toHaveBeenCalledWith("evidence", "cal-0101", "CAL-0101 · Complaint");
-    expect(ctx.openWindow).toHaveBeenCalledWith("evidence", "cal-0101", "CAL-0101 · Complaint");
-    expect(ctx.quickLook).toHaveBeenCalledWith("evidence", "cal-0101", "CAL-0101 · Complaint");
+    expect(ctx.openItem).toHaveBeenCalledWith(
+      "evidence",
+      "cal-0101",
+      "CAL-0101 · Complaint",
+    );
+    expect(ctx.openWindow).toHaveBeenCalledWith(
+      "evidence",
+      "cal-0101",
+      "CAL-0101 · Complaint",
+    );
+    expect(ctx.quickLook).toHaveBeenCalledWith(
+      "evidence",
+      "cal-0101",
+      "CAL-0101 · Complaint",
+    );
   });
 });

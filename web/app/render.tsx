@@ -15,7 +15,13 @@ async function loadView(choice: ViewChoice): Promise<ReactElement> {
     }
     case "item": {
       const { ItemWindow } = await viewChunks.item();
-      return <ItemWindow matterId={choice.matter} kind={choice.kind} id={choice.id} />;
+      return (
+        <ItemWindow
+          matterId={choice.matter}
+          kind={choice.kind}
+          id={choice.id}
+        />
+      );
     }
     case "prefs": {
       const { SettingsWindow } = await viewChunks.prefs();
@@ -32,7 +38,10 @@ async function loadView(choice: ViewChoice): Promise<ReactElement> {
   }
 }
 
-export async function renderView(root: HTMLElement, choice: ViewChoice): Promise<void> {
+export async function renderView(
+  root: HTMLElement,
+  choice: ViewChoice,
+): Promise<void> {
   // Rendered once the view's code is here rather than suspending on it: React holds what
   // replaces a shown fallback back until 300 ms after that fallback, which the first screen
   // would wait out for nothing.

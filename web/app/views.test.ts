@@ -6,7 +6,10 @@ describe("view choice", () => {
     { q: "", want: { view: "main" } },
     { q: "?view=case&matter=m%201", want: { view: "case", matter: "m 1" } },
     { q: "?view=case", want: { view: "main" } },
-    { q: "?view=item&matter=m&kind=fact&id=f1", want: { view: "item", matter: "m", kind: "fact", id: "f1" } },
+    {
+      q: "?view=item&matter=m&kind=fact&id=f1",
+      want: { view: "item", matter: "m", kind: "fact", id: "f1" },
+    },
     { q: "?view=item&matter=m&kind=fact", want: { view: "main" } },
     { q: "?view=prefs&pane=files", want: { view: "prefs" } },
     { q: "?view=newcase", want: { view: "newcase" } },

@@ -12,7 +12,15 @@ const showEdges = process.argv.includes("--edges");
 // The local service is a program of its own beside the page; it may use the shared layer.
 const legacy = {
   windows: ["main", "case", "item", "newcase", "settings"],
-  features: ["case-areas", "proof-areas", "intake", "readin", "reports", "composer", "session"],
+  features: [
+    "case-areas",
+    "proof-areas",
+    "intake",
+    "readin",
+    "reports",
+    "composer",
+    "session",
+  ],
   shared: ["contract", "frame", "testing"],
 };
 
@@ -22,11 +30,15 @@ function roomOf(file) {
   const [top, second] = parts;
   if (top === "app") return { room: "app", floor: 4 };
   if (top === "service") return { room: "service", floor: 4 };
-  if (top === "windows") return { room: `windows/${second}`, floor: 3, siblings: true };
-  if (top === "features") return { room: `features/${second}`, floor: 2, siblings: true };
+  if (top === "windows")
+    return { room: `windows/${second}`, floor: 3, siblings: true };
+  if (top === "features")
+    return { room: `features/${second}`, floor: 2, siblings: true };
   if (top === "shared") return { room: `shared/${second}`, floor: 1 };
-  if (legacy.windows.includes(top)) return { room: top, floor: 3, siblings: true };
-  if (legacy.features.includes(top)) return { room: top, floor: 2, siblings: true };
+  if (legacy.windows.includes(top))
+    return { room: top, floor: 3, siblings: true };
+  if (legacy.features.includes(top))
+    return { room: top, floor: 2, siblings: true };
   if (legacy.shared.includes(top)) return { room: top, floor: 1 };
   return { room: top, floor: 1 };
 }
@@ -46,7 +58,13 @@ function sources(dir, out = []) {
 
 function resolveImport(from, spec) {
   const base = resolve(dirname(from), spec);
-  for (const cand of [base, `${base}.ts`, `${base}.tsx`, join(base, "index.ts"), join(base, "index.tsx")]) {
+  for (const cand of [
+    base,
+    `${base}.ts`,
+    `${base}.tsx`,
+    join(base, "index.ts"),
+    join(base, "index.tsx"),
+  ]) {
     try {
       if (statSync(cand).isFile()) return cand;
     } catch {
@@ -57,7 +75,8 @@ function resolveImport(from, spec) {
 }
 
 const files = sources(root);
-const specifier = /(?:\bfrom\s*|\bimport\s*\(\s*|\bimport\s+|vi\.mock\(\s*)"(\.{1,2}\/[^"]*)"/g;
+const specifier =
+  /(?:\bfrom\s*|\bimport\s*\(\s*|\bimport\s+|vi\.mock\(\s*)"(\.{1,2}\/[^"]*)"/g;
 const edges = new Map(); // "a -> b" -> count
 const rooms = new Map(); // room -> floor
 const lines = new Map(); // file -> lines
@@ -76,9 +95,13 @@ for (const file of files) {
   }
 }
 
-const floorOf = (room) => rooms.get(room) ?? roomOf(join(root, room, "x.ts")).floor;
-const sibling = (room) => room.startsWith("windows/") || room.startsWith("features/") ||
-  legacy.windows.includes(room) || legacy.features.includes(room);
+const floorOf = (room) =>
+  rooms.get(room) ?? roomOf(join(root, room, "x.ts")).floor;
+const sibling = (room) =>
+  room.startsWith("windows/") ||
+  room.startsWith("features/") ||
+  legacy.windows.includes(room) ||
+  legacy.features.includes(room);
 let climbing = 0;
 let crossing = 0;
 const bad = [];
@@ -135,13 +158,25 @@ const pairs = [...edges.keys()]
 
 const total = [...lines.values()].reduce((sum, n) => sum + n, 0);
 const largest = [...lines.entries()].sort((x, y) => y[1] - x[1]).slice(0, 8);
-console.log(`files ${files.length}${withTests ? " (with tests)" : " (without tests)"}, lines ${total}`);
+console.log(
+  `files ${files.length}${withTests ? " (with tests)" : " (without tests)"}, lines ${total}`,
+);
 console.log(`rooms ${rooms.size}, floors ${new Set(rooms.values()).size}`);
-console.log(`room-to-room edges ${edges.size} (${[...edges.values()].reduce((s, n) => s + n, 0)} imports)`);
-console.log(`imports climbing a floor ${climbing}, crossing between siblings ${crossing}`);
-console.log(`cycles ${components.length}${components.map((c) => `\n  ${c.join(", ")}`).join("")}`);
-console.log(`mutual pairs ${pairs.length}${pairs.map((p) => `\n  ${p}`).join("")}`);
+console.log(
+  `room-to-room edges ${edges.size} (${[...edges.values()].reduce((s, n) => s + n, 0)} imports)`,
+);
+console.log(
+  `imports climbing a floor ${climbing}, crossing between siblings ${crossing}`,
+);
+console.log(
+  `cycles ${components.length}${components.map((c) => `\n  ${c.join(", ")}`).join("")}`,
+);
+console.log(
+  `mutual pairs ${pairs.length}${pairs.map((p) => `\n  ${p}`).join("")}`,
+);
 if (bad.length) console.log(bad.map((b) => `  ${b}`).join("\n"));
 console.log("largest files");
 for (const [file, n] of largest) console.log(`  ${n} ${relative(root, file)}`);
-if (showEdges) for (const [key, count] of [...edges].sort()) console.log(`  ${key} (${count})`);
+if (showEdges)
+  for (const [key, count] of [...edges].sort())
+    console.log(`  ${key} (${count})`);

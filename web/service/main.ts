@@ -30,7 +30,9 @@ const service = await startLocalService({
   pace: count(values.pace, "pace"),
   log: (line) => console.log(line),
 }).catch((error: unknown) => {
-  console.error(`local service: cannot listen: ${error instanceof Error ? error.message : String(error)}`);
+  console.error(
+    `local service: cannot listen: ${error instanceof Error ? error.message : String(error)}`,
+  );
   process.exit(1);
 });
 

@@ -10,8 +10,20 @@ import { useCounts } from "../../shared/contract/counts";
 const countTitle = (c: Count) => `Count ${c.number} · ${c.title}`;
 
 const columns: Column<Count>[] = [
-  { key: "number", label: "Count", width: "80px", sort: (c) => c.number, render: (c) => c.number },
-  { key: "title", label: "Title", width: "minmax(240px, 1fr)", sort: (c) => c.title, render: (c) => c.title },
+  {
+    key: "number",
+    label: "Count",
+    width: "80px",
+    sort: (c) => c.number,
+    render: (c) => c.number,
+  },
+  {
+    key: "title",
+    label: "Title",
+    width: "minmax(240px, 1fr)",
+    sort: (c) => c.title,
+    render: (c) => c.title,
+  },
 ];
 
 /** The case's counts. */
@@ -32,7 +44,11 @@ export function CountsArea({ ctx }: AreaPageProps) {
       defaultSort={{ key: "number", dir: 1 }}
       inspect={(c) => (
         <>
-          <InspectorHead icon={<Gavel />} title={c.title} sub={`Count ${c.number}`} />
+          <InspectorHead
+            icon={<Gavel />}
+            title={c.title}
+            sub={`Count ${c.number}`}
+          />
           <KeyValueList rows={[["Number", c.number]]} />
         </>
       )}
@@ -44,6 +60,21 @@ export function CountsArea({ ctx }: AreaPageProps) {
 export function CountView({ ctx, id, mode }: ItemViewProps) {
   const counts = useCounts(ctx.matterId);
   const count = counts.data?.items.find((c) => c.id === id);
-  if (!count) return <ItemState loading={counts.isPending} error={counts.error} missing="This count is no longer in the case." />;
-  return <ItemView mode={mode} icon={<Gavel />} title={count.title} sub={`Count ${count.number}`} rows={[["Number", count.number]]} />;
+  if (!count)
+    return (
+      <ItemState
+        loading={counts.isPending}
+        error={counts.error}
+        missing="This count is no longer in the case."
+      />
+    );
+  return (
+    <ItemView
+      mode={mode}
+      icon={<Gavel />}
+      title={count.title}
+      sub={`Count ${count.number}`}
+      rows={[["Number", count.number]]}
+    />
+  );
 }

@@ -2,8 +2,19 @@ import { useQuery } from "@tanstack/react-query";
 import { Gavel } from "lucide-react";
 import { backend } from "../../shared/contract/backend";
 import { matterRoleLabels } from "../../shared/contract/records";
-import { areaVisible, findNavArea, readInAvailable, requestReadInChoice, standingBanner, type AreaPageProps } from "../../shared/frame/areas";
-import { InspectorSection, KeyValueList, LinkRow } from "../../shared/kit/Inspector";
+import {
+  areaVisible,
+  findNavArea,
+  readInAvailable,
+  requestReadInChoice,
+  standingBanner,
+  type AreaPageProps,
+} from "../../shared/frame/areas";
+import {
+  InspectorSection,
+  KeyValueList,
+  LinkRow,
+} from "../../shared/kit/Inspector";
 import { useStore } from "../../shared/frame/store";
 import { ItemState } from "../../shared/kit/ItemView";
 import { useCounts } from "../../shared/contract/counts";
@@ -15,14 +26,30 @@ export const practiceLabel = (code: string) => {
   return words.charAt(0).toUpperCase() + words.slice(1);
 };
 
-const badgeAreas = ["evidence", "people", "affidavits", "gaps", "review"] as const;
+const badgeAreas = [
+  "evidence",
+  "people",
+  "affidavits",
+  "gaps",
+  "review",
+] as const;
 
 /** The case at a glance: its details, standing, badge counts and counts. */
 export function OverviewArea({ ctx }: AreaPageProps) {
-  const matter = useQuery({ queryKey: ["matter", ctx.matterId], queryFn: () => backend().matter(ctx.matterId) });
+  const matter = useQuery({
+    queryKey: ["matter", ctx.matterId],
+    queryFn: () => backend().matter(ctx.matterId),
+  });
   const counts = useCounts(ctx.matterId);
   const canReadIn = useStore(readInAvailable);
-  if (!matter.data) return <ItemState loading={matter.isPending} error={matter.error} missing="Couldn’t load the case." />;
+  if (!matter.data)
+    return (
+      <ItemState
+        loading={matter.isPending}
+        error={matter.error}
+        missing="Couldn’t load the case."
+      />
+    );
   const m = matter.data;
   const outside = m.practice?.outside ?? [];
   const banner = standingBanner(m.standing);
@@ -44,7 +71,11 @@ export function OverviewArea({ ctx }: AreaPageProps) {
           />
         </InspectorSection>
         {canReadIn && (
-          <button type="button" className="btn secondary" onClick={requestReadInChoice}>
+          <button
+            type="button"
+            className="btn secondary"
+            onClick={requestReadInChoice}
+          >
             Read In a Pleading…
           </button>
         )}
@@ -56,22 +87,49 @@ export function OverviewArea({ ctx }: AreaPageProps) {
             .filter((row) => areaVisible(row, ctx.can, outside))
             .map((row) => {
               const Icon = row.icon;
-              return <LinkRow key={row.id} icon={<Icon aria-hidden="true" />} label={row.label} detail={Number(m.badges[row.count!] ?? 0).toLocaleString()} onClick={() => ctx.openArea(row.id)} />;
+              return (
+                <LinkRow
+                  key={row.id}
+                  icon={<Icon aria-hidden="true" />}
+                  label={row.label}
+                  detail={Number(m.badges[row.count!] ?? 0).toLocaleString()}
+                  onClick={() => ctx.openArea(row.id)}
+                />
+              );
             })}
         </InspectorSection>
       </section>
       <section>
-        <InspectorSection title="Counts" {...(counts.data ? { count: counts.data.items.length } : {})}>
+        <InspectorSection
+          title="Counts"
+          {...(counts.data ? { count: counts.data.items.length } : {})}
+        >
           {counts.data ? (
             counts.data.items.length === 0 ? (
               <p className="muted">This case has no counts yet.</p>
             ) : (
               counts.data.items.map((c) => (
-                <LinkRow key={c.id} icon={<Gavel aria-hidden="true" />} label={c.title} detail={`Count ${c.number}`} onClick={() => ctx.openItem("count", c.id, `Count ${c.number} · ${c.title}`)} />
+                <LinkRow
+                  key={c.id}
+                  icon={<Gavel aria-hidden="true" />}
+                  label={c.title}
+                  detail={`Count ${c.number}`}
+                  onClick={() =>
+                    ctx.openItem(
+                      "count",
+                      c.id,
+                      `Count ${c.number} · ${c.title}`,
+                    )
+                  }
+                />
               ))
             )
           ) : (
-            <ItemState loading={counts.isPending} error={counts.error} missing="Couldn’t load the counts." />
+            <ItemState
+              loading={counts.isPending}
+              error={counts.error}
+              missing="Couldn’t load the counts."
+            />
           )}
         </InspectorSection>
       </section>

@@ -22,10 +22,21 @@ export function UploadStatus() {
         onMouseDown={(event) => event.stopPropagation()}
         onClick={() => setOpen((was) => !was)}
       >
-        {summary.warning ? <TriangleAlert className="danger" aria-hidden /> : <Upload aria-hidden />}
+        {summary.warning ? (
+          <TriangleAlert className="danger" aria-hidden />
+        ) : (
+          <Upload aria-hidden />
+        )}
         {summary.label}
         {summary.percent !== null && (
-          <span className="upload-bar" role="progressbar" aria-label="Upload progress" aria-valuenow={summary.percent} aria-valuemin={0} aria-valuemax={100}>
+          <span
+            className="upload-bar"
+            role="progressbar"
+            aria-label="Upload progress"
+            aria-valuenow={summary.percent}
+            aria-valuemin={0}
+            aria-valuemax={100}
+          >
             <span style={{ width: `${summary.percent}%` }} />
           </span>
         )}

@@ -2,7 +2,12 @@ import { Check, Copy, RotateCw } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { useStore } from "../../shared/frame/store";
 import "./intake.css";
-import { clearFinishedUploads, retryUpload, uploadList, type UploadItem } from "./uploadQueue";
+import {
+  clearFinishedUploads,
+  retryUpload,
+  uploadList,
+  type UploadItem,
+} from "./uploadQueue";
 import { uploadStatusLine } from "./uploadSummary";
 
 function StatusLine({ item }: { item: UploadItem }) {
@@ -45,7 +50,12 @@ export function UploadsPopover({ onClose }: { onClose: () => void }) {
   }, []);
 
   return (
-    <div ref={box} className="popover uploads-pop" role="dialog" aria-label="Uploads">
+    <div
+      ref={box}
+      className="popover uploads-pop"
+      role="dialog"
+      aria-label="Uploads"
+    >
       <div className="head">
         Uploads
         <button type="button" onClick={clearFinishedUploads}>
@@ -61,7 +71,13 @@ export function UploadsPopover({ onClose }: { onClose: () => void }) {
             <StatusLine item={item} />
           </div>
           {item.state === "failed" && (
-            <button type="button" className="icon-btn" aria-label="Retry" title="Retry" onClick={() => retryUpload(item.id)}>
+            <button
+              type="button"
+              className="icon-btn"
+              aria-label="Retry"
+              title="Retry"
+              onClick={() => retryUpload(item.id)}
+            >
               <RotateCw />
             </button>
           )}

@@ -14,7 +14,10 @@ import {
   type UploadRequestAnswer,
 } from "../../shared/contract/intake";
 import { DuplicateOfSchema } from "../../shared/contract/records";
-import { sampleBuilders, type RegistrationBody } from "../../shared/contract/sample";
+import {
+  sampleBuilders,
+  type RegistrationBody,
+} from "../../shared/contract/sample";
 import { readKey, removeKey, writeKey } from "../../shared/contract/storage";
 import { inShell } from "../../shared/frame/platform";
 import { loadDialog } from "../../shared/frame/shellAdapters";
@@ -31,13 +34,20 @@ export const caseFolderVersion = createStore(0);
 // event is this page's only news of it.
 if (typeof window !== "undefined")
   window.addEventListener("storage", (event) => {
-    if (event.key === null || event.key.startsWith("zr.drive.")) caseFolderVersion.set((v) => v + 1);
+    if (event.key === null || event.key.startsWith("zr.drive."))
+      caseFolderVersion.set((v) => v + 1);
   });
 
-const failure = (code: string, message: string): AppError => ({ status: 0, code, message });
-export const NO_FOLDER_MESSAGE = "Choose this case’s folder on the firm drive first.";
+const failure = (code: string, message: string): AppError => ({
+  status: 0,
+  code,
+  message,
+});
+export const NO_FOLDER_MESSAGE =
+  "Choose this case’s folder on the firm drive first.";
 export const NEEDS_APP_MESSAGE = "The firm drive needs the desktop app.";
-export const FOLDER_NOT_SET_MESSAGE = "This case’s folder isn’t set on this computer.";
+export const FOLDER_NOT_SET_MESSAGE =
+  "This case’s folder isn’t set on this computer.";
 
 /** True inside the shell, where case folders can be reached. */
 export const caseFolderSupported = (): boolean => inShell;
@@ -64,7 +74,12 @@ export async function chooseCaseFolder(): Promise<string | null> {
   return picked;
 }
 
-const unreachable = (): DriveStatus => ({ online: false, writable: false, files: 0, bytes: 0 });
+const unreachable = (): DriveStatus => ({
+  online: false,
+  writable: false,
+  files: 0,
+  bytes: 0,
+});
 
 /** The folder's status; a root not allowed in this run reads as unreachable. */
 export async function caseFolderStatus(root: string): Promise<DriveStatus> {
@@ -97,7 +112,9 @@ const mimeTypes: Readonly<Record<string, string>> = {
 /** The MIME type by the text after the last "." (the whole name without one), any case. */
 export function mimeForName(name: string): string {
   const ext = name.slice(name.lastIndexOf(".") + 1).toLowerCase();
-  return Object.hasOwn(mimeTypes, ext) ? mimeTypes[ext]! : "application/octet-stream";
+  return Object.hasOwn(mimeTypes, ext)
+    ? mimeTypes[ext]!
+    : "application/octet-stream";
 }
 
 export interface EvidenceFields {
@@ -117,9 +134,16 @@ export interface PlacedFile {
   added: AddedFile;
 }
 
-const RegisteredRowSchema = z.looseObject({ code: z.string(), duplicateOf: z.unknown().optional() });
+const RegisteredRowSchema = z.looseObject({
+  code: z.string(),
+  duplicateOf: z.unknown().optional(),
+});
 
-async function register(matterId: string, added: AddedFile, fields: EvidenceFields): Promise<RegisteredFile> {
+async function register(
+  matterId: string,
+  added: AddedFile,
+  fields: EvidenceFields,
+): Promise<RegisteredFile> {
   const record: RegistrationBody = {
     filename: added.filename,
     size: added.size,
@@ -135,8 +159,18 @@ async function register(matterId: string, added: AddedFile, fields: EvidenceFiel
   try {
     // The service refuses a duplicate; the sample case (and a service that does the same)
     // answers it with the row that holds the file.
-    const answer = await apiSend("POST", path, record, () => sampleBuilders.register(record), RegisteredRowSchema);
-    return { code: answer.code, duplicateOf: typeof answer.duplicateOf === "string" ? answer.duplicateOf : null };
+    const answer = await apiSend(
+      "POST",
+      path,
+      record,
+      () => sampleBuilders.register(record),
+      RegisteredRowSchema,
+    );
+    return {
+      code: answer.code,
+      duplicateOf:
+        typeof answer.duplicateOf === "string" ? answer.duplicateOf : null,
+    };
   } catch (error) {
     if (!isAppError(error) || error.code !== "duplicate") throw error;
     const named = DuplicateOfSchema.partial().safeParse(error.duplicateOf);
@@ -155,72 +189,108 @@ export async function addToFirmDrive(
   matterId: string,
   file: string,
   fields: EvidenceFields,
-  options: { placed?: PlacedFile; onPlaced?: (placed: PlacedFile) => void } = {},
+  options: {
+    placed?: PlacedFile;
+    onPlaced?: (placed: PlacedFile) => void;
+  } = {},
 ): Promise<RegisteredFile> {
   const root = getCaseFolder(matterId);
   if (root === null) throw failure("not_chosen", NO_FOLDER_MESSAGE);
   if (!inShell) throw failure("no_shell", NEEDS_APP_MESSAGE);
   let added = options.placed?.root === root ? options.placed.added : undefined;
   if (!added) {
-    added = AddedFileSchema.parse(await invoke("drive_add", { root, subfolder: "Evidence", file }));
+    added = AddedFileSchema.parse(
+      await invoke("drive_add", { root, subfolder: "Evidence", file }),
+    );
     options.onPlaced?.({ root, added });
   }
   return register(matterId, added, fields);
 }
 
 /** The folder's root and the file's path in it, or null without a folder or a shell. */
-function located(matterId: string, relativePath: string): { root: string; relativePath: string } | null {
+function located(
+  matterId: string,
+  relativePath: string,
+): { root: string; relativePath: string } | null {
   if (!inShell) return null;
   const root = getCaseFolder(matterId);
   return root === null ? null : { root, relativePath };
 }
 
 /** The file's text as extracted by the native side; empty without a folder or a shell. */
-export async function caseFolderText(matterId: string, relativePath: string): Promise<string> {
+export async function caseFolderText(
+  matterId: string,
+  relativePath: string,
+): Promise<string> {
   const at = located(matterId, relativePath);
   if (!at) return "";
   return z.string().parse(await invoke("drive_text", at));
 }
 
 /** The file's SHA-256 (64 hex digits); null without a folder or a shell. */
-export async function caseFolderFingerprint(matterId: string, relativePath: string): Promise<string | null> {
+export async function caseFolderFingerprint(
+  matterId: string,
+  relativePath: string,
+): Promise<string | null> {
   const at = located(matterId, relativePath);
   if (!at) return null;
   return z.string().parse(await invoke("drive_fingerprint", at));
 }
 
 /** The file's absolute path; null without a folder or a shell. */
-export async function caseFolderPath(matterId: string, relativePath: string): Promise<string | null> {
+export async function caseFolderPath(
+  matterId: string,
+  relativePath: string,
+): Promise<string | null> {
   const at = located(matterId, relativePath);
   if (!at) return null;
   return z.string().parse(await invoke("drive_path", at));
 }
 
 /** Shows the file's folder in the system's file browser; nothing without a folder or a shell. */
-export async function revealInCaseFolder(matterId: string, relativePath: string): Promise<void> {
+export async function revealInCaseFolder(
+  matterId: string,
+  relativePath: string,
+): Promise<void> {
   const at = located(matterId, relativePath);
   if (at) await invoke("drive_reveal", at);
 }
 
 /** The file's text, or null when it does not exist (also without a folder or a shell). */
-export async function readCaseFolderFile(matterId: string, relativePath: string): Promise<string | null> {
+export async function readCaseFolderFile(
+  matterId: string,
+  relativePath: string,
+): Promise<string | null> {
   const at = located(matterId, relativePath);
   if (!at) return null;
-  return z.string().nullable().parse((await invoke("drive_read", at)) ?? null);
+  return z
+    .string()
+    .nullable()
+    .parse((await invoke("drive_read", at)) ?? null);
 }
 
 /** Replaces the file's text; fails without a folder or a shell. */
-export async function writeCaseFolderFile(matterId: string, relativePath: string, text: string): Promise<void> {
+export async function writeCaseFolderFile(
+  matterId: string,
+  relativePath: string,
+  text: string,
+): Promise<void> {
   const at = located(matterId, relativePath);
   if (!at) throw failure("not_chosen", FOLDER_NOT_SET_MESSAGE);
   await invoke("drive_write", { ...at, text });
 }
 
 /** Asks the case's team to upload the original of a firm-drive evidence file. */
-export function requestOriginalUpload(matterId: string, evidenceId: string): Promise<UploadRequestAnswer> {
+export function requestOriginalUpload(
+  matterId: string,
+  evidenceId: string,
+): Promise<UploadRequestAnswer> {
   return apiSend(
     "POST",
-    matterPath(matterId, `/evidence/${encodeURIComponent(evidenceId)}/upload-request`),
+    matterPath(
+      matterId,
+      `/evidence/${encodeURIComponent(evidenceId)}/upload-request`,
+    ),
     {},
     sampleBuilders.uploadRequest,
     UploadRequestAnswerSchema,

@@ -21,7 +21,11 @@ export {
   type RegisteredFile,
 } from "./caseFolder";
 export { fingerprintFresh, recordFingerprint } from "./fingerprints";
-export { assetUrl, openFirmDriveFile, type FirmDriveOpen } from "./openFirmDriveFile";
+export {
+  assetUrl,
+  openFirmDriveFile,
+  type FirmDriveOpen,
+} from "./openFirmDriveFile";
 export {
   clearFinishedUploads,
   enqueueOriginalUpload,
@@ -38,4 +42,7 @@ export { UploadStatus } from "./UploadStatus";
 export { UploadsPopover } from "./UploadsPopover";
 export { AddToEvidenceDialog } from "./AddToEvidenceDialog";
 export { FirmDriveChip } from "./FirmDriveChip";
-export { confirmCloseWithUploads, useUploadCloseGuard } from "./uploadCloseGuard";
+export {
+  confirmCloseWithUploads,
+  useUploadCloseGuard,
+} from "./uploadCloseGuard";

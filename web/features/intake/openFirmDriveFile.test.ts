@@ -1,5 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 
 const MATTER = "m-1";
 const ROOT = "/cases/Smith";
@@ -24,31 +28,56 @@ describe("opening a firm-drive file", () => {
     found = SHA;
     check = "OPEN";
     requests = [];
-    shell.commands.set("drive_status", () => ({ online: true, writable: true, files: 3, bytes: 30 }));
+    shell.commands.set("drive_status", () => ({
+      online: true,
+      writable: true,
+      files: 3,
+      bytes: 30,
+    }));
     shell.commands.set("drive_allow", () => null);
     shell.commands.set("drive_path", (a) => `${a.root}/${a.relativePath}`);
-    shell.commands.set("drive_fingerprint", () => (typeof found === "string" ? found : found()));
+    shell.commands.set("drive_fingerprint", () =>
+      typeof found === "string" ? found : found(),
+    );
     shell.commands.set("api_request", (a) => {
       requests.push({ method: a.method, path: a.path, body: a.body });
       if (String(a.path).endsWith("/files-settings"))
-        return { allowFirmDrive: true, defaultFileLocation: "FIRM_DRIVE", composerDraftLocation: "FIRM_DRIVE", aiOnLocalFiles: true, fingerprintCheck: check };
+        return {
+          allowFirmDrive: true,
+          defaultFileLocation: "FIRM_DRIVE",
+          composerDraftLocation: "FIRM_DRIVE",
+          aiOnLocalFiles: true,
+          fingerprintCheck: check,
+        };
       return null;
     });
   });
   afterEach(removeFakeShell);
 
-  const hashes = () => shell.calls.filter((c) => c.cmd === "drive_fingerprint").length;
-  const reports = () => requests.filter((r) => String(r.path).endsWith("/fingerprint-mismatch"));
+  const hashes = () =>
+    shell.calls.filter((c) => c.cmd === "drive_fingerprint").length;
+  const reports = () =>
+    requests.filter((r) => String(r.path).endsWith("/fingerprint-mismatch"));
 
   it("answers no-folder, and missing for an item without a path before asking the folder", async () => {
     expect(await open("other-case", ITEM)).toEqual({ state: "no-folder" });
-    expect(await open(MATTER, { ...ITEM, path: null })).toEqual({ state: "missing" });
+    expect(await open(MATTER, { ...ITEM, path: null })).toEqual({
+      state: "missing",
+    });
     expect(shell.calls).toEqual([]);
   });
 
   it.each([
-    { name: "an unreachable folder", status: () => ({ online: false, writable: false, files: 0, bytes: 0 }) },
-    { name: "a folder not allowed in this run", status: () => { throw { status: 0, code: "not_chosen", message: "x" }; } },
+    {
+      name: "an unreachable folder",
+      status: () => ({ online: false, writable: false, files: 0, bytes: 0 }),
+    },
+    {
+      name: "a folder not allowed in this run",
+      status: () => {
+        throw { status: 0, code: "not_chosen", message: "x" };
+      },
+    },
   ])("answers offline for $name", async ({ status }) => {
     shell.commands.set("drive_status", status);
     expect(await open(MATTER, ITEM)).toEqual({ state: "offline" });
@@ -57,15 +86,30 @@ describe("opening a firm-drive file", () => {
 
   it("answers missing when the file cannot be hashed", async () => {
     found = () => {
-      throw { status: 404, code: "missing", message: "The file isn't in the case folder any more." };
+      throw {
+        status: 404,
+        code: "missing",
+        message: "The file isn't in the case folder any more.",
+      };
     };
     expect(await open(MATTER, ITEM)).toEqual({ state: "missing" });
   });
 
   it("answers ok with the asset address, keeps the root in the saved list and remembers the match", async () => {
-    expect(await open(MATTER, ITEM, () => 5_000)).toEqual({ state: "ok", url: URL });
-    expect(shell.calls.map((c) => c.cmd)).toEqual(["drive_status", "drive_allow", "api_request", "drive_fingerprint", "drive_path"]);
-    expect(JSON.parse(localStorage.getItem(`zr.fingerprints.${MATTER}`)!)).toEqual({ [ITEM.id]: { sha256: SHA, at: 5_000 } });
+    expect(await open(MATTER, ITEM, () => 5_000)).toEqual({
+      state: "ok",
+      url: URL,
+    });
+    expect(shell.calls.map((c) => c.cmd)).toEqual([
+      "drive_status",
+      "drive_allow",
+      "api_request",
+      "drive_fingerprint",
+      "drive_path",
+    ]);
+    expect(
+      JSON.parse(localStorage.getItem(`zr.fingerprints.${MATTER}`)!),
+    ).toEqual({ [ITEM.id]: { sha256: SHA, at: 5_000 } });
     expect(reports()).toEqual([]);
   });
 
@@ -74,7 +118,11 @@ describe("opening a firm-drive file", () => {
     let settle!: () => void;
     shell.commands.set("api_request", (a) => {
       requests.push({ method: a.method, path: a.path, body: a.body });
-      if (String(a.path).endsWith("/fingerprint-mismatch")) return new Promise((_, reject) => (settle = () => reject({ code: "x", message: "down" })));
+      if (String(a.path).endsWith("/fingerprint-mismatch"))
+        return new Promise(
+          (_, reject) =>
+            (settle = () => reject({ code: "x", message: "down" })),
+        );
       return null; // no settings: every opening hashes
     });
     const first = await open(MATTER, ITEM); // answers although the report has not settled
@@ -82,8 +130,16 @@ describe("opening a firm-drive file", () => {
     settle();
     await open(MATTER, ITEM);
     expect(reports()).toEqual([
-      { method: "POST", path: "/api/v1/matters/m-1/evidence/ev%2F7/fingerprint-mismatch", body: { found: OTHER } },
-      { method: "POST", path: "/api/v1/matters/m-1/evidence/ev%2F7/fingerprint-mismatch", body: { found: OTHER } },
+      {
+        method: "POST",
+        path: "/api/v1/matters/m-1/evidence/ev%2F7/fingerprint-mismatch",
+        body: { found: OTHER },
+      },
+      {
+        method: "POST",
+        path: "/api/v1/matters/m-1/evidence/ev%2F7/fingerprint-mismatch",
+        body: { found: OTHER },
+      },
     ]);
     expect(localStorage.getItem(`zr.fingerprints.${MATTER}`)).toBeNull();
   });
@@ -91,12 +147,17 @@ describe("opening a firm-drive file", () => {
   it("trusts a daily match for less than 24 hours, and never a fingerprint the service changed", async () => {
     check = "DAILY";
     await open(MATTER, ITEM, () => 1_000);
-    expect(await open(MATTER, ITEM, () => 1_000 + DAY - 1)).toEqual({ state: "ok", url: URL });
+    expect(await open(MATTER, ITEM, () => 1_000 + DAY - 1)).toEqual({
+      state: "ok",
+      url: URL,
+    });
     expect(hashes()).toBe(1);
     await open(MATTER, ITEM, () => 1_000 + DAY);
     expect(hashes()).toBe(2);
     found = OTHER;
-    expect(await open(MATTER, { ...ITEM, sha256: OTHER }, () => 1_000 + DAY + 1)).toEqual({ state: "ok", url: URL });
+    expect(
+      await open(MATTER, { ...ITEM, sha256: OTHER }, () => 1_000 + DAY + 1),
+    ).toEqual({ state: "ok", url: URL });
     expect(hashes()).toBe(3);
   });
 
@@ -106,12 +167,17 @@ describe("opening a firm-drive file", () => {
     expect(hashes()).toBe(2);
   });
 
-  it.each(["drive_allow", "drive_path"])("rejects with the failure of %s", async (cmd) => {
-    shell.commands.set(cmd, () => {
-      throw { status: 0, code: "not_chosen", message: "Not allowed." };
-    });
-    await expect(open(MATTER, ITEM)).rejects.toMatchObject({ code: "not_chosen" });
-  });
+  it.each(["drive_allow", "drive_path"])(
+    "rejects with the failure of %s",
+    async (cmd) => {
+      shell.commands.set(cmd, () => {
+        throw { status: 0, code: "not_chosen", message: "Not allowed." };
+      });
+      await expect(open(MATTER, ITEM)).rejects.toMatchObject({
+        code: "not_chosen",
+      });
+    },
+  );
 });
 
 describe("the fingerprint memory", () => {

@@ -1,5 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 
 type Queue = typeof import("./uploadQueue");
 const MATTER = "m-1";
@@ -27,7 +31,14 @@ describe("the upload queue inside the shell, live", () => {
     shell.commands.set(
       "api_upload",
       (args) =>
-        new Promise((resolve, reject) => calls.push({ id: String(args.id), args, answer: resolve, fail: reject })),
+        new Promise((resolve, reject) =>
+          calls.push({
+            id: String(args.id),
+            args,
+            answer: resolve,
+            fail: reject,
+          }),
+        ),
     );
     shell.ops.set("notification.isPermissionGranted", () => true);
     shell.ops.set("notification.show", (args) => notices.push(args));
@@ -41,16 +52,41 @@ describe("the upload queue inside the shell, live", () => {
 
   const states = () => q.uploadList.get().map((i) => i.state);
   const settle = () => new Promise((r) => setTimeout(r, 0));
-  const started = async (n: number) => vi.waitFor(() => expect(calls).toHaveLength(n));
-  const progress = (id: string, stage: string, sent = 0, total = 100) => shell.dispatch("upload", { id, stage, sent, total });
+  const started = async (n: number) =>
+    vi.waitFor(() => expect(calls).toHaveLength(n));
+  const progress = (id: string, stage: string, sent = 0, total = 100) =>
+    shell.dispatch("upload", { id, stage, sent, total });
 
   it("runs five files two at a time and notifies once, counting only the added ones", async () => {
-    q.enqueueUploads(MATTER, ["/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf", "C:\\x\\5.pdf"], { custodian: "Jo", source: "" });
-    expect(q.uploadList.get().map((i) => i.name)).toEqual(["1.pdf", "2.pdf", "3.pdf", "4.pdf", "5.pdf"]);
-    expect(q.uploadList.get().every((i) => /^up-\d+-\d+$/.test(i.id))).toBe(true);
+    q.enqueueUploads(
+      MATTER,
+      ["/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf", "C:\\x\\5.pdf"],
+      { custodian: "Jo", source: "" },
+    );
+    expect(q.uploadList.get().map((i) => i.name)).toEqual([
+      "1.pdf",
+      "2.pdf",
+      "3.pdf",
+      "4.pdf",
+      "5.pdf",
+    ]);
+    expect(q.uploadList.get().every((i) => /^up-\d+-\d+$/.test(i.id))).toBe(
+      true,
+    );
     await started(2);
-    expect(states()).toEqual(["hashing", "hashing", "queued", "queued", "queued"]);
-    expect(calls[0]!.args).toEqual({ id: calls[0]!.id, matterId: MATTER, file: "/a/1.pdf", fields: { custodian: "Jo", source: null } });
+    expect(states()).toEqual([
+      "hashing",
+      "hashing",
+      "queued",
+      "queued",
+      "queued",
+    ]);
+    expect(calls[0]!.args).toEqual({
+      id: calls[0]!.id,
+      matterId: MATTER,
+      file: "/a/1.pdf",
+      fields: { custodian: "Jo", source: null },
+    });
     calls[0]!.answer({ id: "e1", code: "CAL-0301" });
     await started(3);
     calls[1]!.answer({ code: "CAL-0203", duplicateOf: "cal-0203" });
@@ -62,7 +98,10 @@ describe("the upload queue inside the shell, live", () => {
     expect(notices).toEqual([]); // one is still running
     calls[4]!.answer({ code: "CAL-0304" });
     await vi.waitFor(() => expect(notices).toHaveLength(1));
-    expect(notices[0]).toEqual({ title: "Uploads finished", body: "4 files added to evidence" });
+    expect(notices[0]).toEqual({
+      title: "Uploads finished",
+      body: "4 files added to evidence",
+    });
     expect(states()).toEqual(["done", "duplicate", "done", "done", "done"]);
     expect(q.uploadList.get()[1]!.code).toBe("CAL-0203");
   });
@@ -71,11 +110,17 @@ describe("the upload queue inside the shell, live", () => {
     q.enqueueUploads(MATTER, ["/a/1.pdf", "/a/2.pdf"], NO_FIELDS);
     await started(2);
     calls[0]!.answer({ code: "CAL-0301" });
-    calls[1]!.fail({ status: 0, code: "too_large", message: "Files over 100 MB can't be added." });
+    calls[1]!.fail({
+      status: 0,
+      code: "too_large",
+      message: "Files over 100 MB can't be added.",
+    });
     await vi.waitFor(() => expect(states()).toEqual(["done", "failed"]));
     await settle();
     expect(notices).toEqual([]);
-    expect(q.uploadList.get()[1]!.error).toBe("Files over 100 MB can't be added.");
+    expect(q.uploadList.get()[1]!.error).toBe(
+      "Files over 100 MB can't be added.",
+    );
   });
 
   it("follows its own events, ignores foreign and late ones, and listens once", async () => {
@@ -83,10 +128,17 @@ describe("the upload queue inside the shell, live", () => {
     await started(1);
     const id = calls[0]!.id;
     progress(id, "sending", 40);
-    expect(q.uploadList.get()[0]).toMatchObject({ state: "sending", sent: 40, total: 100 });
+    expect(q.uploadList.get()[0]).toMatchObject({
+      state: "sending",
+      sent: 40,
+      total: 100,
+    });
     progress("nc-1-0", "waiting", 1, 2); // the pleading upload's
     progress(id, "done", 100);
-    expect(q.uploadList.get()[0]).toMatchObject({ state: "finishing", sent: 100 });
+    expect(q.uploadList.get()[0]).toMatchObject({
+      state: "finishing",
+      sent: 100,
+    });
     calls[0]!.answer({ code: "CAL-0301" });
     await vi.waitFor(() => expect(states()).toEqual(["done"]));
     progress(id, "sending", 60); // late: the answer came first
@@ -114,7 +166,11 @@ describe("the upload queue inside the shell, live", () => {
     expect(q.uploadList.get()[0]!.error).toBeUndefined();
     q.retryUpload(calls[0]!.id); // running: not queued a second time
     calls[1]!.answer({ code: "CAL-0301" });
-    await vi.waitFor(() => expect(notices).toEqual([{ title: "Uploads finished", body: "1 file added to evidence" }]));
+    await vi.waitFor(() =>
+      expect(notices).toEqual([
+        { title: "Uploads finished", body: "1 file added to evidence" },
+      ]),
+    );
     expect(calls).toHaveLength(2);
   });
 
@@ -122,7 +178,11 @@ describe("the upload queue inside the shell, live", () => {
     q.enqueueUploads(MATTER, ["/a/1.pdf", "/a/2.pdf"], NO_FIELDS);
     await started(2);
     calls[0]!.answer({ code: "CAL-0301" });
-    calls[1]!.fail({ code: "network", message: "The connection kept dropping. The upload will resume when you retry." });
+    calls[1]!.fail({
+      code: "network",
+      message:
+        "The connection kept dropping. The upload will resume when you retry.",
+    });
     await vi.waitFor(() => expect(states()).toEqual(["done", "failed"]));
     q.enqueueUploads(MATTER, ["/a/3.pdf"], NO_FIELDS);
     expect(q.uploadList.get().map((i) => i.name)).toEqual(["2.pdf", "3.pdf"]);
@@ -133,35 +193,64 @@ describe("the upload queue inside the shell, live", () => {
   it.each([
     { answer: { code: "CAL-0203", duplicateOf: "cal-0203" }, code: "CAL-0203" },
     { answer: { code: null, duplicateOf: null }, code: null }, // the service did not name the row
-  ])("ends a file the service already holds as a duplicate ($code)", async ({ answer, code }) => {
-    q.enqueueUploads(MATTER, ["/a/1.pdf"], NO_FIELDS);
-    await started(1);
-    calls[0]!.answer(answer);
-    await vi.waitFor(() => expect(states()).toEqual(["duplicate"]));
-    expect(q.uploadList.get()[0]!.code).toBe(code);
-    await vi.waitFor(() => expect(notices).toEqual([{ title: "Uploads finished", body: "0 files added to evidence" }]));
-  });
+  ])(
+    "ends a file the service already holds as a duplicate ($code)",
+    async ({ answer, code }) => {
+      q.enqueueUploads(MATTER, ["/a/1.pdf"], NO_FIELDS);
+      await started(1);
+      calls[0]!.answer(answer);
+      await vi.waitFor(() => expect(states()).toEqual(["duplicate"]));
+      expect(q.uploadList.get()[0]!.code).toBe(code);
+      await vi.waitFor(() =>
+        expect(notices).toEqual([
+          { title: "Uploads finished", body: "0 files added to evidence" },
+        ]),
+      );
+    },
+  );
 
   it("sends an original to the service without its evidence id", async () => {
-    q.enqueueOriginalUpload(MATTER, "cal-0103", "CAL-0103", "/cases/Smith/Evidence/msa.pdf");
+    q.enqueueOriginalUpload(
+      MATTER,
+      "cal-0103",
+      "CAL-0103",
+      "/cases/Smith/Evidence/msa.pdf",
+    );
     await started(1);
-    expect(q.uploadList.get()[0]).toMatchObject({ mode: "upload-later", name: "CAL-0103", evidenceId: "cal-0103" });
-    expect(calls[0]!.args).toEqual({ id: calls[0]!.id, matterId: MATTER, file: "/cases/Smith/Evidence/msa.pdf", fields: { custodian: null, source: null } });
+    expect(q.uploadList.get()[0]).toMatchObject({
+      mode: "upload-later",
+      name: "CAL-0103",
+      evidenceId: "cal-0103",
+    });
+    expect(calls[0]!.args).toEqual({
+      id: calls[0]!.id,
+      matterId: MATTER,
+      file: "/cases/Smith/Evidence/msa.pdf",
+      fields: { custodian: null, source: null },
+    });
   });
 
   it("registers the first copy again when a firm-drive registration is retried", async () => {
     (await import("./caseFolder")).setCaseFolder(MATTER, "/cases/Smith");
     const copies: string[] = [];
     shell.commands.set("drive_add", () => {
-      const name = copies.length === 0 ? "scan.pdf" : `scan (${copies.length + 1}).pdf`;
+      const name =
+        copies.length === 0 ? "scan.pdf" : `scan (${copies.length + 1}).pdf`;
       copies.push(name);
-      return { relativePath: `Evidence/${name}`, filename: name, size: 3, sha256: "c".repeat(64), inPlace: false };
+      return {
+        relativePath: `Evidence/${name}`,
+        filename: name,
+        size: 3,
+        sha256: "c".repeat(64),
+        inPlace: false,
+      };
     });
     let refuse = true;
     const registered: unknown[] = [];
     shell.commands.set("api_request", (args) => {
       registered.push(args.body);
-      if (refuse) throw { status: 503, code: "server", message: "The service is busy." };
+      if (refuse)
+        throw { status: 503, code: "server", message: "The service is busy." };
       return { code: "CAL-0310" };
     });
     q.enqueueUploads(MATTER, ["/home/u/scan.pdf"], NO_FIELDS, "drive");
@@ -188,10 +277,20 @@ describe("the upload queue on the sample case", () => {
     const q = await import("./uploadQueue");
     const { sampleState } = await import("../../shared/contract/sample");
     vi.spyOn(Math, "random").mockReturnValue(0); // 1,200,000 bytes: three steps
-    q.enqueueUploads("sample-calder-freight", ["/home/u/Dock photo.JPG"], { custodian: "Priya", source: "" });
-    expect(q.uploadList.get()[0]).toMatchObject({ state: "sending", sent: 0, total: 1_200_000 });
+    q.enqueueUploads("sample-calder-freight", ["/home/u/Dock photo.JPG"], {
+      custodian: "Priya",
+      source: "",
+    });
+    expect(q.uploadList.get()[0]).toMatchObject({
+      state: "sending",
+      sent: 0,
+      total: 1_200_000,
+    });
     await vi.advanceTimersByTimeAsync(140);
-    expect(q.uploadList.get()[0]).toMatchObject({ state: "sending", sent: 400_000 });
+    expect(q.uploadList.get()[0]).toMatchObject({
+      state: "sending",
+      sent: 400_000,
+    });
     await vi.advanceTimersByTimeAsync(280);
     const item = q.uploadList.get()[0]!;
     expect(item.state).toBe("done");
@@ -211,11 +310,25 @@ describe("the upload queue on the sample case", () => {
     vi.resetModules();
     const q = await import("./uploadQueue");
     const { sampleState } = await import("../../shared/contract/sample");
-    q.enqueueOriginalUpload("sample-calder-freight", "cal-0103", "CAL-0103", "/x/msa.pdf");
-    expect(q.uploadList.get()[0]).toMatchObject({ state: "sending", sent: 0, total: 1_000_000 });
+    q.enqueueOriginalUpload(
+      "sample-calder-freight",
+      "cal-0103",
+      "CAL-0103",
+      "/x/msa.pdf",
+    );
+    expect(q.uploadList.get()[0]).toMatchObject({
+      state: "sending",
+      sent: 0,
+      total: 1_000_000,
+    });
     await vi.advanceTimersByTimeAsync(480);
-    expect(q.uploadList.get()[0]).toMatchObject({ state: "done", code: "CAL-0103" });
-    expect(sampleState().case.evidence.find((r) => r.id === "cal-0103")).toMatchObject({ location: "ZARDEN", path: null });
+    expect(q.uploadList.get()[0]).toMatchObject({
+      state: "done",
+      code: "CAL-0103",
+    });
+    expect(
+      sampleState().case.evidence.find((r) => r.id === "cal-0103"),
+    ).toMatchObject({ location: "ZARDEN", path: null });
     expect(sampleState().case.drive.get("cal-0103")!.path).toBeNull();
   });
 
@@ -224,6 +337,9 @@ describe("the upload queue on the sample case", () => {
     const q = await import("./uploadQueue");
     q.enqueueUploads("sample-calder-freight", ["/x/a.pdf"], NO_FIELDS, "drive");
     await vi.advanceTimersByTimeAsync(0);
-    expect(q.uploadList.get()[0]).toMatchObject({ state: "failed", error: "Choose this case’s folder on the firm drive first." });
+    expect(q.uploadList.get()[0]).toMatchObject({
+      state: "failed",
+      error: "Choose this case’s folder on the firm drive first.",
+    });
   });
 });

@@ -3,17 +3,26 @@
 // in `uploadList`; the status bar, the popover and one system notification show them.
 import { backendKind } from "../../shared/contract/api";
 import { invoke, listen } from "../../shared/contract/bridge";
-import { TransferAnswerSchema, UploadProgressSchema, type UploadStage } from "../../shared/contract/intake";
+import {
+  TransferAnswerSchema,
+  UploadProgressSchema,
+  type UploadStage,
+} from "../../shared/contract/intake";
 import { queryClient } from "../../shared/contract/queryClient";
 import { notifySystem } from "../../shared/frame/notify";
 import { inShell } from "../../shared/frame/platform";
 import { createStore } from "../../shared/frame/store";
 import { errorText } from "../../shared/frame/toasts";
-import { addToFirmDrive, type EvidenceFields, type PlacedFile } from "./caseFolder";
+import {
+  addToFirmDrive,
+  type EvidenceFields,
+  type PlacedFile,
+} from "./caseFolder";
 import { simulateOriginalUpload, simulateUpload } from "./sampleTransfers";
 
 export type UploadMode = "upload" | "drive" | "upload-later";
-export type UploadState = "queued" | Exclude<UploadStage, "done"> | "done" | "duplicate" | "failed";
+export type UploadState =
+  "queued" | Exclude<UploadStage, "done"> | "done" | "duplicate" | "failed";
 
 export interface UploadItem {
   /** "up-<ms>-<n>": also the id of the native upload and of its "upload" events. */
@@ -48,22 +57,34 @@ export const UPLOAD_FAILED = "Upload failed.";
 /** The queue of this window, in queueing order. */
 export const uploadList = createStore<UploadItem[]>([]);
 
-const runningStates: ReadonlySet<UploadState> = new Set(["hashing", "sending", "waiting", "finishing"]);
-export const isRunning = (item: UploadItem): boolean => runningStates.has(item.state);
-export const isFinished = (item: UploadItem): boolean => item.state === "done" || item.state === "duplicate";
-export const isPending = (item: UploadItem): boolean => item.state === "queued" || isRunning(item);
+const runningStates: ReadonlySet<UploadState> = new Set([
+  "hashing",
+  "sending",
+  "waiting",
+  "finishing",
+]);
+export const isRunning = (item: UploadItem): boolean =>
+  runningStates.has(item.state);
+export const isFinished = (item: UploadItem): boolean =>
+  item.state === "done" || item.state === "duplicate";
+export const isPending = (item: UploadItem): boolean =>
+  item.state === "queued" || isRunning(item);
 
 /** How many items are queued or running: what closing the window would leave unfinished. */
-export const unfinishedUploads = (): number => uploadList.get().filter(isPending).length;
+export const unfinishedUploads = (): number =>
+  uploadList.get().filter(isPending).length;
 
 let counter = 0;
 const nextId = () => `up-${Date.now()}-${counter++}`;
 
 /** The part of a path after its last slash or backslash. */
-export const fileNameOf = (path: string): string => path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
+export const fileNameOf = (path: string): string =>
+  path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
 
 function update(id: string, patch: Partial<UploadItem>): void {
-  uploadList.set((list) => list.map((item) => (item.id === id ? { ...item, ...patch } : item)));
+  uploadList.set((list) =>
+    list.map((item) => (item.id === id ? { ...item, ...patch } : item)),
+  );
 }
 
 // An event may arrive after its item's command has answered (the "done" event races the answer)
@@ -94,17 +115,31 @@ function ensureProgressListener(): Promise<void> {
 
 const orNull = (text: string) => (text.trim() === "" ? null : text);
 
-async function nativeUpload(item: UploadItem, fields: { custodian: string | null; source: string | null }): Promise<unknown> {
+async function nativeUpload(
+  item: UploadItem,
+  fields: { custodian: string | null; source: string | null },
+): Promise<unknown> {
   await ensureProgressListener();
-  return invoke("api_upload", { id: item.id, matterId: item.matterId, file: item.file, fields });
+  return invoke("api_upload", {
+    id: item.id,
+    matterId: item.matterId,
+    file: item.file,
+    fields,
+  });
 }
 
-const reporter = (item: UploadItem) => (stage: UploadStage, sent: number, total: number) =>
-  update(item.id, { state: stage === "done" ? "finishing" : stage, sent, total });
+const reporter =
+  (item: UploadItem) => (stage: UploadStage, sent: number, total: number) =>
+    update(item.id, {
+      state: stage === "done" ? "finishing" : stage,
+      sent,
+      total,
+    });
 
 /** The transfer of an "upload-later" item: the original of a firm-drive row, to the service. */
 export async function runOriginalUpload(item: UploadItem): Promise<unknown> {
-  if (backendKind() === "live") return nativeUpload(item, { custodian: null, source: null });
+  if (backendKind() === "live")
+    return nativeUpload(item, { custodian: null, source: null });
   return simulateOriginalUpload(item.evidenceId ?? "", reporter(item));
 }
 
@@ -119,7 +154,10 @@ async function transfer(item: UploadItem): Promise<unknown> {
       return runOriginalUpload(item);
     case "upload":
       if (backendKind() === "live")
-        return nativeUpload(item, { custodian: orNull(item.fields.custodian), source: orNull(item.fields.source) });
+        return nativeUpload(item, {
+          custodian: orNull(item.fields.custodian),
+          source: orNull(item.fields.source),
+        });
       return simulateUpload(item.name, item.fields.custodian, reporter(item));
   }
 }
@@ -128,18 +166,28 @@ async function transfer(item: UploadItem): Promise<unknown> {
  * A duplicate names the row that holds the file; the native upload answers an unnamed one with
  * both members null, where a created row always has its code.
  */
-export function readTransfer(answer: unknown): TransferResult & { duplicate: boolean } {
+export function readTransfer(
+  answer: unknown,
+): TransferResult & { duplicate: boolean } {
   const parsed = TransferAnswerSchema.parse(answer);
   const code = parsed.code ?? null;
   const duplicateOf = parsed.duplicateOf ?? null;
-  return { code, duplicateOf, duplicate: duplicateOf !== null || ("duplicateOf" in parsed && code === null) };
+  return {
+    code,
+    duplicateOf,
+    duplicate:
+      duplicateOf !== null || ("duplicateOf" in parsed && code === null),
+  };
 }
 
 function finishedBatch(): void {
   const list = uploadList.get();
   if (list.some(isPending)) return;
   const n = list.filter((i) => i.state === "done").length;
-  void notifySystem("Uploads finished", `${n} ${n === 1 ? "file" : "files"} added to evidence`);
+  void notifySystem(
+    "Uploads finished",
+    `${n} ${n === 1 ? "file" : "files"} added to evidence`,
+  );
 }
 
 /** Carries one item from "hashing" to its end, then starts the next. */
@@ -147,12 +195,20 @@ export async function runUpload(item: UploadItem): Promise<void> {
   update(item.id, { state: "hashing" });
   try {
     const result = readTransfer(await transfer(item));
-    update(item.id, { state: result.duplicate ? "duplicate" : "done", code: result.code });
-    void queryClient.invalidateQueries({ queryKey: ["evidence", item.matterId] });
+    update(item.id, {
+      state: result.duplicate ? "duplicate" : "done",
+      code: result.code,
+    });
+    void queryClient.invalidateQueries({
+      queryKey: ["evidence", item.matterId],
+    });
     void queryClient.invalidateQueries({ queryKey: ["matter", item.matterId] });
     finishedBatch();
   } catch (failure) {
-    update(item.id, { state: "failed", error: errorText(failure, UPLOAD_FAILED) });
+    update(item.id, {
+      state: "failed",
+      error: errorText(failure, UPLOAD_FAILED),
+    });
   }
   pump();
 }
@@ -171,21 +227,60 @@ export function pump(): void {
   }
 }
 
-const withoutFinished = (list: UploadItem[]) => list.filter((item) => !isFinished(item));
+const withoutFinished = (list: UploadItem[]) =>
+  list.filter((item) => !isFinished(item));
 
-function queued(matterId: string, file: string, mode: UploadMode, fields: EvidenceFields, name = fileNameOf(file)): UploadItem {
-  return { id: nextId(), mode, matterId, file, name, fields, state: "queued", sent: 0, total: 0 };
+function queued(
+  matterId: string,
+  file: string,
+  mode: UploadMode,
+  fields: EvidenceFields,
+  name = fileNameOf(file),
+): UploadItem {
+  return {
+    id: nextId(),
+    mode,
+    matterId,
+    file,
+    name,
+    fields,
+    state: "queued",
+    sent: 0,
+    total: 0,
+  };
 }
 
 /** Queues files for the case's evidence, to the service ("upload") or the case folder ("drive"). */
-export function enqueueUploads(matterId: string, paths: readonly string[], fields: EvidenceFields, mode: "upload" | "drive" = "upload"): void {
-  uploadList.set((list) => [...withoutFinished(list), ...paths.map((path) => queued(matterId, path, mode, { ...fields }))]);
+export function enqueueUploads(
+  matterId: string,
+  paths: readonly string[],
+  fields: EvidenceFields,
+  mode: "upload" | "drive" = "upload",
+): void {
+  uploadList.set((list) => [
+    ...withoutFinished(list),
+    ...paths.map((path) => queued(matterId, path, mode, { ...fields })),
+  ]);
   pump();
 }
 
 /** Queues the original of a firm-drive evidence row for the service, shown under `name`. */
-export function enqueueOriginalUpload(matterId: string, evidenceId: string, name: string, file: string): void {
-  const item = { ...queued(matterId, file, "upload-later", { custodian: "", source: "" }, name), evidenceId };
+export function enqueueOriginalUpload(
+  matterId: string,
+  evidenceId: string,
+  name: string,
+  file: string,
+): void {
+  const item = {
+    ...queued(
+      matterId,
+      file,
+      "upload-later",
+      { custodian: "", source: "" },
+      name,
+    ),
+    evidenceId,
+  };
   uploadList.set((list) => [...withoutFinished(list), item]);
   pump();
 }

@@ -11,19 +11,25 @@ export interface UploadSummary {
 }
 
 /** The status bar's summary; null while the queue is empty. */
-export function summarizeUploads(items: readonly UploadItem[]): UploadSummary | null {
+export function summarizeUploads(
+  items: readonly UploadItem[],
+): UploadSummary | null {
   if (items.length === 0) return null;
   const all = items.length;
   const pending = items.filter(isPending).length;
   const failed = items.filter((i) => i.state === "failed").length;
   let label: string;
   if (pending > 0) label = `Uploading ${all - pending + 1} of ${all}`;
-  else if (failed > 0) label = `${failed} ${failed === 1 ? "upload" : "uploads"} failed`;
+  else if (failed > 0)
+    label = `${failed} ${failed === 1 ? "upload" : "uploads"} failed`;
   else label = `${all} added`;
   let percent: number | null = null;
   if (pending > 0) {
     const total = items.reduce((sum, i) => sum + i.total, 0);
-    const done = items.reduce((sum, i) => sum + (isFinished(i) ? i.total : i.sent), 0);
+    const done = items.reduce(
+      (sum, i) => sum + (isFinished(i) ? i.total : i.sent),
+      0,
+    );
     percent = total === 0 ? 5 : Math.round((done / total) * 100);
   }
   return { label, warning: failed > 0 && pending === 0, percent };
@@ -40,7 +46,10 @@ export function uploadStatusLine(item: UploadItem): StatusLine {
     case "done":
       return { kind: "done", text: item.code ?? "" };
     case "duplicate":
-      return { kind: "duplicate", text: ` Already in evidence as ${item.code ?? ""}` };
+      return {
+        kind: "duplicate",
+        text: ` Already in evidence as ${item.code ?? ""}`,
+      };
     case "failed":
       return { kind: "failed", text: item.error ?? "" };
     case "queued":
@@ -51,6 +60,9 @@ export function uploadStatusLine(item: UploadItem): StatusLine {
       return { kind: "progress", text: "Connection dropped · retrying" };
     case "sending":
     case "finishing":
-      return { kind: "progress", text: `${formatBytes(item.sent)} of ${formatBytes(item.total)}` };
+      return {
+        kind: "progress",
+        text: `${formatBytes(item.sent)} of ${formatBytes(item.total)}`,
+      };
   }
 }

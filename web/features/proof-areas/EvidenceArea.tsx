@@ -4,7 +4,12 @@ import { getEvidenceDetail } from "../../shared/contract/evidenceDetail";
 import type { EvidenceRow } from "../../shared/contract/records";
 import { AreaListPage } from "../../shared/kit/AreaListPage";
 import { ItemState, ItemView } from "../../shared/kit/ItemView";
-import { readInAvailable, requestReadIn, type AreaPageProps, type ItemViewProps } from "../../shared/frame/areas";
+import {
+  readInAvailable,
+  requestReadIn,
+  type AreaPageProps,
+  type ItemViewProps,
+} from "../../shared/frame/areas";
 import type { Column } from "../../shared/kit/DataTable";
 import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
 import type { MenuItem } from "../../shared/kit/menuLogic";
@@ -13,17 +18,51 @@ import { useStore } from "../../shared/frame/store";
 import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
 import { useEvidenceList } from "../../shared/contract/evidence";
 
-export const evidenceTitle = (row: Pick<EvidenceRow, "code" | "title">) => `${row.code} · ${row.title}`;
+export const evidenceTitle = (row: Pick<EvidenceRow, "code" | "title">) =>
+  `${row.code} · ${row.title}`;
 
 export const evidenceColumns: Column<EvidenceRow>[] = [
-  { key: "code", label: "Code", width: "110px", sort: (r) => r.code, className: "mono", render: (r) => r.code },
-  { key: "title", label: "Title", width: "minmax(220px, 1fr)", sort: (r) => r.title, render: (r) => r.title },
-  { key: "kind", label: "Kind", width: "110px", sort: (r) => (r.mimeType ? fileKind(r.mimeType) : null), render: (r) => fileKind(r.mimeType) },
-  { key: "created", label: "Created", width: "110px", sort: (r) => r.dateCreated ?? null, render: (r) => formatDay(r.dateCreated) },
-  { key: "location", label: "Kept on", width: "110px", sort: (r) => locationLabel(r.location), render: (r) => locationLabel(r.location) },
+  {
+    key: "code",
+    label: "Code",
+    width: "110px",
+    sort: (r) => r.code,
+    className: "mono",
+    render: (r) => r.code,
+  },
+  {
+    key: "title",
+    label: "Title",
+    width: "minmax(220px, 1fr)",
+    sort: (r) => r.title,
+    render: (r) => r.title,
+  },
+  {
+    key: "kind",
+    label: "Kind",
+    width: "110px",
+    sort: (r) => (r.mimeType ? fileKind(r.mimeType) : null),
+    render: (r) => fileKind(r.mimeType),
+  },
+  {
+    key: "created",
+    label: "Created",
+    width: "110px",
+    sort: (r) => r.dateCreated ?? null,
+    render: (r) => formatDay(r.dateCreated),
+  },
+  {
+    key: "location",
+    label: "Kept on",
+    width: "110px",
+    sort: (r) => locationLabel(r.location),
+    render: (r) => locationLabel(r.location),
+  },
 ];
 
-const detailRows = (row: EvidenceRow): [string, string | null | undefined][] => [
+const detailRows = (
+  row: EvidenceRow,
+): [string, string | null | undefined][] => [
   ["Kind", fileKind(row.mimeType)],
   ["Created", row.dateCreated ? formatDay(row.dateCreated) : null],
   ["Kept on", locationLabel(row.location)],
@@ -36,7 +75,14 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
   const canReadIn = useStore(readInAvailable);
   const menu = (rows: EvidenceRow[]): MenuItem[] =>
     canReadIn
-      ? [{ label: "Read In Pleading…", disabled: rows.length !== 1, onSelect: () => rows[0] && requestReadIn(rows[0].id, evidenceTitle(rows[0])) }]
+      ? [
+          {
+            label: "Read In Pleading…",
+            disabled: rows.length !== 1,
+            onSelect: () =>
+              rows[0] && requestReadIn(rows[0].id, evidenceTitle(rows[0])),
+          },
+        ]
       : [];
   return (
     <AreaListPage
@@ -64,15 +110,41 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
 
 /** One evidence item with its registered fingerprint. */
 export function EvidenceView({ ctx, id, mode }: ItemViewProps) {
-  const detail = useQuery({ queryKey: ["evidence", ctx.matterId, "item", id], queryFn: () => getEvidenceDetail(ctx.matterId, id) });
+  const detail = useQuery({
+    queryKey: ["evidence", ctx.matterId, "item", id],
+    queryFn: () => getEvidenceDetail(ctx.matterId, id),
+  });
   const canReadIn = useStore(readInAvailable);
   const row = detail.data;
-  if (!row) return <ItemState loading={detail.isPending} error={detail.error} missing="This evidence item is no longer in the case." />;
+  if (!row)
+    return (
+      <ItemState
+        loading={detail.isPending}
+        error={detail.error}
+        missing="This evidence item is no longer in the case."
+      />
+    );
   return (
-    <ItemView mode={mode} icon={<FileText />} title={row.title} sub={row.code} rows={[...detailRows(row), ["SHA-256", row.sha256 ? <span className="mono">{row.sha256}</span> : null]]}>
+    <ItemView
+      mode={mode}
+      icon={<FileText />}
+      title={row.title}
+      sub={row.code}
+      rows={[
+        ...detailRows(row),
+        [
+          "SHA-256",
+          row.sha256 ? <span className="mono">{row.sha256}</span> : null,
+        ],
+      ]}
+    >
       {canReadIn && mode !== "compact" && (
         <div className="actions">
-          <button type="button" className="btn secondary" onClick={() => requestReadIn(row.id, evidenceTitle(row))}>
+          <button
+            type="button"
+            className="btn secondary"
+            onClick={() => requestReadIn(row.id, evidenceTitle(row))}
+          >
             Read In Pleading…
           </button>
         </div>

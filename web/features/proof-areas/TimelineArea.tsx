@@ -33,7 +33,11 @@ export function TimelineArea(_props: AreaPageProps) {
       <AreaToolbar title="Timeline">
         <SubTabs tabs={modes} active={mode} onChange={choose} />
       </AreaToolbar>
-      <AreaPlaceholder title={mode === "table" ? "Timeline table" : "Timeline"} icon={row?.icon ?? CalendarClock} phase={row?.phase ?? 2} />
+      <AreaPlaceholder
+        title={mode === "table" ? "Timeline table" : "Timeline"}
+        icon={row?.icon ?? CalendarClock}
+        phase={row?.phase ?? 2}
+      />
     </div>
   );
 }

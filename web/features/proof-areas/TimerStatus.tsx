@@ -26,8 +26,13 @@ function useSecondTick(on: boolean): number {
 
 /** The status-bar chip of the running timer when it runs on this case; nothing otherwise. */
 export function TimerStatus({ matterId }: { matterId: string }) {
-  const timer = useQuery({ queryKey: timerKey, queryFn: getRunningTimer, refetchInterval: 60_000 });
-  const running = timer.data && timer.data.matterId === matterId ? timer.data : null;
+  const timer = useQuery({
+    queryKey: timerKey,
+    queryFn: getRunningTimer,
+    refetchInterval: 60_000,
+  });
+  const running =
+    timer.data && timer.data.matterId === matterId ? timer.data : null;
   const now = useSecondTick(running !== null);
   if (!running) return null;
   const started = new Date(running.startedAt).getTime();

@@ -1,15 +1,36 @@
 import { QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, renderHook, screen } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  act,
+  fireEvent,
+  render,
+  renderHook,
+  screen,
+} from "@testing-library/react";
+import {
+  afterAll,
+  afterEach,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import { makeQueryClient } from "../../shared/contract/queryClient";
 import { toastStore } from "../../shared/frame/toasts";
 import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 import { AskAiPanel } from "./AskAiPanel";
 import { TimelineArea } from "./TimelineArea";
 import { TimerStatus } from "./TimerStatus";
 
-const withClient = (ui: React.ReactNode) => <QueryClientProvider client={makeQueryClient()}>{ui}</QueryClientProvider>;
+const withClient = (ui: React.ReactNode) => (
+  <QueryClientProvider client={makeQueryClient()}>{ui}</QueryClientProvider>
+);
 
 describe("useActivityPing", () => {
   let shell: FakeShell;
@@ -33,11 +54,18 @@ describe("useActivityPing", () => {
     vi.restoreAllMocks();
   });
 
-  const pings = () => shell.calls.filter((c) => c.cmd === "api_request" && c.args.path === "/api/v1/matters/m1/time/ping");
+  const pings = () =>
+    shell.calls.filter(
+      (c) =>
+        c.cmd === "api_request" &&
+        c.args.path === "/api/v1/matters/m1/time/ping",
+    );
 
   it("pings at once and every two minutes while the user is active, with the screen cut to 120 characters", async () => {
     localStorage.setItem("brivel.lastActivity", String(Date.now()));
-    renderHook(() => useActivityPing("m1", `Evidence ${"x".repeat(200)}`, true));
+    renderHook(() =>
+      useActivityPing("m1", `Evidence ${"x".repeat(200)}`, true),
+    );
     expect(pings()).toHaveLength(1);
     const body = pings()[0]!.args.body as { screen: string; zone: string };
     expect(body.screen).toHaveLength(120);
@@ -50,10 +78,34 @@ describe("useActivityPing", () => {
   });
 
   it.each([
-    { name: "disabled", enabled: true, screen: "Evidence", set: () => {}, on: false },
-    { name: "without a screen", enabled: true, screen: null, set: () => {}, on: true },
-    { name: "on the sample backend", enabled: true, screen: "Evidence", set: () => localStorage.removeItem("zr.backend"), on: true },
-    { name: "when the window is not focused", enabled: true, screen: "Evidence", set: () => vi.mocked(document.hasFocus).mockReturnValue(false), on: true },
+    {
+      name: "disabled",
+      enabled: true,
+      screen: "Evidence",
+      set: () => {},
+      on: false,
+    },
+    {
+      name: "without a screen",
+      enabled: true,
+      screen: null,
+      set: () => {},
+      on: true,
+    },
+    {
+      name: "on the sample backend",
+      enabled: true,
+      screen: "Evidence",
+      set: () => localStorage.removeItem("zr.backend"),
+      on: true,
+    },
+    {
+      name: "when the window is not focused",
+      enabled: true,
+      screen: "Evidence",
+      set: () => vi.mocked(document.hasFocus).mockReturnValue(false),
+      on: true,
+    },
   ])("sends nothing $name", async ({ screen: text, set, on }) => {
     localStorage.setItem("brivel.lastActivity", String(Date.now()));
     set();
@@ -70,7 +122,8 @@ describe("TimelineArea", () => {
     { stored: "cards", shown: "Timeline" },
     { stored: null, shown: "Timeline" },
   ])("opens as $shown when $stored was stored", ({ stored, shown }) => {
-    if (stored !== null) localStorage.setItem("chronology.timeline.mode", stored);
+    if (stored !== null)
+      localStorage.setItem("chronology.timeline.mode", stored);
     render(<TimelineArea ctx={fakeAreaContext()} />);
     expect(screen.getByRole("tab", { selected: true }).textContent).toBe(shown);
   });
@@ -96,9 +149,13 @@ describe("TimerStatus", () => {
         </>,
       ),
     );
-    expect(await screen.findByText("Review of bill of lading 4471")).toBeTruthy();
+    expect(
+      await screen.findByText("Review of bill of lading 4471"),
+    ).toBeTruthy();
     // the sample timer was started 25 minutes before the page loaded
-    const [, h, m] = /^(\d+):(\d\d):\d\d$/.exec(container.querySelector(".timer-status .mono")!.textContent!)!;
+    const [, h, m] = /^(\d+):(\d\d):\d\d$/.exec(
+      container.querySelector(".timer-status .mono")!.textContent!,
+    )!;
     expect(Number(h) * 60 + Number(m)).toBeGreaterThanOrEqual(25);
     expect(Number(h) * 60 + Number(m)).toBeLessThan(40);
     expect(screen.getByTestId("other").textContent).toBe("");
@@ -110,18 +167,47 @@ describe("AskAiPanel", () => {
 
   it("asks a pending question once, with its focus", async () => {
     const onPendingUsed = vi.fn();
-    const focus = { evidenceId: "cal-0201", label: "CAL-0201 · Bill of lading 4471" };
-    const { rerender } = render(<AskAiPanel ctx={fakeAreaContext()} focus={focus} pending="Who signed it?" onPendingUsed={onPendingUsed} onClose={() => {}} />);
-    rerender(<AskAiPanel ctx={fakeAreaContext()} focus={focus} pending="Who signed it?" onPendingUsed={onPendingUsed} onClose={() => {}} />);
+    const focus = {
+      evidenceId: "cal-0201",
+      label: "CAL-0201 · Bill of lading 4471",
+    };
+    const { rerender } = render(
+      <AskAiPanel
+        ctx={fakeAreaContext()}
+        focus={focus}
+        pending="Who signed it?"
+        onPendingUsed={onPendingUsed}
+        onClose={() => {}}
+      />,
+    );
+    rerender(
+      <AskAiPanel
+        ctx={fakeAreaContext()}
+        focus={focus}
+        pending="Who signed it?"
+        onPendingUsed={onPendingUsed}
+        onClose={() => {}}
+      />,
+    );
     expect(onPendingUsed).toHaveBeenCalledTimes(1);
     expect(screen.getAllByText("Who signed it?")).toHaveLength(1);
-    expect(screen.getAllByText("About CAL-0201 · Bill of lading 4471").length).toBeGreaterThan(0);
+    expect(
+      screen.getAllByText("About CAL-0201 · Bill of lading 4471").length,
+    ).toBeGreaterThan(0);
   });
 
   it("announces a finished agent run with a way to the review queue", async () => {
     vi.useFakeTimers();
     const ctx = fakeAreaContext();
-    render(<AskAiPanel ctx={ctx} focus={null} pending={null} onPendingUsed={() => {}} onClose={() => {}} />);
+    render(
+      <AskAiPanel
+        ctx={ctx}
+        focus={null}
+        pending={null}
+        onPendingUsed={() => {}}
+        onClose={() => {}}
+      />,
+    );
     fireEvent.click(screen.getByRole("button", { name: "Run Fact finder" }));
     await act(() => vi.advanceTimersByTimeAsync(200));
     expect(toastStore.get().at(-1)?.text).toBe("Fact finder started");

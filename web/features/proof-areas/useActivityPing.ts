@@ -30,7 +30,11 @@ function timeZone(): string {
 }
 
 /** Pings at once and every two minutes while live, enabled, visible, focused and recently used. */
-export function useActivityPing(matterId: string, screen: string | null | undefined, enabled: boolean): void {
+export function useActivityPing(
+  matterId: string,
+  screen: string | null | undefined,
+  enabled: boolean,
+): void {
   const latest = useRef(screen);
   latest.current = screen;
   const hasScreen = Boolean(screen);
@@ -39,9 +43,17 @@ export function useActivityPing(matterId: string, screen: string | null | undefi
     if (!enabled || !hasScreen || backendKind() !== "live") return;
     const ping = () => {
       const text = latest.current;
-      if (!text || document.visibilityState !== "visible" || !document.hasFocus()) return;
+      if (
+        !text ||
+        document.visibilityState !== "visible" ||
+        !document.hasFocus()
+      )
+        return;
       if (!recentlyActive(Date.now())) return;
-      sendActivityPing(matterId, { screen: screenText(text), zone: timeZone() }).catch(() => {
+      sendActivityPing(matterId, {
+        screen: screenText(text),
+        zone: timeZone(),
+      }).catch(() => {
         // a missed ping only costs a suggestion
       });
     };

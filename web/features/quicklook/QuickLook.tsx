@@ -15,11 +15,24 @@ export interface QuickLookTarget {
 function typingIn(element: Element | null): boolean {
   if (!element) return false;
   const tag = element.tagName;
-  return tag === "INPUT" || tag === "TEXTAREA" || tag === "SELECT" || (element as HTMLElement).isContentEditable;
+  return (
+    tag === "INPUT" ||
+    tag === "TEXTAREA" ||
+    tag === "SELECT" ||
+    (element as HTMLElement).isContentEditable
+  );
 }
 
 /** A preview of one item over the window; Escape closes it, and Space outside a text field. */
-export function QuickLook({ target, ctx, onClose }: { target: QuickLookTarget; ctx: AreaContext; onClose: () => void }) {
+export function QuickLook({
+  target,
+  ctx,
+  onClose,
+}: {
+  target: QuickLookTarget;
+  ctx: AreaContext;
+  onClose: () => void;
+}) {
   const titleId = useId();
   const box = useRef<HTMLDivElement>(null);
   const close = useRef(onClose);
@@ -50,12 +63,24 @@ export function QuickLook({ target, ctx, onClose }: { target: QuickLookTarget; c
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div ref={box} className="ql" role="dialog" aria-labelledby={titleId} tabIndex={-1}>
+      <div
+        ref={box}
+        className="ql"
+        role="dialog"
+        aria-labelledby={titleId}
+        tabIndex={-1}
+      >
         <div className="ql-bar">
           <h2 id={titleId} className="ql-title">
             {target.title}
           </h2>
-          <button type="button" className="btn secondary" onClick={then(() => ctx.openItem(target.kind, target.id, target.title))}>
+          <button
+            type="button"
+            className="btn secondary"
+            onClick={then(() =>
+              ctx.openItem(target.kind, target.id, target.title),
+            )}
+          >
             Open
           </button>
           <button
@@ -63,15 +88,28 @@ export function QuickLook({ target, ctx, onClose }: { target: QuickLookTarget; c
             className="icon-btn"
             aria-label="Open in new window"
             title="Open in New Window"
-            onClick={then(() => ctx.openWindow(target.kind, target.id, target.title))}
+            onClick={then(() =>
+              ctx.openWindow(target.kind, target.id, target.title),
+            )}
           >
             <ExternalLink />
           </button>
-          <button type="button" className="icon-btn" aria-label="Close" onClick={onClose}>
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label="Close"
+            onClick={onClose}
+          >
             <X />
           </button>
         </div>
-        <div className="ql-body">{View ? <View ctx={ctx} id={target.id} mode="compact" /> : <div className="empty">No preview</div>}</div>
+        <div className="ql-body">
+          {View ? (
+            <View ctx={ctx} id={target.id} mode="compact" />
+          ) : (
+            <div className="empty">No preview</div>
+          )}
+        </div>
       </div>
     </div>,
     document.body,

@@ -41,16 +41,27 @@ const PLEADING_TYPES = new Set([
 ]);
 
 /** Rows a pleading can be read from, matching the filter on "<code> <title>". */
-export function pleadingRows(rows: readonly ReadInRow[], filter: string): ReadInRow[] {
+export function pleadingRows(
+  rows: readonly ReadInRow[],
+  filter: string,
+): ReadInRow[] {
   const q = filter.trim().toLowerCase();
-  return rows.filter((r) => PLEADING_TYPES.has(r.mimeType ?? "") && `${r.code} ${r.title}`.toLowerCase().includes(q));
+  return rows.filter(
+    (r) =>
+      PLEADING_TYPES.has(r.mimeType ?? "") &&
+      `${r.code} ${r.title}`.toLowerCase().includes(q),
+  );
 }
 
 /** The sample reading plays without its saving stage; its result proposes what the findings say. */
 function sampleRecording() {
   const events = sampleComplaint.events.filter((e) => e.event !== "stage");
   const result = sampleReviewResult("sample");
-  return { events, transform: (event: string, data: unknown) => (event === "done" ? result : data) };
+  return {
+    events,
+    transform: (event: string, data: unknown) =>
+      event === "done" ? result : data,
+  };
 }
 
 interface ReviewPayload {
@@ -62,7 +73,13 @@ interface ReviewPayload {
 type Step = "choose" | "reading" | "review";
 
 /** Reads a pleading of the case and lets the user pick what of it to add. */
-export function ReadInDialog({ matterId, initial, rows, canUpload, onClose }: ReadInDialogProps) {
+export function ReadInDialog({
+  matterId,
+  initial,
+  rows,
+  canUpload,
+  onClose,
+}: ReadInDialogProps) {
   const playback = useReadingPlayback();
   const queryClient = useQueryClient();
   const [step, setStep] = useState<Step>(initial ? "reading" : "choose");
@@ -90,13 +107,19 @@ export function ReadInDialog({ matterId, initial, rows, canUpload, onClose }: Re
     if ("file" in source) {
       playback.status("Saving the pleading");
       try {
-        const saved = await uploadPleading(matterId, source.file, (sent, total) => {
-          const percent = total > 0 ? Math.round((sent / total) * 100) : 0;
-          playback.status(`Saving the pleading · ${percent}%`);
-        });
+        const saved = await uploadPleading(
+          matterId,
+          source.file,
+          (sent, total) => {
+            const percent = total > 0 ? Math.round((sent / total) * 100) : 0;
+            playback.status(`Saving the pleading · ${percent}%`);
+          },
+        );
         evidenceId = saved.id;
         setTitle(saved.code);
-        void queryClient.invalidateQueries({ queryKey: ["evidence", matterId] });
+        void queryClient.invalidateQueries({
+          queryKey: ["evidence", matterId],
+        });
       } catch (failure) {
         playback.fail(errorText(failure, "The pleading couldn’t be saved."));
         return;
@@ -151,8 +174,13 @@ export function ReadInDialog({ matterId, initial, rows, canUpload, onClose }: Re
 
   const payload = playback.payload as ReviewPayload | null;
   const proposal = payload?.proposal ?? partsToProposal(playback.parts);
-  const referenced = Array.isArray(payload?.referenced) ? payload.referenced.length : 0;
-  const apply = async (picks: Parameters<typeof applyReading>[2], count: number) => {
+  const referenced = Array.isArray(payload?.referenced)
+    ? payload.referenced.length
+    : 0;
+  const apply = async (
+    picks: Parameters<typeof applyReading>[2],
+    count: number,
+  ) => {
     if (!payload) return;
     setApplying(true);
     const message = `Added ${count} ${count === 1 ? "item" : "items"} from ${title || "the pleading"}`;
@@ -169,15 +197,29 @@ export function ReadInDialog({ matterId, initial, rows, canUpload, onClose }: Re
     <div
       className="scrim sheet"
       onMouseDown={(event) => {
-        if (event.target === event.currentTarget && step === "choose" && !applying) onClose();
+        if (
+          event.target === event.currentTarget &&
+          step === "choose" &&
+          !applying
+        )
+          onClose();
       }}
     >
-      <div className="dialog readin-sheet" role="dialog" aria-modal="true" aria-labelledby={titleId}>
+      <div
+        className="dialog readin-sheet"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+      >
         <div className="dialog-head">
-          <h2 id={titleId}>
-            Read In a Pleading{title ? ` — ${title}` : ""}
-          </h2>
-          <button type="button" className="icon-btn" aria-label="Close" disabled={applying} onClick={onClose}>
+          <h2 id={titleId}>Read In a Pleading{title ? ` — ${title}` : ""}</h2>
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label="Close"
+            disabled={applying}
+            onClick={onClose}
+          >
             <X />
           </button>
         </div>
@@ -195,8 +237,12 @@ export function ReadInDialog({ matterId, initial, rows, canUpload, onClose }: Re
                     setHighlight(0);
                   }}
                   onKeyDown={(e) => {
-                    if (e.key === "ArrowDown") setHighlight((h) => Math.min(h + 1, Math.max(0, matches.length - 1)));
-                    else if (e.key === "ArrowUp") setHighlight((h) => Math.max(h - 1, 0));
+                    if (e.key === "ArrowDown")
+                      setHighlight((h) =>
+                        Math.min(h + 1, Math.max(0, matches.length - 1)),
+                      );
+                    else if (e.key === "ArrowUp")
+                      setHighlight((h) => Math.max(h - 1, 0));
                     else if (e.key === "Enter") pick(matches[highlight]);
                     else return;
                     e.preventDefault();
@@ -206,27 +252,46 @@ export function ReadInDialog({ matterId, initial, rows, canUpload, onClose }: Re
               {matches.length === 0 ? (
                 <div className="empty">No PDF or Word documents</div>
               ) : (
-                <div className="readin-rows" role="listbox" aria-label="Documents">
+                <div
+                  className="readin-rows"
+                  role="listbox"
+                  aria-label="Documents"
+                >
                   {matches.map((row, i) => (
                     <div
                       key={row.id}
                       role="option"
                       aria-selected={i === highlight}
-                      className={i === highlight ? "readin-row on" : "readin-row"}
+                      className={
+                        i === highlight ? "readin-row on" : "readin-row"
+                      }
                       onMouseMove={() => setHighlight(i)}
                       onClick={() => pick(row)}
                     >
-                      <Check aria-hidden="true" style={{ visibility: i === highlight ? "visible" : "hidden" }} />
+                      <Check
+                        aria-hidden="true"
+                        style={{
+                          visibility: i === highlight ? "visible" : "hidden",
+                        }}
+                      />
                       <span className="mono">{row.code}</span>
                       <span className="readin-title">{row.title}</span>
-                      <span className="muted">{row.dateCreated ? pleadedDate(row.dateCreated.slice(0, 10), "—") : "—"}</span>
+                      <span className="muted">
+                        {row.dateCreated
+                          ? pleadedDate(row.dateCreated.slice(0, 10), "—")
+                          : "—"}
+                      </span>
                     </div>
                   ))}
                 </div>
               )}
             </div>
           ) : step === "reading" ? (
-            <ReadingView playback={playback} fields={sample ? sampleComplaint.fields : null} title={sample ? sampleComplaint.title : title} />
+            <ReadingView
+              playback={playback}
+              fields={sample ? sampleComplaint.fields : null}
+              title={sample ? sampleComplaint.title : title}
+            />
           ) : (
             <ReadingReview
               proposal={proposal}
@@ -241,11 +306,17 @@ export function ReadInDialog({ matterId, initial, rows, canUpload, onClose }: Re
         {step === "review" ? null : (
           <div className="dialog-foot">
             {step === "choose" && canUpload && inShell && !sample ? (
-              <button type="button" className="btn secondary" onClick={() => void chooseFile()}>
+              <button
+                type="button"
+                className="btn secondary"
+                onClick={() => void chooseFile()}
+              >
                 Choose File…
               </button>
             ) : null}
-            {step === "reading" && sample ? <span className="pill slate">Sample</span> : null}
+            {step === "reading" && sample ? (
+              <span className="pill slate">Sample</span>
+            ) : null}
             <span style={{ flex: 1 }} />
             <button type="button" className="btn secondary" onClick={onClose}>
               Cancel

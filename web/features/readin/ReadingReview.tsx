@@ -2,7 +2,15 @@ import { Building2, User } from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { entityPattern, partyRoleText, pleadedDate } from "./names";
 import type { Proposal } from "./parts";
-import { initialChoice, pickCount, toggle, toggleAll, toPicks, type PickKind, type ReviewChoice } from "./picks";
+import {
+  initialChoice,
+  pickCount,
+  toggle,
+  toggleAll,
+  toPicks,
+  type PickKind,
+  type ReviewChoice,
+} from "./picks";
 import { Hint } from "../../shared/kit/fields";
 import { NeedsReview } from "./ReadingView";
 import type { ReadingPicks } from "../../shared/contract/records";
@@ -16,7 +24,17 @@ interface ReviewProps {
   onApply: (picks: ReadingPicks, count: number) => void;
 }
 
-function AllBox({ label, picked, total, onToggle }: { label: string; picked: number; total: number; onToggle: () => void }) {
+function AllBox({
+  label,
+  picked,
+  total,
+  onToggle,
+}: {
+  label: string;
+  picked: number;
+  total: number;
+  onToggle: () => void;
+}) {
   const box = useRef<HTMLInputElement>(null);
   useEffect(() => {
     if (box.current) box.current.indeterminate = picked > 0 && picked < total;
@@ -48,14 +66,24 @@ function PickSection<T>(props: {
   return (
     <section className="review-section" aria-label={title}>
       <h3>
-        <AllBox label={title} picked={picked.size} total={items.length} onToggle={() => setChoice(toggleAll(choice, kind, items.length))} />
+        <AllBox
+          label={title}
+          picked={picked.size}
+          total={items.length}
+          onToggle={() => setChoice(toggleAll(choice, kind, items.length))}
+        />
         {title} · {picked.size} of {items.length} <NeedsReview />
         {props.hint ? <Hint text={props.hint} /> : null}
       </h3>
       {items.length === 0 ? <p className="muted">None</p> : null}
       {items.map((item, i) => (
         <label key={i} className="review-item">
-          <input type="checkbox" aria-label={props.label(item)} checked={picked.has(i)} onChange={() => setChoice(toggle(choice, kind, i))} />
+          <input
+            type="checkbox"
+            aria-label={props.label(item)}
+            checked={picked.has(i)}
+            onChange={() => setChoice(toggle(choice, kind, i))}
+          />
           <div>{props.render(item)}</div>
         </label>
       ))}
@@ -63,11 +91,24 @@ function PickSection<T>(props: {
   );
 }
 
-const paragraphRefs = (paragraphs: readonly string[], n: number) => paragraphs.slice(0, n).map((p) => `¶${p}`).join(" ");
+const paragraphRefs = (paragraphs: readonly string[], n: number) =>
+  paragraphs
+    .slice(0, n)
+    .map((p) => `¶${p}`)
+    .join(" ");
 
 /** The findings of a reading as check boxes, everything picked at first. */
-export function ReadingReview({ proposal, paragraphs, referenced, applying, onCancel, onApply }: ReviewProps) {
-  const [choice, setChoice] = useState(() => initialChoice(proposal, paragraphs));
+export function ReadingReview({
+  proposal,
+  paragraphs,
+  referenced,
+  applying,
+  onCancel,
+  onApply,
+}: ReviewProps) {
+  const [choice, setChoice] = useState(() =>
+    initialChoice(proposal, paragraphs),
+  );
   const count = pickCount(choice, referenced);
   return (
     <>
@@ -76,9 +117,16 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
           <section className="review-section" aria-label="The Pleading">
             <h3>The Pleading</h3>
             <label className="review-item">
-              <input type="checkbox" checked={choice.caseDetails} onChange={() => setChoice({ ...choice, caseDetails: !choice.caseDetails })} />
+              <input
+                type="checkbox"
+                checked={choice.caseDetails}
+                onChange={() =>
+                  setChoice({ ...choice, caseDetails: !choice.caseDetails })
+                }
+              />
               <div>
-                Case details from the caption <Hint text="Court, case number and judge, only where the case has none." />
+                Case details from the caption{" "}
+                <Hint text="Court, case number and judge, only where the case has none." />
               </div>
             </label>
             <label className="review-item">
@@ -86,10 +134,13 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
                 type="checkbox"
                 checked={choice.pleading}
                 disabled={paragraphs === 0}
-                onChange={() => setChoice({ ...choice, pleading: !choice.pleading })}
+                onChange={() =>
+                  setChoice({ ...choice, pleading: !choice.pleading })
+                }
               />
               <div>
-                Filed text · {paragraphs} paragraphs <Hint text="Stored exactly as written. Allegations, not evidence." />
+                Filed text · {paragraphs} paragraphs{" "}
+                <Hint text="Stored exactly as written. Allegations, not evidence." />
               </div>
             </label>
             {referenced > 0 ? (
@@ -98,10 +149,13 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
                   type="checkbox"
                   checked={choice.referenced}
                   disabled={!choice.pleading}
-                  onChange={() => setChoice({ ...choice, referenced: !choice.referenced })}
+                  onChange={() =>
+                    setChoice({ ...choice, referenced: !choice.referenced })
+                  }
                 />
                 <div>
-                  Documents it refers to · {referenced} <Hint text="Added as not yet located." />
+                  Documents it refers to · {referenced}{" "}
+                  <Hint text="Added as not yet located." />
                 </div>
               </label>
             ) : null}
@@ -116,10 +170,17 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
             render={(c) => (
               <>
                 <strong>Count {c.number}</strong> {c.title}
-                {c.against.length > 0 ? <div className="muted">Against {c.against.join(", ")}</div> : null}
+                {c.against.length > 0 ? (
+                  <div className="muted">Against {c.against.join(", ")}</div>
+                ) : null}
                 {c.elements.map((el) => (
                   <div key={el.title} className="muted">
-                    {el.title} {el.paragraphs.length > 0 ? paragraphRefs(el.paragraphs, 3) : <span className="pill red">No ¶</span>}
+                    {el.title}{" "}
+                    {el.paragraphs.length > 0 ? (
+                      paragraphRefs(el.paragraphs, 3)
+                    ) : (
+                      <span className="pill red">No ¶</span>
+                    )}
                   </div>
                 ))}
               </>
@@ -135,7 +196,8 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
             label={(f) => f.statement}
             render={(f) => (
               <>
-                {f.statement} <span className="muted">{paragraphRefs(f.paragraphs, 4)}</span>
+                {f.statement}{" "}
+                <span className="muted">{paragraphRefs(f.paragraphs, 4)}</span>
               </>
             )}
           />
@@ -150,8 +212,13 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
             label={(p) => p.name}
             render={(p) => (
               <span className="board-person">
-                {p.kind === "ENTITY" || entityPattern.test(p.name) ? <Building2 aria-label="Organisation" /> : <User aria-label="Person" />}
-                {p.name} <span className="muted">{partyRoleText(p.role, p.role)}</span>
+                {p.kind === "ENTITY" || entityPattern.test(p.name) ? (
+                  <Building2 aria-label="Organisation" />
+                ) : (
+                  <User aria-label="Person" />
+                )}
+                {p.name}{" "}
+                <span className="muted">{partyRoleText(p.role, p.role)}</span>
               </span>
             )}
           />
@@ -164,7 +231,8 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
             label={(p) => p.fullName}
             render={(p) => (
               <>
-                {p.fullName} {p.role ? <span className="muted">{p.role}</span> : null}
+                {p.fullName}{" "}
+                {p.role ? <span className="muted">{p.role}</span> : null}
               </>
             )}
           />
@@ -178,8 +246,11 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
             label={(d) => d.title}
             render={(d) => (
               <>
-                <span className="mono">{pleadedDate(d.iso, d.display)}</span> {d.title}{" "}
-                {d.paragraphs[0] ? <span className="muted">¶{d.paragraphs[0]}</span> : null}
+                <span className="mono">{pleadedDate(d.iso, d.display)}</span>{" "}
+                {d.title}{" "}
+                {d.paragraphs[0] ? (
+                  <span className="muted">¶{d.paragraphs[0]}</span>
+                ) : null}
               </>
             )}
           />
@@ -190,7 +261,12 @@ export function ReadingReview({ proposal, paragraphs, referenced, applying, onCa
         <button type="button" className="btn secondary" onClick={onCancel}>
           Cancel
         </button>
-        <button type="button" className="btn" disabled={applying || count === 0} onClick={() => onApply(toPicks(choice, proposal, referenced), count)}>
+        <button
+          type="button"
+          className="btn"
+          disabled={applying || count === 0}
+          onClick={() => onApply(toPicks(choice, proposal, referenced), count)}
+        >
           {applying ? "Adding…" : "Add to Case"}
         </button>
       </div>

@@ -22,10 +22,25 @@ const partyRoles: Record<string, string> = {
 
 /** The text shown for a party's role; `other` for a role the table does not hold. */
 export function partyRoleText(role: unknown, other: string): string {
-  return typeof role === "string" && Object.hasOwn(partyRoles, role) ? partyRoles[role]! : other;
+  return typeof role === "string" && Object.hasOwn(partyRoles, role)
+    ? partyRoles[role]!
+    : other;
 }
 
-const months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
+const months = [
+  "Jan",
+  "Feb",
+  "Mar",
+  "Apr",
+  "May",
+  "Jun",
+  "Jul",
+  "Aug",
+  "Sep",
+  "Oct",
+  "Nov",
+  "Dec",
+];
 
 /** A pleaded date: "4 Jan 2024" from its ISO day, else as the pleading wrote it. */
 export function pleadedDate(iso: string | null, display: string): string {

@@ -6,22 +6,38 @@ import { entityPattern } from "./names";
 const paragraphList = z.array(z.coerce.string()).catch([]);
 const nullableText = z.string().nullable().catch(null);
 
-const PartySchema = z.object({ type: z.literal("party"), name: z.string(), role: z.string().catch("") });
+const PartySchema = z.object({
+  type: z.literal("party"),
+  name: z.string(),
+  role: z.string().catch(""),
+});
 const CountSchema = z.object({
   type: z.literal("count"),
   index: z.number(),
   number: z.number().nullable().catch(null),
   title: z.string(),
 });
-const AgainstSchema = z.object({ type: z.literal("against"), index: z.number(), against: z.array(z.string()) });
+const AgainstSchema = z.object({
+  type: z.literal("against"),
+  index: z.number(),
+  against: z.array(z.string()),
+});
 const ElementSchema = z.object({
   type: z.literal("element"),
   count: z.number(),
   title: z.string(),
   paragraphs: paragraphList,
 });
-const PersonSchema = z.object({ type: z.literal("person"), fullName: z.string(), role: nullableText });
-const FactSchema = z.object({ type: z.literal("fact"), statement: z.string(), paragraphs: paragraphList });
+const PersonSchema = z.object({
+  type: z.literal("person"),
+  fullName: z.string(),
+  role: nullableText,
+});
+const FactSchema = z.object({
+  type: z.literal("fact"),
+  statement: z.string(),
+  paragraphs: paragraphList,
+});
 const DateSchema = z.object({
   type: z.literal("date"),
   title: z.string(),
@@ -59,12 +75,23 @@ export interface Proposal {
   counts: ProposedCount[];
   people: { fullName: string; role: string | null }[];
   facts: { statement: string; paragraphs: string[] }[];
-  dates: { title: string; iso: string | null; display: string; paragraphs: string[] }[];
+  dates: {
+    title: string;
+    iso: string | null;
+    display: string;
+    paragraphs: string[];
+  }[];
 }
 
 /** What the findings, in the order they came, propose to add to a case. */
 export function partsToProposal(parts: readonly Part[]): Proposal {
-  const proposal: Proposal = { parties: [], counts: [], people: [], facts: [], dates: [] };
+  const proposal: Proposal = {
+    parties: [],
+    counts: [],
+    people: [],
+    facts: [],
+    dates: [],
+  };
   const byIndex = new Map<number, ProposedCount>();
   for (const part of parts) {
     switch (part.type) {
@@ -92,16 +119,27 @@ export function partsToProposal(parts: readonly Part[]): Proposal {
         break;
       }
       case "element":
-        byIndex.get(part.count)?.elements.push({ title: part.title, paragraphs: [...part.paragraphs] });
+        byIndex.get(part.count)?.elements.push({
+          title: part.title,
+          paragraphs: [...part.paragraphs],
+        });
         break;
       case "person":
         proposal.people.push({ fullName: part.fullName, role: part.role });
         break;
       case "fact":
-        proposal.facts.push({ statement: part.statement, paragraphs: [...part.paragraphs] });
+        proposal.facts.push({
+          statement: part.statement,
+          paragraphs: [...part.paragraphs],
+        });
         break;
       case "date":
-        proposal.dates.push({ title: part.title, iso: part.iso, display: part.display, paragraphs: [...part.paragraphs] });
+        proposal.dates.push({
+          title: part.title,
+          iso: part.iso,
+          display: part.display,
+          paragraphs: [...part.paragraphs],
+        });
         break;
     }
   }

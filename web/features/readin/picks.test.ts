@@ -1,12 +1,26 @@
 import { describe, expect, it } from "vitest";
 import type { Proposal } from "./parts";
-import { initialChoice, pickCount, PICK_LIMITS, toggle, toggleAll, toPicks } from "./picks";
+import {
+  initialChoice,
+  pickCount,
+  PICK_LIMITS,
+  toggle,
+  toggleAll,
+  toPicks,
+} from "./picks";
 
 const many = (n: number): Proposal => ({
-  parties: Array.from({ length: n }, (_, i) => ({ name: `P${i}`, role: "DEFENDANT", kind: "INDIVIDUAL" as const })),
+  parties: Array.from({ length: n }, (_, i) => ({
+    name: `P${i}`,
+    role: "DEFENDANT",
+    kind: "INDIVIDUAL" as const,
+  })),
   counts: [{ number: 1, title: "Fraud", against: [], elements: [] }],
   people: [],
-  facts: Array.from({ length: n * 11 }, (_, i) => ({ statement: `F${i}`, paragraphs: [] })),
+  facts: Array.from({ length: n * 11 }, (_, i) => ({
+    statement: `F${i}`,
+    paragraphs: [],
+  })),
   dates: [],
 });
 
@@ -27,14 +41,20 @@ describe("review picks", () => {
     const proposal = many(1);
     const choice = { ...initialChoice(proposal, 10), pleading: false };
     expect(pickCount(choice, 3)).toBe(1 + 1 + 1 + 11);
-    expect(toPicks(choice, proposal, 3)).toMatchObject({ pleading: false, referenced: false });
-    expect(pickCount({ ...choice, pleading: true }, 3)).toBe(1 + 1 + 3 + 1 + 1 + 11);
+    expect(toPicks(choice, proposal, 3)).toMatchObject({
+      pleading: false,
+      referenced: false,
+    });
+    expect(pickCount({ ...choice, pleading: true }, 3)).toBe(
+      1 + 1 + 3 + 1 + 1 + 11,
+    );
   });
 
   it("counts nothing once every box is unticked", () => {
     const proposal = many(1);
     let choice = { ...initialChoice(proposal, 0), caseDetails: false };
-    for (const kind of ["parties", "counts", "facts"] as const) choice = toggleAll(choice, kind, proposal[kind].length);
+    for (const kind of ["parties", "counts", "facts"] as const)
+      choice = toggleAll(choice, kind, proposal[kind].length);
     expect(choice.pleading).toBe(false); // no paragraphs: no filed text to keep
     expect(pickCount(choice, 2)).toBe(0);
   });

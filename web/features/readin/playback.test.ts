@@ -9,7 +9,10 @@ function manualClock(reduced = false) {
   let now = 1_000;
   let timers: { at: number; run: () => void; id: number }[] = [];
   let next = 0;
-  const clock: PlaybackClock & { advance(ms: number, playback?: ReadingPlayback): void; time(): number } = {
+  const clock: PlaybackClock & {
+    advance(ms: number, playback?: ReadingPlayback): void;
+    time(): number;
+  } = {
     now: () => now,
     reducedMotion: () => reduced,
     setTimeout: (run, ms) => {
@@ -24,7 +27,9 @@ function manualClock(reduced = false) {
       const end = now + ms;
       while (now < end) {
         now = Math.min(end, now + 60);
-        const due = timers.filter((t) => t.at <= now).sort((a, b) => a.at - b.at);
+        const due = timers
+          .filter((t) => t.at <= now)
+          .sort((a, b) => a.at - b.at);
         timers = timers.filter((t) => t.at > now);
         for (const t of due) t.run();
         playback?.tick();
@@ -35,7 +40,11 @@ function manualClock(reduced = false) {
   return clock;
 }
 
-const paragraphs = (n: number) => Array.from({ length: n }, (_, i) => ({ n: String(i + 1), text: `Paragraph ${i + 1}.` }));
+const paragraphs = (n: number) =>
+  Array.from({ length: n }, (_, i) => ({
+    n: String(i + 1),
+    text: `Paragraph ${i + 1}.`,
+  }));
 
 /** How long the sweep holds each paragraph of the first lap, from the times the focus moved. */
 function firstLapDwell(count: number): number {
@@ -68,16 +77,45 @@ describe("ReadingPlayback", () => {
   it("shows a count heading as pending and fills it in place when its finding arrives", () => {
     const clock = manualClock();
     const p = new ReadingPlayback(clock);
-    p.push("parsed", { paragraphs: paragraphs(3), headings: [{ number: 1, title: "Breach", first: "2" }], money: [{ amount: "$5", paragraph: "3" }] });
+    p.push("parsed", {
+      paragraphs: paragraphs(3),
+      headings: [{ number: 1, title: "Breach", first: "2" }],
+      money: [{ amount: "$5", paragraph: "3" }],
+    });
     clock.advance(1_000, p);
-    expect(p.view.claims).toEqual([expect.objectContaining({ key: "h1", number: 1, pending: true, ai: null })]);
+    expect(p.view.claims).toEqual([
+      expect.objectContaining({
+        key: "h1",
+        number: 1,
+        pending: true,
+        ai: null,
+      }),
+    ]);
     expect(p.view.money).toEqual([{ amount: "$5", paragraph: "3" }]);
-    p.push("part", { type: "count", index: 1, number: 1, title: "Breach of Contract" });
+    p.push("part", {
+      type: "count",
+      index: 1,
+      number: 1,
+      title: "Breach of Contract",
+    });
     p.push("part", { type: "count", index: 2, number: 9, title: "Numbered" });
-    p.push("part", { type: "count", index: 3, number: null, title: "Unnumbered" });
+    p.push("part", {
+      type: "count",
+      index: 3,
+      number: null,
+      title: "Unnumbered",
+    });
     p.push("part", { type: "against", index: 1, against: ["Acme Inc."] });
     clock.advance(3_000, p);
-    expect(p.view.claims.map((c) => [c.key, c.number, c.title, c.pending, c.against])).toEqual([
+    expect(
+      p.view.claims.map((c) => [
+        c.key,
+        c.number,
+        c.title,
+        c.pending,
+        c.against,
+      ]),
+    ).toEqual([
       ["h1", 1, "Breach of Contract", false, ["Acme Inc."]],
       ["a2", 9, "Numbered", false, null],
       ["a3", 3, "Unnumbered", false, null],
@@ -91,8 +129,20 @@ describe("ReadingPlayback", () => {
     p.push("part", { type: "party", name: "Acme, Inc.", role: "DEFENDANT" });
     p.push("part", { type: "party", name: "ACME  INC", role: "PLAINTIFF" });
     p.push("part", { type: "party", name: "Jo Smith", role: "INTERVENOR" });
-    p.push("part", { type: "date", title: "Some winter", iso: null, display: "the winter of 2024", paragraphs: ["1"] });
-    p.push("part", { type: "date", title: "Signed", iso: "2023-08-28", display: "August 28, 2023", paragraphs: ["2"] });
+    p.push("part", {
+      type: "date",
+      title: "Some winter",
+      iso: null,
+      display: "the winter of 2024",
+      paragraphs: ["1"],
+    });
+    p.push("part", {
+      type: "date",
+      title: "Signed",
+      iso: "2023-08-28",
+      display: "August 28, 2023",
+      paragraphs: ["2"],
+    });
     clock.advance(5_000, p);
     expect(p.view.cast).toEqual([
       { name: "Acme, Inc.", role: "Defendant", org: true, party: true },
@@ -106,7 +156,8 @@ describe("ReadingPlayback", () => {
     const clock = manualClock(true);
     const p = new ReadingPlayback(clock);
     p.push("parsed", { paragraphs: paragraphs(2), headings: [], money: [] });
-    for (let i = 0; i < 3; i++) p.push("part", { type: "fact", statement: `F${i}`, paragraphs: ["1"] });
+    for (let i = 0; i < 3; i++)
+      p.push("part", { type: "fact", statement: `F${i}`, paragraphs: ["1"] });
     const seen: number[] = [];
     for (let i = 0; i < 3; i++) {
       clock.advance(60, p);
@@ -119,7 +170,8 @@ describe("ReadingPlayback", () => {
     const clock = manualClock();
     const p = new ReadingPlayback(clock);
     p.push("parsed", { paragraphs: paragraphs(2), headings: [], money: [] });
-    for (let i = 0; i < 30; i++) p.push("part", { type: "fact", statement: `F${i}`, paragraphs: [] });
+    for (let i = 0; i < 30; i++)
+      p.push("part", { type: "fact", statement: `F${i}`, paragraphs: [] });
     clock.advance(60, p); // first step: 29 behind it, 150 - 29 × 22 < 70
     expect(p.view.allegations).toBe(1);
     clock.advance(60, p);
@@ -149,7 +201,11 @@ describe("ReadingPlayback", () => {
     p.push("error", { error: "Reading refused." });
     const frozen = p.elapsed;
     clock.advance(600, p);
-    expect([p.error, p.elapsed, p.view.allegations]).toEqual(["Reading refused.", frozen, 1]);
+    expect([p.error, p.elapsed, p.view.allegations]).toEqual([
+      "Reading refused.",
+      frozen,
+      1,
+    ]);
   });
 
   it("plays the sample complaint to the end within 45.7 s, with progress rising to 1", () => {
@@ -166,9 +222,16 @@ describe("ReadingPlayback", () => {
     }
     expect(p.failed).toBe(false);
     expect(falls).toBe(0);
-    expect(p.view).toMatchObject({ status: "Read", progress: 1, focus: null, claims: expect.any(Array) });
+    expect(p.view).toMatchObject({
+      status: "Read",
+      progress: 1,
+      focus: null,
+      claims: expect.any(Array),
+    });
     expect(p.view.claims).toHaveLength(7);
-    expect(p.view.claims.every((c) => !c.pending && c.against !== null)).toBe(true);
+    expect(p.view.claims.every((c) => !c.pending && c.against !== null)).toBe(
+      true,
+    );
     expect(p.view.allegations).toBe(30);
     expect(p.took).toBeLessThanOrEqual(45_700);
   });
@@ -178,7 +241,11 @@ describe("ReadingPlayback", () => {
     const p = new ReadingPlayback(clock);
     const start = clock.time();
     p.play([
-      { at: 0, event: "parsed", data: { paragraphs: paragraphs(1), headings: [], money: [] } },
+      {
+        at: 0,
+        event: "parsed",
+        data: { paragraphs: paragraphs(1), headings: [], money: [] },
+      },
       { at: 90_000, event: "stage", data: { stage: "saving" } },
     ]);
     clock.advance(45_000 + 580, p);
@@ -217,15 +284,37 @@ describe("partsToProposal", () => {
       { type: "element", count: 99, title: "Orphan", paragraphs: [] },
       { type: "person", fullName: "Jo Smith", role: null },
       { type: "fact", statement: "It rained.", paragraphs: ["2"] },
-      { type: "date", title: "Signed", iso: "2023-01-02", display: "Jan 2", paragraphs: ["1"] },
+      {
+        type: "date",
+        title: "Signed",
+        iso: "2023-01-02",
+        display: "Jan 2",
+        paragraphs: ["1"],
+      },
       { type: "unknown" },
-    ].map(readPart).filter((p): p is Part => p !== null);
+    ]
+      .map(readPart)
+      .filter((p): p is Part => p !== null);
     expect(partsToProposal(parts)).toEqual({
       parties: [{ name: "Acme LLC", role: "DEFENDANT", kind: "ENTITY" }],
-      counts: [{ number: 1, title: "Fraud", against: ["Acme LLC"], elements: [{ title: "Falsity", paragraphs: ["3"] }] }],
+      counts: [
+        {
+          number: 1,
+          title: "Fraud",
+          against: ["Acme LLC"],
+          elements: [{ title: "Falsity", paragraphs: ["3"] }],
+        },
+      ],
       people: [{ fullName: "Jo Smith", role: null }],
       facts: [{ statement: "It rained.", paragraphs: ["2"] }],
-      dates: [{ title: "Signed", iso: "2023-01-02", display: "Jan 2", paragraphs: ["1"] }],
+      dates: [
+        {
+          title: "Signed",
+          iso: "2023-01-02",
+          display: "Jan 2",
+          paragraphs: ["1"],
+        },
+      ],
     });
   });
 });

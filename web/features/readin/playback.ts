@@ -5,7 +5,15 @@ import { entityPattern, normaliseName, partyRoleText } from "./names";
 import { readPart, type Part } from "./parts";
 
 export const TICK_MS = 60;
-export const PART_WAIT = { party: 360, count: 520, against: 80, element: 420, person: 340, fact: 150, date: 330 };
+export const PART_WAIT = {
+  party: 360,
+  count: 520,
+  against: 80,
+  element: 420,
+  person: 340,
+  fact: 150,
+  date: 330,
+};
 /** Each step still queued takes this much off the current wait, down to the floor. */
 export const BACKLOG_SHORTENING_MS = 22;
 export const MIN_STEP_MS = 70;
@@ -18,7 +26,8 @@ const RECORDING_MAX_MS = 45_000;
 const RECORDING_LEAD_MS = 600;
 const RECORDING_END_MS = 700;
 
-export const PART_WAY = "The reading stopped part way. The pleading is saved in the case.";
+export const PART_WAY =
+  "The reading stopped part way. The pleading is saved in the case.";
 
 export interface Paragraph {
   n: string;
@@ -94,7 +103,9 @@ export interface RecordedEvent {
 const text = z.coerce.string();
 const ParsedSchema = z.object({
   paragraphs: z.array(z.object({ n: text, text: z.string() })).catch([]),
-  headings: z.array(z.object({ number: z.number(), title: z.string(), first: text })).catch([]),
+  headings: z
+    .array(z.object({ number: z.number(), title: z.string(), first: text }))
+    .catch([]),
   money: z.array(z.object({ amount: z.string(), paragraph: text })).catch([]),
 });
 
@@ -112,11 +123,15 @@ export const pageClock: PlaybackClock = {
     typeof window.matchMedia === "function" &&
     window.matchMedia("(prefers-reduced-motion: reduce)").matches,
   setTimeout: (run, ms) => setTimeout(run, ms),
-  clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
+  clearTimeout: (handle) =>
+    clearTimeout(handle as ReturnType<typeof setTimeout>),
 };
 
 /** "cite": a finding with paragraphs puts the reader's focus and flash on its first one. */
-function cite(view: ReadingViewState, paragraphs: readonly string[]): ReadingViewState {
+function cite(
+  view: ReadingViewState,
+  paragraphs: readonly string[],
+): ReadingViewState {
   const first = paragraphs[0];
   return first === undefined ? view : { ...view, focus: first, flash: first };
 }
@@ -131,7 +146,15 @@ function stepFor(part: Part): Step | null {
           ...v,
           cast: v.cast.some((c) => normaliseName(c.name) === key)
             ? v.cast
-            : [...v.cast, { name: part.name, role: partyRoleText(part.role, "Party"), org: entityPattern.test(part.name), party: true }],
+            : [
+                ...v.cast,
+                {
+                  name: part.name,
+                  role: partyRoleText(part.role, "Party"),
+                  org: entityPattern.test(part.name),
+                  party: true,
+                },
+              ],
           status: "Parties",
           latest: `w:${key}`,
         }),
@@ -141,12 +164,27 @@ function stepFor(part: Part): Step | null {
       return {
         wait: PART_WAIT.count,
         apply: (v) => {
-          const at = part.number === null ? -1 : v.claims.findIndex((c) => c.pending && c.number === part.number);
+          const at =
+            part.number === null
+              ? -1
+              : v.claims.findIndex(
+                  (c) => c.pending && c.number === part.number,
+                );
           if (at >= 0) {
             const claims = v.claims.slice();
-            const claim = { ...claims[at]!, title: part.title, pending: false, ai: part.index };
+            const claim = {
+              ...claims[at]!,
+              title: part.title,
+              pending: false,
+              ai: part.index,
+            };
             claims[at] = claim;
-            return { ...v, claims, status: "Claims and what each must prove", latest: `c:${claim.key}` };
+            return {
+              ...v,
+              claims,
+              status: "Claims and what each must prove",
+              latest: `c:${claim.key}`,
+            };
           }
           const claim: Claim = {
             key: `a${part.index}`,
@@ -157,13 +195,23 @@ function stepFor(part: Part): Step | null {
             pending: false,
             ai: part.index,
           };
-          return { ...v, claims: [...v.claims, claim], status: "Claims and what each must prove", latest: `c:${claim.key}` };
+          return {
+            ...v,
+            claims: [...v.claims, claim],
+            status: "Claims and what each must prove",
+            latest: `c:${claim.key}`,
+          };
         },
       };
     case "against":
       return {
         wait: PART_WAIT.against,
-        apply: (v) => ({ ...v, claims: v.claims.map((c) => (c.ai === part.index ? { ...c, against: [...part.against] } : c)) }),
+        apply: (v) => ({
+          ...v,
+          claims: v.claims.map((c) =>
+            c.ai === part.index ? { ...c, against: [...part.against] } : c,
+          ),
+        }),
       };
     case "element":
       return {
@@ -173,7 +221,15 @@ function stepFor(part: Part): Step | null {
             {
               ...v,
               claims: v.claims.map((c) =>
-                c.ai === part.count ? { ...c, elements: [...c.elements, { title: part.title, paragraphs: part.paragraphs }] } : c,
+                c.ai === part.count
+                  ? {
+                      ...c,
+                      elements: [
+                        ...c.elements,
+                        { title: part.title, paragraphs: part.paragraphs },
+                      ],
+                    }
+                  : c,
               ),
               latest: `e:${part.count}:${part.title}`,
             },
@@ -188,7 +244,15 @@ function stepFor(part: Part): Step | null {
           ...v,
           cast: v.cast.some((c) => normaliseName(c.name) === key)
             ? v.cast
-            : [...v.cast, { name: part.fullName, role: part.role ?? "Named", org: false, party: false }],
+            : [
+                ...v.cast,
+                {
+                  name: part.fullName,
+                  role: part.role ?? "Named",
+                  org: false,
+                  party: false,
+                },
+              ],
           status: "People",
           latest: `w:${key}`,
         }),
@@ -197,15 +261,29 @@ function stepFor(part: Part): Step | null {
     case "fact":
       return {
         wait: PART_WAIT.fact,
-        apply: (v) => cite({ ...v, allegations: v.allegations + 1, status: "Allegations" }, part.paragraphs),
+        apply: (v) =>
+          cite(
+            { ...v, allegations: v.allegations + 1, status: "Allegations" },
+            part.paragraphs,
+          ),
       };
     case "date":
       return {
         wait: PART_WAIT.date,
         apply: (v) => {
-          const date: PleadedDate = { title: part.title, iso: part.iso, display: part.display, paragraph: part.paragraphs[0] ?? null };
-          const dates = [...v.dates, date].sort((a, b) => (a.iso ?? "9999").localeCompare(b.iso ?? "9999"));
-          return cite({ ...v, dates, status: "Dates", latest: `d:${part.title}` }, part.paragraphs);
+          const date: PleadedDate = {
+            title: part.title,
+            iso: part.iso,
+            display: part.display,
+            paragraph: part.paragraphs[0] ?? null,
+          };
+          const dates = [...v.dates, date].sort((a, b) =>
+            (a.iso ?? "9999").localeCompare(b.iso ?? "9999"),
+          );
+          return cite(
+            { ...v, dates, status: "Dates", latest: `d:${part.title}` },
+            part.paragraphs,
+          );
         },
       };
   }
@@ -309,7 +387,8 @@ export class ReadingPlayback {
       }
       case "stage": {
         const stage = (data as { stage?: unknown } | null)?.stage;
-        const status = stage === "ocr" ? "Reading the scan" : "Saving to the case";
+        const status =
+          stage === "ocr" ? "Reading the scan" : "Saving to the case";
         this.#queue.push({ wait: 0, apply: (v) => ({ ...v, status }) });
         break;
       }
@@ -318,7 +397,11 @@ export class ReadingPlayback {
         break;
       case "error": {
         const message = (data as { error?: unknown } | null)?.error;
-        this.fail(typeof message === "string" && message !== "" ? message : "The reading stopped.");
+        this.fail(
+          typeof message === "string" && message !== ""
+            ? message
+            : "The reading stopped.",
+        );
         return;
       }
       default:
@@ -346,26 +429,49 @@ export class ReadingPlayback {
                 ...v,
                 claims: [
                   ...v.claims,
-                  { key: `h${heading.number}`, number: heading.number, title: heading.title, against: null, elements: [], pending: true, ai: null },
+                  {
+                    key: `h${heading.number}`,
+                    number: heading.number,
+                    title: heading.title,
+                    against: null,
+                    elements: [],
+                    pending: true,
+                    ai: null,
+                  },
                 ],
                 latest: `c:h${heading.number}`,
               },
       });
     }
     money.forEach((entry, i) => {
-      at(entry.paragraph, { wait: 0, apply: (v) => ({ ...v, money: [...v.money, entry], latest: `m:${i}` }) });
+      at(entry.paragraph, {
+        wait: 0,
+        apply: (v) => ({ ...v, money: [...v.money, entry], latest: `m:${i}` }),
+      });
     });
-    this.view = { ...this.view, paragraphs, status: "Reading the pleading", progress: 0.06 };
+    this.view = {
+      ...this.view,
+      paragraphs,
+      status: "Reading the pleading",
+      progress: 0.06,
+    };
   }
 
   #done(data: unknown) {
     for (const steps of this.#byParagraph.values()) {
-      for (const step of steps) this.#queue.push({ ...step, wait: LATE_PARAGRAPH_WAIT_MS });
+      for (const step of steps)
+        this.#queue.push({ ...step, wait: LATE_PARAGRAPH_WAIT_MS });
     }
     this.#byParagraph = new Map();
     this.#queue.push({
       wait: 0,
-      apply: (v) => ({ ...v, status: "Read", progress: 1, focus: null, flash: null }),
+      apply: (v) => ({
+        ...v,
+        status: "Read",
+        progress: 1,
+        focus: null,
+        flash: null,
+      }),
       then: () => {
         this.finished = true;
         this.payload = data ?? {};
@@ -377,12 +483,22 @@ export class ReadingPlayback {
   /** One tick of the playback; the page runs it every 60 ms. */
   tick(): void {
     const now = this.clock.now();
-    const before = { view: this.view, drained: this.drained, failed: this.failed, second: Math.floor(this.elapsed / 1000) };
+    const before = {
+      view: this.view,
+      drained: this.drained,
+      failed: this.failed,
+      second: Math.floor(this.elapsed / 1000),
+    };
     if (!this.finished && !this.failed) this.elapsed = now - this.#start;
     this.#tickSteps(now);
     // Most ticks change nothing the user sees; the clock shows whole seconds.
     const second = Math.floor(this.elapsed / 1000);
-    if (this.view !== before.view || this.drained !== before.drained || this.failed !== before.failed || second !== before.second)
+    if (
+      this.view !== before.view ||
+      this.drained !== before.drained ||
+      this.failed !== before.failed ||
+      second !== before.second
+    )
       this.#changed();
   }
 
@@ -391,11 +507,16 @@ export class ReadingPlayback {
       const step = this.#queue.shift()!;
       step.then?.();
       const backlog = this.#queue.length;
-      const wait = this.clock.reducedMotion() ? 0 : Math.max(MIN_STEP_MS, step.wait - backlog * BACKLOG_SHORTENING_MS);
+      const wait = this.clock.reducedMotion()
+        ? 0
+        : Math.max(MIN_STEP_MS, step.wait - backlog * BACKLOG_SHORTENING_MS);
       this.#nextStepAt = now + wait;
       const view = step.apply(this.view);
       const climb = 0.35 + 0.6 * (1 - Math.exp(-this.parts.length / 45));
-      this.view = { ...view, progress: this.finished ? 1 : Math.max(view.progress, climb) };
+      this.view = {
+        ...view,
+        progress: this.finished ? 1 : Math.max(view.progress, climb),
+      };
       this.drained = false;
       return;
     }
@@ -408,7 +529,8 @@ export class ReadingPlayback {
       return;
     }
     const count = this.view.paragraphs.length;
-    if (count === 0 || this.finished || this.failed || this.#queue.length > 0) return;
+    if (count === 0 || this.finished || this.failed || this.#queue.length > 0)
+      return;
     this.#sweepOn(now, count);
   }
 
@@ -418,14 +540,27 @@ export class ReadingPlayback {
     sweep.index = (sweep.index + 1) % count;
     if (sweep.index === 0 && this.view.focus !== null) sweep.laps += 1;
     const firstLap = sweep.laps === 0;
-    sweep.nextAt = now + (firstLap ? Math.max(MIN_STEP_MS, Math.min(FIRST_LAP_MAX_MS, LAP_BUDGET_MS / count)) : LATER_LAP_MS);
+    sweep.nextAt =
+      now +
+      (firstLap
+        ? Math.max(
+            MIN_STEP_MS,
+            Math.min(FIRST_LAP_MAX_MS, LAP_BUDGET_MS / count),
+          )
+        : LATER_LAP_MS);
     const paragraph = this.view.paragraphs[sweep.index]!;
     const steps = this.#byParagraph.get(paragraph.n) ?? [];
     this.#byParagraph.delete(paragraph.n);
     let view: ReadingViewState = { ...this.view, focus: paragraph.n };
     if (this.parts.length === 0) {
-      view.status = firstLap ? `Reading ¶ ${paragraph.n} of ${count}` : "Finding the claims";
-      if (firstLap) view.progress = Math.max(view.progress, 0.06 + (0.29 * (sweep.index + 1)) / count);
+      view.status = firstLap
+        ? `Reading ¶ ${paragraph.n} of ${count}`
+        : "Finding the claims";
+      if (firstLap)
+        view.progress = Math.max(
+          view.progress,
+          0.06 + (0.29 * (sweep.index + 1)) / count,
+        );
     }
     if (firstLap) for (const step of steps) view = step.apply(view);
     this.view = view;
@@ -436,14 +571,26 @@ export class ReadingPlayback {
    * Plays recorded events as if they were streaming: at most about 45 s whatever the recording's
    * length, each event's data passed through `transform` when one is given.
    */
-  play(events: readonly RecordedEvent[], transform?: (event: string, data: unknown) => unknown): void {
+  play(
+    events: readonly RecordedEvent[],
+    transform?: (event: string, data: unknown) => unknown,
+  ): void {
     const last = events.at(-1)?.at ?? 0;
     const scale = last > RECORDING_MAX_MS ? RECORDING_MAX_MS / last : 1;
     this.status("Reading the pleading");
     for (const recorded of events) {
-      const data = transform ? transform(recorded.event, recorded.data) : recorded.data;
-      this.#timers.push(this.clock.setTimeout(() => this.push(recorded.event, data), RECORDING_LEAD_MS + recorded.at * scale));
+      const data = transform
+        ? transform(recorded.event, recorded.data)
+        : recorded.data;
+      this.#timers.push(
+        this.clock.setTimeout(
+          () => this.push(recorded.event, data),
+          RECORDING_LEAD_MS + recorded.at * scale,
+        ),
+      );
     }
-    this.#timers.push(this.clock.setTimeout(() => this.end(), RECORDING_END_MS + last * scale));
+    this.#timers.push(
+      this.clock.setTimeout(() => this.end(), RECORDING_END_MS + last * scale),
+    );
   }
 }

@@ -10,11 +10,27 @@ import type { ReadingPicks } from "../../shared/contract/records";
 let counter = 0;
 const nextId = (prefix: string) => `${prefix}-${Date.now()}-${counter++}`;
 
-const ProgressSchema = z.object({ id: z.string(), sent: z.number(), total: z.number() });
-const UploadAnswerSchema = z.looseObject({ id: z.string().optional(), code: z.string().optional(), duplicateOf: z.unknown() });
-const StreamEventSchema = z.object({ id: z.string(), event: z.string(), data: z.unknown() });
+const ProgressSchema = z.object({
+  id: z.string(),
+  sent: z.number(),
+  total: z.number(),
+});
+const UploadAnswerSchema = z.looseObject({
+  id: z.string().optional(),
+  code: z.string().optional(),
+  duplicateOf: z.unknown(),
+});
+const StreamEventSchema = z.object({
+  id: z.string(),
+  event: z.string(),
+  data: z.unknown(),
+});
 
-const unnamed = (): AppError => ({ status: 0, code: "bad_response", message: "The pleading was saved but not named." });
+const unnamed = (): AppError => ({
+  status: 0,
+  code: "bad_response",
+  message: "The pleading was saved but not named.",
+});
 
 /** Saves the pleading at `file` as evidence of the case; answers the row that now holds it. */
 export async function uploadPleading(
@@ -25,12 +41,18 @@ export async function uploadPleading(
   const id = nextId("nc");
   const stop = await listen("upload", (payload) => {
     const progress = ProgressSchema.safeParse(payload);
-    if (progress.success && progress.data.id === id) onProgress(progress.data.sent, progress.data.total);
+    if (progress.success && progress.data.id === id)
+      onProgress(progress.data.sent, progress.data.total);
   });
   try {
     let answer: unknown;
     try {
-      answer = await invoke("api_upload", { id, matterId, file, fields: { custodian: null, source: null } });
+      answer = await invoke("api_upload", {
+        id,
+        matterId,
+        file,
+        fields: { custodian: null, source: null },
+      });
     } catch (failure) {
       throw toAppError(failure);
     }
@@ -38,7 +60,10 @@ export async function uploadPleading(
     if (!parsed.success) throw unnamed();
     const { duplicateOf, id: rowId, code } = parsed.data;
     // A file already in the case is read from the row that holds it.
-    const evidenceId = typeof duplicateOf === "string" && duplicateOf !== "" ? duplicateOf : rowId;
+    const evidenceId =
+      typeof duplicateOf === "string" && duplicateOf !== ""
+        ? duplicateOf
+        : rowId;
     if (!evidenceId) throw unnamed();
     return { id: evidenceId, code: code ?? "" };
   } finally {
@@ -68,7 +93,9 @@ export async function streamReading(
     onEvent(parsed.data.event, parsed.data.data);
   });
   try {
-    const path = matterPath(matterId, `/evidence/${encodeURIComponent(evidenceId)}/read`) + (mode === "review" ? "?mode=review" : "");
+    const path =
+      matterPath(matterId, `/evidence/${encodeURIComponent(evidenceId)}/read`) +
+      (mode === "review" ? "?mode=review" : "");
     try {
       await invoke("api_stream", { id, path, body: {} });
     } catch (failure) {
@@ -85,6 +112,18 @@ export async function streamReading(
 }
 
 /** Sends the picks of a reviewed reading to the case. */
-export function applyReading(matterId: string, ingestionId: string, picks: ReadingPicks): Promise<unknown> {
-  return apiSend("POST", matterPath(matterId, `/ingestions/${encodeURIComponent(ingestionId)}/apply`), { picks }, () => ({ ok: true }));
+export function applyReading(
+  matterId: string,
+  ingestionId: string,
+  picks: ReadingPicks,
+): Promise<unknown> {
+  return apiSend(
+    "POST",
+    matterPath(
+      matterId,
+      `/ingestions/${encodeURIComponent(ingestionId)}/apply`,
+    ),
+    { picks },
+    () => ({ ok: true }),
+  );
 }

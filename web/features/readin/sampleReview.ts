@@ -9,5 +9,9 @@ export function sampleReviewResult(ingestionId: string) {
     .filter((e) => e.event === "part")
     .map((e) => readPart(e.data))
     .filter((p): p is Part => p !== null);
-  return { ingestionId, proposal: partsToProposal(parts), referenced: [] as unknown[] };
+  return {
+    ingestionId,
+    proposal: partsToProposal(parts),
+    referenced: [] as unknown[],
+  };
 }

@@ -38,8 +38,10 @@ export function useReadingPlayback() {
       parts: playback.parts,
       reset: () => playback.reset(),
       push: (event: string, data: unknown) => playback.push(event, data),
-      play: (events: readonly RecordedEvent[], transform?: (event: string, data: unknown) => unknown) =>
-        playback.play(events, transform),
+      play: (
+        events: readonly RecordedEvent[],
+        transform?: (event: string, data: unknown) => unknown,
+      ) => playback.play(events, transform),
       status: (text: string) => playback.status(text),
       fail: (text: string) => playback.fail(text),
       ended: () => playback.end(),

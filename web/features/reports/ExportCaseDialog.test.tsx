@@ -1,9 +1,21 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  afterAll,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import { makeQueryClient } from "../../shared/contract/queryClient";
 import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 
 let shell: FakeShell;
 let onDisk: Set<string>;
@@ -28,7 +40,11 @@ beforeEach(() => {
   shell.commands.set("drive_path", (args) => {
     const path = `${args.root}/${args.relativePath}`;
     if (onDisk.has(path)) return path;
-    throw { status: 404, code: "missing", message: "The file isn't in the case folder any more." };
+    throw {
+      status: 404,
+      code: "missing",
+      message: "The file isn't in the case folder any more.",
+    };
   });
   shell.commands.set("save_text_file", (args) => {
     onDisk.add(String(args.dest));
@@ -54,7 +70,10 @@ async function openSheet() {
   return onClose;
 }
 
-const written = () => shell.calls.filter((c) => c.cmd === "save_text_file" || c.cmd === "api_save_file").map((c) => c.args.dest);
+const written = () =>
+  shell.calls
+    .filter((c) => c.cmd === "save_text_file" || c.cmd === "api_save_file")
+    .map((c) => c.args.dest);
 
 describe("ExportCaseDialog", () => {
   it("writes every part of the sample case into the chosen folder", async () => {
@@ -66,17 +85,28 @@ describe("ExportCaseDialog", () => {
       "/home/ann/Export/Evidence index.csv",
       "/home/ann/Export/Counts.csv",
     ]);
-    const evidence = shell.calls.find((c) => c.args.dest === "/home/ann/Export/Evidence index.csv")!;
-    expect(String(evidence.args.text)).toMatch(/^Code,Title,Type,Created,Location,Path\r\nCAL-0101,Complaint,/);
+    const evidence = shell.calls.find(
+      (c) => c.args.dest === "/home/ann/Export/Evidence index.csv",
+    )!;
+    expect(String(evidence.args.text)).toMatch(
+      /^Code,Title,Type,Created,Location,Path\r\nCAL-0101,Complaint,/,
+    );
   });
 
   it("asks before replacing a file that is there and writes nothing when told no", async () => {
     onDisk.add("/home/ann/Export/Counts.csv");
     await openSheet();
     fireEvent.click(screen.getByRole("button", { name: "Export" }));
-    expect((await screen.findByRole("dialog", { name: "Replace existing files?" })).textContent).toContain("Counts.csv");
+    expect(
+      (await screen.findByRole("dialog", { name: "Replace existing files?" }))
+        .textContent,
+    ).toContain("Counts.csv");
     fireEvent.click(screen.getAllByRole("button", { name: "Cancel" }).at(-1)!);
-    await waitFor(() => expect(screen.queryByRole("dialog", { name: "Replace existing files?" })).toBeNull());
+    await waitFor(() =>
+      expect(
+        screen.queryByRole("dialog", { name: "Replace existing files?" }),
+      ).toBeNull(),
+    );
     expect(written()).toEqual([]);
     fireEvent.click(screen.getByRole("button", { name: "Export" }));
     fireEvent.click(await screen.findByRole("button", { name: "Replace" }));
@@ -87,8 +117,16 @@ describe("ExportCaseDialog", () => {
     localStorage.setItem("zr.backend", "live");
     shell.commands.set("api_request", () => ({
       parts: [
-        { key: "a", fileName: "../../.bashrc", path: "/api/v1/matters/m/export/a" },
-        { key: "b", fileName: "/etc/cron.d/job", path: "/api/v1/matters/m/export/b" },
+        {
+          key: "a",
+          fileName: "../../.bashrc",
+          path: "/api/v1/matters/m/export/a",
+        },
+        {
+          key: "b",
+          fileName: "/etc/cron.d/job",
+          path: "/api/v1/matters/m/export/b",
+        },
       ],
     }));
     const onClose = vi.fn();
@@ -102,31 +140,46 @@ describe("ExportCaseDialog", () => {
     await screen.findByText("/home/ann/Export");
     fireEvent.click(screen.getByRole("button", { name: "Export" }));
     await waitFor(() => expect(onClose).toHaveBeenCalled());
-    expect(shell.calls.filter((c) => c.cmd === "api_save_file").map((c) => c.args)).toEqual([
+    expect(
+      shell.calls.filter((c) => c.cmd === "api_save_file").map((c) => c.args),
+    ).toEqual([
       { path: "/api/v1/matters/m/export/a", dest: "/home/ann/Export/bashrc" },
-      { path: "/api/v1/matters/m/export/b", dest: "/home/ann/Export/etc-cron.d-job" },
+      {
+        path: "/api/v1/matters/m/export/b",
+        dest: "/home/ann/Export/etc-cron.d-job",
+      },
     ]);
   });
 
   it("shows which part failed and stays open", async () => {
     shell.commands.set("save_text_file", (args) => {
-      if (String(args.dest).endsWith("Counts.csv")) throw { status: 0, code: "file", message: "Permission denied" };
+      if (String(args.dest).endsWith("Counts.csv"))
+        throw { status: 0, code: "file", message: "Permission denied" };
       return null;
     });
     const onClose = await openSheet();
     fireEvent.click(screen.getByRole("button", { name: "Export" }));
     expect(await screen.findByText(/Permission denied/)).toBeTruthy();
-    expect(screen.getByRole("alert").textContent).toBe("One file couldn’t be written.");
+    expect(screen.getByRole("alert").textContent).toBe(
+      "One file couldn’t be written.",
+    );
     expect(onClose).not.toHaveBeenCalled();
   });
 
   it("writes nothing when it cannot tell whether a file is there", async () => {
     shell.commands.set("drive_path", () => {
-      throw { status: 0, code: "not_chosen", message: "Choose that file or folder again: only what you pick or drop can be used." };
+      throw {
+        status: 0,
+        code: "not_chosen",
+        message:
+          "Choose that file or folder again: only what you pick or drop can be used.",
+      };
     });
     const onClose = await openSheet();
     fireEvent.click(screen.getByRole("button", { name: "Export" }));
-    expect((await screen.findByRole("alert")).textContent).toBe("Choose that file or folder again: only what you pick or drop can be used.");
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      "Choose that file or folder again: only what you pick or drop can be used.",
+    );
     expect(written()).toEqual([]);
     expect(onClose).not.toHaveBeenCalled();
   });
@@ -137,7 +190,11 @@ describe("ExportCaseDialog", () => {
     fireEvent.click(screen.getByRole("button", { name: "Export" }));
     await screen.findByRole("dialog", { name: "Replace existing files?" });
     fireEvent.keyDown(window, { key: "Escape" });
-    await waitFor(() => expect(screen.queryByRole("dialog", { name: "Replace existing files?" })).toBeNull());
+    await waitFor(() =>
+      expect(
+        screen.queryByRole("dialog", { name: "Replace existing files?" }),
+      ).toBeNull(),
+    );
     expect(screen.getByRole("dialog", { name: "Export Case" })).toBeTruthy();
     expect(written()).toEqual([]);
   });

@@ -8,17 +8,35 @@ import { inShell } from "../../shared/frame/platform";
 import { errorText, showToast } from "../../shared/frame/toasts";
 import { exportFileNames } from "./exportFileName";
 import "./reports.css";
-import { chooseExportFolder, existingFiles, planExport, writePart, type ExportStep } from "./caseExportRun";
+import {
+  chooseExportFolder,
+  existingFiles,
+  planExport,
+  writePart,
+  type ExportStep,
+} from "./caseExportRun";
 
 type PartState = { state: "done" } | { state: "failed"; message: string };
 
 /** The case-export sheet: every part of the case written as a file into one chosen folder. */
-export function ExportCaseDialog({ ctx, onClose }: { ctx: AreaContext; onClose: () => void }) {
-  const parts = useQuery({ queryKey: ["export-parts", ctx.matterId], queryFn: () => getExportParts(ctx.matterId) });
+export function ExportCaseDialog({
+  ctx,
+  onClose,
+}: {
+  ctx: AreaContext;
+  onClose: () => void;
+}) {
+  const parts = useQuery({
+    queryKey: ["export-parts", ctx.matterId],
+    queryFn: () => getExportParts(ctx.matterId),
+  });
   const [folder, setFolder] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
-  const [replacing, setReplacing] = useState<{ steps: ExportStep[]; existing: ExportStep[] } | null>(null);
+  const [replacing, setReplacing] = useState<{
+    steps: ExportStep[];
+    existing: ExportStep[];
+  } | null>(null);
   const [results, setResults] = useState<Record<string, PartState>>({});
   const allowed = ctx.can("case.export");
 
@@ -43,17 +61,30 @@ export function ExportCaseDialog({ ctx, onClose }: { ctx: AreaContext; onClose: 
         await writePart(ctx.matterId, step);
         next[step.part.key] = { state: "done" };
       } catch (failure) {
-        next[step.part.key] = { state: "failed", message: errorText(failure, "Couldn’t write this file.") };
+        next[step.part.key] = {
+          state: "failed",
+          message: errorText(failure, "Couldn’t write this file."),
+        };
       }
       setResults({ ...next });
     }
     setBusy(false);
-    const failed = steps.filter((s) => next[s.part.key]?.state === "failed").length;
+    const failed = steps.filter(
+      (s) => next[s.part.key]?.state === "failed",
+    ).length;
     if (failed === 0) {
-      showToast(steps.length === 1 ? `Exported 1 file to ${folder}` : `Exported ${steps.length} files to ${folder}`);
+      showToast(
+        steps.length === 1
+          ? `Exported 1 file to ${folder}`
+          : `Exported ${steps.length} files to ${folder}`,
+      );
       onClose();
     } else {
-      setProblem(failed === 1 ? "One file couldn’t be written." : `${failed} files couldn’t be written.`);
+      setProblem(
+        failed === 1
+          ? "One file couldn’t be written."
+          : `${failed} files couldn’t be written.`,
+      );
     }
   };
 
@@ -73,12 +104,26 @@ export function ExportCaseDialog({ ctx, onClose }: { ctx: AreaContext; onClose: 
     }
   };
 
-  const names = parts.data ? exportFileNames(parts.data.map((p) => p.fileName)) : [];
-  const ready = inShell && allowed && folder !== null && parts.isSuccess && parts.data.length > 0;
+  const names = parts.data
+    ? exportFileNames(parts.data.map((p) => p.fileName))
+    : [];
+  const ready =
+    inShell &&
+    allowed &&
+    folder !== null &&
+    parts.isSuccess &&
+    parts.data.length > 0;
 
   return (
     <>
-      <Modal title="Export Case" onCancel={onClose} onSubmit={() => void submit()} submitLabel="Export" busy={busy} canSubmit={ready}>
+      <Modal
+        title="Export Case"
+        onCancel={onClose}
+        onSubmit={() => void submit()}
+        submitLabel="Export"
+        busy={busy}
+        canSubmit={ready}
+      >
         {!allowed ? (
           <p>You can’t export this case.</p>
         ) : (
@@ -88,25 +133,42 @@ export function ExportCaseDialog({ ctx, onClose }: { ctx: AreaContext; onClose: 
               <div className="export-folder">
                 <FolderOpen aria-hidden="true" />
                 <span className="path">{folder ?? "No folder chosen"}</span>
-                <button type="button" className="btn secondary" onClick={() => void choose()} disabled={busy}>
+                <button
+                  type="button"
+                  className="btn secondary"
+                  onClick={() => void choose()}
+                  disabled={busy}
+                >
                   Choose Folder…
                 </button>
               </div>
             ) : (
-              <p className="muted">Exporting to a folder needs the Brivel OZT app.</p>
+              <p className="muted">
+                Exporting to a folder needs the Brivel OZT app.
+              </p>
             )}
             {parts.isPending && <p className="muted">Loading…</p>}
-            {parts.isError && <p role="alert">{errorText(parts.error, "Couldn’t list the export.")}</p>}
+            {parts.isError && (
+              <p role="alert">
+                {errorText(parts.error, "Couldn’t list the export.")}
+              </p>
+            )}
             {parts.data && (
               <ul className="export-parts">
                 {parts.data.map((part, i) => {
                   const result = results[part.key];
                   return (
                     <li key={part.key}>
-                      {result?.state === "done" && <Check aria-label="Written" />}
-                      {result?.state === "failed" && <CircleAlert aria-label="Failed" />}
+                      {result?.state === "done" && (
+                        <Check aria-label="Written" />
+                      )}
+                      {result?.state === "failed" && (
+                        <CircleAlert aria-label="Failed" />
+                      )}
                       <span>{names[i]}</span>
-                      {result?.state === "failed" && <span className="error"> · {result.message}</span>}
+                      {result?.state === "failed" && (
+                        <span className="error"> · {result.message}</span>
+                      )}
                     </li>
                   );
                 })}
@@ -127,7 +189,11 @@ export function ExportCaseDialog({ ctx, onClose }: { ctx: AreaContext; onClose: 
             void write(steps);
           }}
         >
-          <p>{replacing.existing.length === 1 ? "This file is already in the folder:" : "These files are already in the folder:"}</p>
+          <p>
+            {replacing.existing.length === 1
+              ? "This file is already in the folder:"
+              : "These files are already in the folder:"}
+          </p>
           <ul className="export-parts">
             {replacing.existing.map((s) => (
               <li key={s.part.key}>{s.fileName}</li>

@@ -25,7 +25,11 @@ function useReportTable(ctx: AreaContext, key: string): Loaded {
   // Every report's query runs only when it is the one shown.
   const evidence = useEvidenceList(ctx.matterId, key === "evidence-index");
   const counts = useCounts(ctx.matterId, key === "counts");
-  const time = useQuery({ queryKey: ["time", "entries", ctx.matterId], queryFn: () => getTimeEntries(ctx.matterId), enabled: key === "time" });
+  const time = useQuery({
+    queryKey: ["time", "entries", ctx.matterId],
+    queryFn: () => getTimeEntries(ctx.matterId),
+    enabled: key === "time",
+  });
   switch (key) {
     case "evidence-index":
       return {
@@ -33,8 +37,23 @@ function useReportTable(ctx: AreaContext, key: string): Loaded {
         error: evidence.error,
         ...(evidence.data && {
           table: {
-            head: [{ label: "Code" }, { label: "Title" }, { label: "Kind" }, { label: "Created" }, { label: "Kept on" }],
-            rows: evidence.data.items.map((r) => ({ key: r.id, cells: [r.code, r.title, fileKind(r.mimeType), formatDay(r.dateCreated), locationLabel(r.location)] })),
+            head: [
+              { label: "Code" },
+              { label: "Title" },
+              { label: "Kind" },
+              { label: "Created" },
+              { label: "Kept on" },
+            ],
+            rows: evidence.data.items.map((r) => ({
+              key: r.id,
+              cells: [
+                r.code,
+                r.title,
+                fileKind(r.mimeType),
+                formatDay(r.dateCreated),
+                locationLabel(r.location),
+              ],
+            })),
           },
         }),
       };
@@ -42,7 +61,15 @@ function useReportTable(ctx: AreaContext, key: string): Loaded {
       return {
         loading: counts.isPending,
         error: counts.error,
-        ...(counts.data && { table: { head: [{ label: "Count" }, { label: "Title" }], rows: counts.data.items.map((c) => ({ key: c.id, cells: [c.number, c.title] })) } }),
+        ...(counts.data && {
+          table: {
+            head: [{ label: "Count" }, { label: "Title" }],
+            rows: counts.data.items.map((c) => ({
+              key: c.id,
+              cells: [c.number, c.title],
+            })),
+          },
+        }),
       };
     case "time":
       return {
@@ -50,8 +77,21 @@ function useReportTable(ctx: AreaContext, key: string): Loaded {
         error: time.error,
         ...(time.data && {
           table: {
-            head: [{ label: "Date" }, { label: "Hours", right: true }, { label: "Narrative" }, { label: "By" }],
-            rows: time.data.items.map((e) => ({ key: e.id, cells: [e.date, (e.minutes / 60).toFixed(2), e.narrative, e.userName] })),
+            head: [
+              { label: "Date" },
+              { label: "Hours", right: true },
+              { label: "Narrative" },
+              { label: "By" },
+            ],
+            rows: time.data.items.map((e) => ({
+              key: e.id,
+              cells: [
+                e.date,
+                (e.minutes / 60).toFixed(2),
+                e.narrative,
+                e.userName,
+              ],
+            })),
           },
         }),
       };
@@ -60,20 +100,46 @@ function useReportTable(ctx: AreaContext, key: string): Loaded {
   }
 }
 
-function ReportSheet({ ctx, report, mode }: { ctx: AreaContext; report: ReportEntry; mode: ItemViewProps["mode"] }) {
-  const matter = useQuery({ queryKey: ["matter", ctx.matterId], queryFn: () => backend().matter(ctx.matterId) });
+function ReportSheet({
+  ctx,
+  report,
+  mode,
+}: {
+  ctx: AreaContext;
+  report: ReportEntry;
+  mode: ItemViewProps["mode"];
+}) {
+  const matter = useQuery({
+    queryKey: ["matter", ctx.matterId],
+    queryFn: () => backend().matter(ctx.matterId),
+  });
   const { table, loading, error } = useReportTable(ctx, report.key);
-  if (!table) return <ItemState loading={loading} error={error} missing="Couldn’t build this report." />;
+  if (!table)
+    return (
+      <ItemState
+        loading={loading}
+        error={error}
+        missing="Couldn’t build this report."
+      />
+    );
   return (
     <div className="reports-page selectable">
       {mode !== "compact" && (
         <div className="reports-actions">
-          <button type="button" className="btn secondary" onClick={() => void printWindow()}>
+          <button
+            type="button"
+            className="btn secondary"
+            onClick={() => void printWindow()}
+          >
             <Printer aria-hidden="true" /> Print
           </button>
         </div>
       )}
-      <section className={mode === "compact" ? "reports-sheet" : "reports-sheet printable"}>
+      <section
+        className={
+          mode === "compact" ? "reports-sheet" : "reports-sheet printable"
+        }
+      >
         <h1>{report.title}</h1>
         <div className="reports-sub">
           {matter.data?.caption ?? ""} · {formatDay(new Date().toISOString())}
@@ -95,7 +161,10 @@ function ReportSheet({ ctx, report, mode }: { ctx: AreaContext; report: ReportEn
               {table.rows.map((r) => (
                 <tr key={r.key}>
                   {r.cells.map((cell, i) => (
-                    <td key={table.head[i]!.label} className={table.head[i]!.right ? "right" : undefined}>
+                    <td
+                      key={table.head[i]!.label}
+                      className={table.head[i]!.right ? "right" : undefined}
+                    >
                       {cell}
                     </td>
                   ))}
@@ -116,7 +185,13 @@ function ReportSheet({ ctx, report, mode }: { ctx: AreaContext; report: ReportEn
 export function ReportView({ ctx, id, mode }: ItemViewProps) {
   const report = findReport(id);
   if (!report)
-    return <ItemState loading={false} error={null} missing="This report isn’t available." />;
+    return (
+      <ItemState
+        loading={false}
+        error={null}
+        missing="This report isn’t available."
+      />
+    );
   return <ReportSheet ctx={ctx} report={report} mode={mode} />;
 }
 

@@ -22,12 +22,31 @@ describe("ReportsDialog", () => {
   });
 
   it("offers only what the user's capabilities allow", () => {
-    const { unmount } = render(<ReportsDialog ctx={fakeAreaContext({ can: (c) => c === "report.read" })} onClose={() => {}} />);
-    expect(screen.getAllByRole("option").map((o) => o.querySelector(".reports-title")!.textContent)).toEqual(["Evidence index", "Counts"]);
+    const { unmount } = render(
+      <ReportsDialog
+        ctx={fakeAreaContext({ can: (c) => c === "report.read" })}
+        onClose={() => {}}
+      />,
+    );
+    expect(
+      screen
+        .getAllByRole("option")
+        .map((o) => o.querySelector(".reports-title")!.textContent),
+    ).toEqual(["Evidence index", "Counts"]);
     unmount();
-    render(<ReportsDialog ctx={fakeAreaContext({ can: () => false })} onClose={() => {}} />);
-    expect(screen.getByText("You can’t open reports on this case.")).toBeTruthy();
-    expect((screen.getByRole("button", { name: "Open" }) as HTMLButtonElement).disabled).toBe(true);
+    render(
+      <ReportsDialog
+        ctx={fakeAreaContext({ can: () => false })}
+        onClose={() => {}}
+      />,
+    );
+    expect(
+      screen.getByText("You can’t open reports on this case."),
+    ).toBeTruthy();
+    expect(
+      (screen.getByRole("button", { name: "Open" }) as HTMLButtonElement)
+        .disabled,
+    ).toBe(true);
   });
 });
 
@@ -38,7 +57,9 @@ describe("ReportView", () => {
         <ReportView ctx={fakeAreaContext()} id="evidence-index" mode="tab" />
       </QueryClientProvider>,
     );
-    expect(await screen.findByText("Master freight services agreement")).toBeTruthy();
+    expect(
+      await screen.findByText("Master freight services agreement"),
+    ).toBeTruthy();
     expect(document.querySelectorAll(".printable tbody tr")).toHaveLength(14);
   });
 });

@@ -8,10 +8,18 @@ import "./reports.css";
 const AUDIT = "audit";
 
 /** The reports sheet: pick a report to open in a tab, or the audit log in its own window. */
-export function ReportsDialog({ ctx, onClose }: { ctx: AreaContext; onClose: () => void }) {
+export function ReportsDialog({
+  ctx,
+  onClose,
+}: {
+  ctx: AreaContext;
+  onClose: () => void;
+}) {
   const reports = availableReports(ctx.can);
   const canAudit = ctx.can("audit.read");
-  const [picked, setPicked] = useState<string | null>(reports[0]?.key ?? (canAudit ? AUDIT : null));
+  const [picked, setPicked] = useState<string | null>(
+    reports[0]?.key ?? (canAudit ? AUDIT : null),
+  );
 
   const open = (key: string | null) => {
     if (key === null) return;
@@ -25,12 +33,33 @@ export function ReportsDialog({ ctx, onClose }: { ctx: AreaContext; onClose: () 
   };
 
   const choices = [
-    ...reports.map((r) => ({ key: r.key, title: r.title, description: r.description, icon: <FileBarChart aria-hidden="true" /> })),
-    ...(canAudit ? [{ key: AUDIT, title: "Audit Log", description: "Who did what on this case, and when. Opens in its own window.", icon: <History aria-hidden="true" /> }] : []),
+    ...reports.map((r) => ({
+      key: r.key,
+      title: r.title,
+      description: r.description,
+      icon: <FileBarChart aria-hidden="true" />,
+    })),
+    ...(canAudit
+      ? [
+          {
+            key: AUDIT,
+            title: "Audit Log",
+            description:
+              "Who did what on this case, and when. Opens in its own window.",
+            icon: <History aria-hidden="true" />,
+          },
+        ]
+      : []),
   ];
 
   return (
-    <Modal title="Reports" onCancel={onClose} onSubmit={() => open(picked)} submitLabel="Open" canSubmit={picked !== null}>
+    <Modal
+      title="Reports"
+      onCancel={onClose}
+      onSubmit={() => open(picked)}
+      submitLabel="Open"
+      canSubmit={picked !== null}
+    >
       {choices.length === 0 ? (
         <p>You can’t open reports on this case.</p>
       ) : (
@@ -41,7 +70,9 @@ export function ReportsDialog({ ctx, onClose }: { ctx: AreaContext; onClose: () 
               role="option"
               tabIndex={0}
               aria-selected={picked === c.key}
-              className={picked === c.key ? "reports-choice on" : "reports-choice"}
+              className={
+                picked === c.key ? "reports-choice on" : "reports-choice"
+              }
               onClick={() => setPicked(c.key)}
               onDoubleClick={() => open(c.key)}
               onKeyDown={(event) => {

@@ -2,7 +2,10 @@
 // exist already, and writing one part.
 import { backendKind } from "../../shared/contract/api";
 import { invoke } from "../../shared/contract/bridge";
-import { sampleExportText, type ExportPart } from "../../shared/contract/caseExport";
+import {
+  sampleExportText,
+  type ExportPart,
+} from "../../shared/contract/caseExport";
 import { isAppError, notFoundError } from "../../shared/contract/errors";
 import { loadDialog, loadPath } from "../../shared/frame/shellAdapters";
 import { exportFileNames } from "./exportFileName";
@@ -16,19 +19,35 @@ export interface ExportStep {
 /** Asks for the destination folder; null when cancelled. */
 export async function chooseExportFolder(): Promise<string | null> {
   const { open } = await loadDialog();
-  const picked = await open({ directory: true, multiple: false, title: "Export Case to a Folder" });
+  const picked = await open({
+    directory: true,
+    multiple: false,
+    title: "Export Case to a Folder",
+  });
   return typeof picked === "string" ? picked : null;
 }
 
 /** Each part's plain file name, joined with the folder by the shell. */
-export async function planExport(folder: string, parts: readonly ExportPart[]): Promise<ExportStep[]> {
+export async function planExport(
+  folder: string,
+  parts: readonly ExportPart[],
+): Promise<ExportStep[]> {
   const { join } = await loadPath();
   const names = exportFileNames(parts.map((p) => p.fileName));
-  return Promise.all(parts.map(async (part, i) => ({ part, fileName: names[i]!, dest: await join(folder, names[i]!) })));
+  return Promise.all(
+    parts.map(async (part, i) => ({
+      part,
+      fileName: names[i]!,
+      dest: await join(folder, names[i]!),
+    })),
+  );
 }
 
 /** The steps whose file is already in the folder. */
-export async function existingFiles(folder: string, steps: readonly ExportStep[]): Promise<ExportStep[]> {
+export async function existingFiles(
+  folder: string,
+  steps: readonly ExportStep[],
+): Promise<ExportStep[]> {
   const found: ExportStep[] = [];
   for (const step of steps) {
     try {
@@ -43,7 +62,10 @@ export async function existingFiles(folder: string, steps: readonly ExportStep[]
 }
 
 /** Writes one part: the service's file, or on the sample backend the sample's text. */
-export async function writePart(matterId: string, step: ExportStep): Promise<void> {
+export async function writePart(
+  matterId: string,
+  step: ExportStep,
+): Promise<void> {
   if (backendKind() === "live") {
     await invoke("api_save_file", { path: step.part.path, dest: step.dest });
     return;

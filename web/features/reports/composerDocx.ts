@@ -14,7 +14,9 @@ function loadDocxOutput() {
 }
 
 /** The DOCX bytes of a composed document. */
-export async function exportComposerDocx(doc: ComposedDocument): Promise<Uint8Array> {
+export async function exportComposerDocx(
+  doc: ComposedDocument,
+): Promise<Uint8Array> {
   const { buildDocx } = await loadDocxOutput();
   return buildDocx(doc);
 }

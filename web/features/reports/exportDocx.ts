@@ -1,20 +1,42 @@
 // The DOCX output of composed documents. It ships as a chunk of its own with the docx library,
 // loaded the first time a document is exported; nothing but composerDocx.ts imports it.
-import { AlignmentType, Document, HeadingLevel, LevelFormat, Packer, Paragraph, TextRun } from "docx";
-import { defaultCourtProfile, type ComposedDocument, type DocumentBlock } from "../../shared/contract/document";
+import {
+  AlignmentType,
+  Document,
+  HeadingLevel,
+  LevelFormat,
+  Packer,
+  Paragraph,
+  TextRun,
+} from "docx";
+import {
+  defaultCourtProfile,
+  type ComposedDocument,
+  type DocumentBlock,
+} from "../../shared/contract/document";
 
 const TWIPS_PER_INCH = 1440;
 const NUMBERING = "numbered-paragraphs";
 
-const alignments = { left: AlignmentType.LEFT, center: AlignmentType.CENTER, justify: AlignmentType.JUSTIFIED } as const;
+const alignments = {
+  left: AlignmentType.LEFT,
+  center: AlignmentType.CENTER,
+  justify: AlignmentType.JUSTIFIED,
+} as const;
 
 function blockParagraph(block: DocumentBlock): Paragraph {
   if (block.kind === "heading") {
-    return new Paragraph({ heading: HeadingLevel.HEADING_2, alignment: AlignmentType.CENTER, children: [new TextRun({ text: block.text, bold: true })] });
+    return new Paragraph({
+      heading: HeadingLevel.HEADING_2,
+      alignment: AlignmentType.CENTER,
+      children: [new TextRun({ text: block.text, bold: true })],
+    });
   }
   return new Paragraph({
     alignment: alignments[block.align ?? "left"],
-    ...(block.numbered ? { numbering: { reference: NUMBERING, level: 0 } } : {}),
+    ...(block.numbered
+      ? { numbering: { reference: NUMBERING, level: 0 } }
+      : {}),
     children: block.runs.map(
       (run) =>
         new TextRun({
@@ -28,10 +50,20 @@ function blockParagraph(block: DocumentBlock): Paragraph {
 }
 
 function captionParagraphs(doc: ComposedDocument): Paragraph[] {
-  const lines = [doc.caption?.court, doc.caption?.parties, doc.caption?.caseNumber].filter(
+  const lines = [
+    doc.caption?.court,
+    doc.caption?.parties,
+    doc.caption?.caseNumber,
+  ].filter(
     (line): line is string => typeof line === "string" && line.trim() !== "",
   );
-  return lines.map((line) => new Paragraph({ alignment: AlignmentType.CENTER, children: [new TextRun({ text: line })] }));
+  return lines.map(
+    (line) =>
+      new Paragraph({
+        alignment: AlignmentType.CENTER,
+        children: [new TextRun({ text: line })],
+      }),
+  );
 }
 
 /** The bytes of a DOCX file holding the document, laid out by its court profile. */
@@ -44,7 +76,9 @@ export async function buildDocx(doc: ComposedDocument): Promise<Uint8Array> {
       default: {
         document: {
           run: { font: profile.font, size: Math.round(profile.sizePt * 2) },
-          paragraph: { spacing: { line: Math.round(240 * profile.lineSpacing) } },
+          paragraph: {
+            spacing: { line: Math.round(240 * profile.lineSpacing) },
+          },
         },
       },
     },
@@ -52,16 +86,36 @@ export async function buildDocx(doc: ComposedDocument): Promise<Uint8Array> {
       config: [
         {
           reference: NUMBERING,
-          levels: [{ level: 0, format: LevelFormat.DECIMAL, text: "%1.", alignment: AlignmentType.LEFT }],
+          levels: [
+            {
+              level: 0,
+              format: LevelFormat.DECIMAL,
+              text: "%1.",
+              alignment: AlignmentType.LEFT,
+            },
+          ],
         },
       ],
     },
     sections: [
       {
-        properties: { page: { margin: { top: margin, right: margin, bottom: margin, left: margin } } },
+        properties: {
+          page: {
+            margin: {
+              top: margin,
+              right: margin,
+              bottom: margin,
+              left: margin,
+            },
+          },
+        },
         children: [
           ...captionParagraphs(doc),
-          new Paragraph({ heading: HeadingLevel.TITLE, alignment: AlignmentType.CENTER, children: [new TextRun({ text: doc.title, bold: true })] }),
+          new Paragraph({
+            heading: HeadingLevel.TITLE,
+            alignment: AlignmentType.CENTER,
+            children: [new TextRun({ text: doc.title, bold: true })],
+          }),
           ...doc.blocks.map(blockParagraph),
         ],
       },

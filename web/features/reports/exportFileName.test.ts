@@ -27,14 +27,9 @@ describe("plainFileName", () => {
 
 describe("exportFileNames", () => {
   it("numbers names that would collide, ignoring case", () => {
-    expect(exportFileNames(["a.csv", "A.csv", "a/b", "a-b", "..", ""])).toEqual([
-      "a.csv",
-      "A (2).csv",
-      "a-b",
-      "a-b (2)",
-      "Part 5",
-      "Part 6",
-    ]);
+    expect(exportFileNames(["a.csv", "A.csv", "a/b", "a-b", "..", ""])).toEqual(
+      ["a.csv", "A (2).csv", "a-b", "a-b (2)", "Part 5", "Part 6"],
+    );
   });
 
   it("keeps the number when two names at the length limit collide", () => {

@@ -42,7 +42,8 @@ export function exportFileNames(names: readonly string[]): string[] {
   return names.map((name, i) => {
     const base = plainFileName(name, `Part ${i + 1}`);
     let candidate = base;
-    for (let n = 2; taken.has(candidate.toLowerCase()); n++) candidate = fitName(base, ` (${n})`);
+    for (let n = 2; taken.has(candidate.toLowerCase()); n++)
+      candidate = fitName(base, ` (${n})`);
     taken.add(candidate.toLowerCase());
     return candidate;
   });

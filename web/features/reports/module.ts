@@ -3,4 +3,6 @@ import type { AreaModule } from "../../shared/frame/areas";
 import { AuditView, ReportView } from "./ReportView";
 import "./composerDocx";
 
-export const reportsModule: AreaModule = { reports: { items: { report: ReportView, audit: AuditView } } };
+export const reportsModule: AreaModule = {
+  reports: { items: { report: ReportView, audit: AuditView } },
+};

@@ -1,7 +1,11 @@
 // The idle watch against a fake shell and a clock the test moves.
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 import { IDLE_WARNING_TEXT } from "./idle";
 
 const START = Date.UTC(2026, 0, 5, 9, 0, 0);
@@ -72,7 +76,8 @@ describe("IdleWatch", () => {
   it("asks again at the next tick after lock_idle fails", async () => {
     let failures = 1;
     shell.commands.set("lock_idle", () => {
-      if (failures-- > 0) throw { status: 0, code: "network", message: "offline" };
+      if (failures-- > 0)
+        throw { status: 0, code: "network", message: "offline" };
       return null;
     });
     await mountWatch();

@@ -37,14 +37,17 @@ export function IdleWatch() {
       }
     };
     const options = { capture: true, passive: true };
-    for (const name of ACTIVITY_EVENTS) window.addEventListener(name, onActivity, options);
+    for (const name of ACTIVITY_EVENTS)
+      window.addEventListener(name, onActivity, options);
 
     const timer = setInterval(() => {
       if (backendKind() !== "live") {
         setWarning(false);
         return;
       }
-      const verdict = idleVerdict(Date.now() - Math.max(page.local, readLastActivity()));
+      const verdict = idleVerdict(
+        Date.now() - Math.max(page.local, readLastActivity()),
+      );
       setWarning(verdict === "warn");
       if (verdict === "lock" && !lockRequested) {
         lockRequested = true;
@@ -57,7 +60,8 @@ export function IdleWatch() {
 
     return () => {
       clearInterval(timer);
-      for (const name of ACTIVITY_EVENTS) window.removeEventListener(name, onActivity, options);
+      for (const name of ACTIVITY_EVENTS)
+        window.removeEventListener(name, onActivity, options);
     };
   }, []);
 

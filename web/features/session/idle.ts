@@ -14,9 +14,17 @@ export const CHECK_MS = 5_000;
 /** A window writes the shared key only when more than this has passed since its own last write. */
 export const WRITE_THROTTLE_MS = 5_000;
 
-export const ACTIVITY_EVENTS = ["pointerdown", "pointermove", "keydown", "wheel", "scroll", "touchstart"] as const;
+export const ACTIVITY_EVENTS = [
+  "pointerdown",
+  "pointermove",
+  "keydown",
+  "wheel",
+  "scroll",
+  "touchstart",
+] as const;
 
-export const IDLE_WARNING_TEXT = "You’ll be signed out in a minute without activity. Move the mouse or press a key to stay.";
+export const IDLE_WARNING_TEXT =
+  "You’ll be signed out in a minute without activity. Move the mouse or press a key to stay.";
 
 /** The shared time of the last activity; 0 when it is missing, not a number or unreadable. */
 export function readLastActivity(): number {

@@ -1,6 +1,10 @@
 // In-app updates against a fake shell whose update facility the test scripts.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 
 const NOW = Date.UTC(2026, 2, 2, 8, 0, 0);
 const HOUR = 3_600_000;
@@ -16,7 +20,8 @@ async function load() {
   return { ...updates, toastStore, texts };
 }
 
-const checks = () => shell.shellCalls.filter((c) => c.op === "update.check").length;
+const checks = () =>
+  shell.shellCalls.filter((c) => c.op === "update.check").length;
 const ops = () => shell.shellCalls.map((c) => c.op);
 
 beforeEach(() => {
@@ -38,14 +43,17 @@ describe("dailyUpdateCheck", () => {
     { stored: String(NOW - 24 * HOUR), checked: true },
     { stored: null, checked: true },
     { stored: "soon", checked: true },
-  ])("with the last check stored as $stored checks: $checked", async ({ stored, checked }) => {
-    if (stored !== null) localStorage.setItem(KEY, stored);
-    const { dailyUpdateCheck, texts } = await load();
-    await dailyUpdateCheck();
-    expect(checks()).toBe(checked ? 1 : 0);
-    expect(localStorage.getItem(KEY)).toBe(checked ? String(NOW) : stored);
-    expect(texts()).toEqual(checked ? ["Brivel OZT 0.1.40 is ready"] : []);
-  });
+  ])(
+    "with the last check stored as $stored checks: $checked",
+    async ({ stored, checked }) => {
+      if (stored !== null) localStorage.setItem(KEY, stored);
+      const { dailyUpdateCheck, texts } = await load();
+      await dailyUpdateCheck();
+      expect(checks()).toBe(checked ? 1 : 0);
+      expect(localStorage.getItem(KEY)).toBe(checked ? String(NOW) : stored);
+      expect(texts()).toEqual(checked ? ["Brivel OZT 0.1.40 is ready"] : []);
+    },
+  );
 
   it("says nothing when no update is out, or when the check fails, which keeps the old check time", async () => {
     available = null;
@@ -56,7 +64,11 @@ describe("dailyUpdateCheck", () => {
 
     localStorage.setItem(KEY, "0");
     shell.ops.set("update.check", () => {
-      throw { status: 0, code: "update", message: "The update server can’t be reached." };
+      throw {
+        status: 0,
+        code: "update",
+        message: "The update server can’t be reached.",
+      };
     });
     await expect(dailyUpdateCheck()).resolves.toBeUndefined();
     expect(texts()).toEqual([]);
@@ -71,7 +83,13 @@ describe("dailyUpdateCheck", () => {
     await vi.advanceTimersByTimeAsync(19_999);
     expect(toastStore.get()).toHaveLength(1);
     toast!.action!.run();
-    await vi.waitFor(() => expect(ops()).toEqual(["update.check", "update.downloadAndInstall", "process.relaunch"]));
+    await vi.waitFor(() =>
+      expect(ops()).toEqual([
+        "update.check",
+        "update.downloadAndInstall",
+        "process.relaunch",
+      ]),
+    );
   });
 });
 
@@ -86,14 +104,28 @@ describe("installUpdate", () => {
 
   it("installs what an earlier check found without checking again", async () => {
     const { checkForUpdate, installUpdate, texts } = await load();
-    expect(await checkForUpdate()).toEqual({ version: "0.1.40", notes: "Faster lists." });
+    expect(await checkForUpdate()).toEqual({
+      version: "0.1.40",
+      notes: "Faster lists.",
+    });
     await installUpdate();
-    expect(ops()).toEqual(["update.check", "update.downloadAndInstall", "process.relaunch"]);
+    expect(ops()).toEqual([
+      "update.check",
+      "update.downloadAndInstall",
+      "process.relaunch",
+    ]);
     expect(texts()).toEqual(["Downloading Brivel OZT 0.1.40…"]);
   });
 
   it.each([
-    { failure: { status: 0, code: "update", message: "The signature does not match." }, want: "The signature does not match." },
+    {
+      failure: {
+        status: 0,
+        code: "update",
+        message: "The signature does not match.",
+      },
+      want: "The signature does not match.",
+    },
     { failure: "disk full", want: "The update didn’t install. disk full" },
   ])("reports a failed install as $want", async ({ failure, want }) => {
     shell.ops.set("update.downloadAndInstall", () => {
@@ -102,16 +134,25 @@ describe("installUpdate", () => {
     const { installUpdate, toastStore } = await load();
     await installUpdate();
     expect(ops()).not.toContain("process.relaunch");
-    expect(toastStore.get().at(-1)).toMatchObject({ text: want, tone: "error" });
+    expect(toastStore.get().at(-1)).toMatchObject({
+      text: want,
+      tone: "error",
+    });
   });
 
   it("reports a failed first check instead of doing nothing", async () => {
     shell.ops.set("update.check", () => {
-      throw { status: 0, code: "update", message: "The update server can’t be reached." };
+      throw {
+        status: 0,
+        code: "update",
+        message: "The update server can’t be reached.",
+      };
     });
     const { installUpdate, toastStore } = await load();
     await installUpdate();
-    expect(toastStore.get()).toMatchObject([{ text: "The update server can’t be reached.", tone: "error" }]);
+    expect(toastStore.get()).toMatchObject([
+      { text: "The update server can’t be reached.", tone: "error" },
+    ]);
   });
 });
 

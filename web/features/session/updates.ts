@@ -23,7 +23,10 @@ export interface PendingUpdate {
 /** The facility's handle of the update the last check found; lives as long as the page. */
 export const pendingUpdate = createStore<Update | null>(null);
 
-const summary = (update: Update): PendingUpdate => ({ version: update.version, notes: update.notes ?? null });
+const summary = (update: Update): PendingUpdate => ({
+  version: update.version,
+  notes: update.notes ?? null,
+});
 
 /** One check; a failure propagates and leaves the check time unchanged. None outside the shell. */
 export async function checkForUpdate(): Promise<PendingUpdate | null> {
@@ -67,7 +70,9 @@ export async function installUpdate(): Promise<void> {
       await checkForUpdate();
     } catch (failure) {
       // Said aloud: the button that was pressed must not simply do nothing.
-      showToast(errorText(failure, "Couldn’t check for updates."), { tone: "error" });
+      showToast(errorText(failure, "Couldn’t check for updates."), {
+        tone: "error",
+      });
       return;
     }
   }
@@ -82,6 +87,8 @@ export async function installUpdate(): Promise<void> {
     const { relaunch } = await loadProcess();
     await relaunch();
   } catch (failure) {
-    showToast(errorText(failure, "The update didn’t install."), { tone: "error" });
+    showToast(errorText(failure, "The update didn’t install."), {
+      tone: "error",
+    });
   }
 }

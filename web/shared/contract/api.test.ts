@@ -1,13 +1,23 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
-import { apiGet, apiSend, backendKind, matterPath, SAMPLE_DELAY_MS } from "./api";
+import {
+  apiGet,
+  apiSend,
+  backendKind,
+  matterPath,
+  SAMPLE_DELAY_MS,
+} from "./api";
 import { isAppError } from "./errors";
 import { MeSchema } from "./records";
 
 describe("matterPath", () => {
   it.each([
     { id: "m1", suffix: undefined, want: "/api/v1/matters/m1" },
-    { id: "a b/c", suffix: "/evidence", want: "/api/v1/matters/a%20b%2Fc/evidence" },
+    {
+      id: "a b/c",
+      suffix: "/evidence",
+      want: "/api/v1/matters/a%20b%2Fc/evidence",
+    },
   ])("builds $want", ({ id, suffix, want }) => {
     expect(matterPath(id, suffix)).toBe(want);
   });
@@ -43,25 +53,39 @@ describe("the sample backend", () => {
 
   it("rejects a null answer with the not-found record", async () => {
     const answer = apiGet("/api/v1/matters/none", () => null);
-    const check = expect(answer).rejects.toEqual({ status: 404, code: "not_found", message: "Not found." });
+    const check = expect(answer).rejects.toEqual({
+      status: 404,
+      code: "not_found",
+      message: "Not found.",
+    });
     await vi.advanceTimersByTimeAsync(SAMPLE_DELAY_MS);
     await check;
   });
 
   it("runs a send's builder at once and rejects with the error record it throws", async () => {
     const builder = vi.fn(() => {
-      throw { status: 400, code: "bad_request", message: "Someone already uses that address." };
+      throw {
+        status: 400,
+        code: "bad_request",
+        message: "Someone already uses that address.",
+      };
     });
     const answer = apiSend("POST", "/api/v1/x", {}, builder);
     expect(builder).toHaveBeenCalledOnce();
-    const check = expect(answer).rejects.toMatchObject({ code: "bad_request", message: "Someone already uses that address." });
+    const check = expect(answer).rejects.toMatchObject({
+      code: "bad_request",
+      message: "Someone already uses that address.",
+    });
     await vi.advanceTimersByTimeAsync(SAMPLE_DELAY_MS);
     await check;
   });
 
   it("rejects, never throws, when a builder's answer cannot be copied", async () => {
     const answer = apiGet("/api/v1/x", () => ({ run: () => 1 }));
-    const check = expect(answer).rejects.toMatchObject({ status: 0, code: "local" });
+    const check = expect(answer).rejects.toMatchObject({
+      status: 0,
+      code: "local",
+    });
     await vi.advanceTimersByTimeAsync(SAMPLE_DELAY_MS);
     await check;
   });
@@ -84,18 +108,39 @@ describe("the live backend", () => {
 
   it("sends GET through api_request with a null body", async () => {
     const { shell, api } = await liveApi();
-    shell.commands.set("api_request", () => ({ id: "u1", name: "Avery", mfaEnabled: false, extra: 1 }));
+    shell.commands.set("api_request", () => ({
+      id: "u1",
+      name: "Avery",
+      mfaEnabled: false,
+      extra: 1,
+    }));
     const me = await api.apiGet("/api/v1/me", () => null, MeSchema);
-    expect(shell.calls).toEqual([{ cmd: "api_request", args: { method: "GET", path: "/api/v1/me", body: null } }]);
-    expect(me).toEqual({ id: "u1", name: "Avery", mfaEnabled: false, extra: 1 });
+    expect(shell.calls).toEqual([
+      {
+        cmd: "api_request",
+        args: { method: "GET", path: "/api/v1/me", body: null },
+      },
+    ]);
+    expect(me).toEqual({
+      id: "u1",
+      name: "Avery",
+      mfaEnabled: false,
+      extra: 1,
+    });
   });
 
   it("turns every rejection into an AppError", async () => {
     const { shell, api } = await liveApi();
     shell.commands.set("api_request", () => {
-      throw { status: 409, code: "conflict", message: "Someone else changed it." };
+      throw {
+        status: 409,
+        code: "conflict",
+        message: "Someone else changed it.",
+      };
     });
-    await expect(api.apiSend("PATCH", "/api/v1/x", { a: 1 }, () => null)).rejects.toMatchObject({
+    await expect(
+      api.apiSend("PATCH", "/api/v1/x", { a: 1 }, () => null),
+    ).rejects.toMatchObject({
       status: 409,
       code: "conflict",
     });
@@ -112,13 +157,17 @@ describe("the live backend", () => {
   it("rejects an answer its schema cannot read instead of passing it on", async () => {
     const { shell, api } = await liveApi();
     shell.commands.set("api_request", () => ({ id: 7 }));
-    await expect(api.apiGet("/api/v1/me", () => null, MeSchema)).rejects.toMatchObject({ code: "bad_response" });
+    await expect(
+      api.apiGet("/api/v1/me", () => null, MeSchema),
+    ).rejects.toMatchObject({ code: "bad_response" });
   });
 
   it("answers null for an empty answer of a send", async () => {
     const { shell, api } = await liveApi();
     shell.commands.set("api_request", () => undefined);
-    await expect(api.apiSend("DELETE", "/api/v1/devices", undefined, () => null)).resolves.toBeNull();
+    await expect(
+      api.apiSend("DELETE", "/api/v1/devices", undefined, () => null),
+    ).resolves.toBeNull();
     expect(shell.calls[0]!.args.body).toBeNull();
   });
 });

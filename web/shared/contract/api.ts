@@ -45,7 +45,12 @@ function parsed<T>(value: unknown, schema: z.ZodType<T> | undefined): T {
   return result.data;
 }
 
-async function live<T>(method: string, path: string, body: unknown, schema?: z.ZodType<T>) {
+async function live<T>(
+  method: string,
+  path: string,
+  body: unknown,
+  schema?: z.ZodType<T>,
+) {
   let answer: unknown;
   try {
     answer = await invoke("api_request", { method, path, body: body ?? null });

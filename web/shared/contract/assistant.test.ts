@@ -1,5 +1,9 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../testing/fakeShell";
 
 let shell: FakeShell;
 let askAssistant: typeof import("./assistant").askAssistant;
@@ -14,7 +18,11 @@ afterAll(() => removeFakeShell());
 /** api_stream answers with these events for its own id, plus one of another stream. */
 function streamOf(events: { event: string; data: unknown }[], fail?: unknown) {
   shell.commands.set("api_stream", (args) => {
-    shell.dispatch("stream", { id: "someone-else", event: "message", data: "not ours" });
+    shell.dispatch("stream", {
+      id: "someone-else",
+      event: "message",
+      data: "not ours",
+    });
     for (const e of events) shell.dispatch("stream", { id: args.id, ...e });
     if (fail) throw fail;
     return null;
@@ -30,19 +38,39 @@ describe("askAssistant on the live service", () => {
       { event: "end", data: null },
     ]);
     let text = "";
-    await askAssistant("m1", "Who signed it?", { evidenceId: "cal-0201", label: "CAL-0201" }, (piece) => (text += piece));
+    await askAssistant(
+      "m1",
+      "Who signed it?",
+      { evidenceId: "cal-0201", label: "CAL-0201" },
+      (piece) => (text += piece),
+    );
     expect(text).toBe("The bill was signed by Priya Raman.");
     const call = shell.calls.at(-1)!;
     expect(call.args.path).toBe("/api/v1/matters/m1/assistant/ask");
-    expect(call.args.body).toEqual({ question: "Who signed it?", focus: { evidenceId: "cal-0201", label: "CAL-0201" } });
+    expect(call.args.body).toEqual({
+      question: "Who signed it?",
+      focus: { evidenceId: "cal-0201", label: "CAL-0201" },
+    });
     expect(shell.listenerCount("stream")).toBe(0);
   });
 
   it("rejects with the service's message when the stream reports an error", async () => {
     localStorage.setItem("zr.backend", "live");
-    const refused = { status: 403, code: "forbidden", message: "AI is off for this case." };
-    streamOf([{ event: "error", data: { error: "AI is off for this case." } }], refused);
-    await expect(askAssistant("m1", "Why?", null, () => {})).rejects.toMatchObject({ status: 403, message: "AI is off for this case." });
+    const refused = {
+      status: 403,
+      code: "forbidden",
+      message: "AI is off for this case.",
+    };
+    streamOf(
+      [{ event: "error", data: { error: "AI is off for this case." } }],
+      refused,
+    );
+    await expect(
+      askAssistant("m1", "Why?", null, () => {}),
+    ).rejects.toMatchObject({
+      status: 403,
+      message: "AI is off for this case.",
+    });
     expect(shell.listenerCount("stream")).toBe(0);
   });
 });

@@ -15,7 +15,8 @@ export const AgentJobSchema = z.looseObject({
 });
 export type AgentJob = z.infer<typeof AgentJobSchema>;
 
-export const SAMPLE_NO_ASSISTANT = "The sample case has no assistant. Sign in to ask about your own cases.";
+export const SAMPLE_NO_ASSISTANT =
+  "The sample case has no assistant. Sign in to ask about your own cases.";
 
 let nextStream = 0;
 
@@ -40,15 +41,21 @@ export async function askAssistant(
     if (event.id !== id) return;
     if (event.event === "error") {
       const data = event.data as { error?: unknown } | null;
-      failed = typeof data?.error === "string" ? data.error : "The answer broke off.";
+      failed =
+        typeof data?.error === "string" ? data.error : "The answer broke off.";
     } else if (event.event !== "end") {
       const data = event.data;
       if (typeof data === "string") onText(data);
-      else if (data && typeof (data as { text?: unknown }).text === "string") onText((data as { text: string }).text);
+      else if (data && typeof (data as { text?: unknown }).text === "string")
+        onText((data as { text: string }).text);
     }
   });
   try {
-    await invoke("api_stream", { id, path: matterPath(matterId, "/assistant/ask"), body: { question, focus } });
+    await invoke("api_stream", {
+      id,
+      path: matterPath(matterId, "/assistant/ask"),
+      body: { question, focus },
+    });
   } catch (failure) {
     throw toAppError(failure);
   } finally {
@@ -61,20 +68,39 @@ export async function askAssistant(
 const sampleJobs = new Map<string, { looks: number }>();
 
 /** Starts an agent over the case. */
-export function startAgent(matterId: string, agent: string, focus: Focus): Promise<AgentJob> {
-  return apiSend("POST", matterPath(matterId, `/assistant/agents/${encodeURIComponent(agent)}/jobs`), { focus }, () => {
-    const id = `sample-job-${sampleJobs.size + 1}`;
-    sampleJobs.set(id, { looks: 0 });
-    return { id, status: "QUEUED", found: null };
-  }, AgentJobSchema);
+export function startAgent(
+  matterId: string,
+  agent: string,
+  focus: Focus,
+): Promise<AgentJob> {
+  return apiSend(
+    "POST",
+    matterPath(matterId, `/assistant/agents/${encodeURIComponent(agent)}/jobs`),
+    { focus },
+    () => {
+      const id = `sample-job-${sampleJobs.size + 1}`;
+      sampleJobs.set(id, { looks: 0 });
+      return { id, status: "QUEUED", found: null };
+    },
+    AgentJobSchema,
+  );
 }
 
 /** Where an agent run stands. */
-export function getAgentJob(matterId: string, jobId: string): Promise<AgentJob> {
-  return apiGet(matterPath(matterId, `/assistant/jobs/${encodeURIComponent(jobId)}`), () => {
-    const job = sampleJobs.get(jobId);
-    if (!job) throw notFoundError();
-    job.looks += 1;
-    return job.looks >= 3 ? { id: jobId, status: "DONE", found: 3 } : { id: jobId, status: "RUNNING", found: null };
-  }, AgentJobSchema);
+export function getAgentJob(
+  matterId: string,
+  jobId: string,
+): Promise<AgentJob> {
+  return apiGet(
+    matterPath(matterId, `/assistant/jobs/${encodeURIComponent(jobId)}`),
+    () => {
+      const job = sampleJobs.get(jobId);
+      if (!job) throw notFoundError();
+      job.looks += 1;
+      return job.looks >= 3
+        ? { id: jobId, status: "DONE", found: 3 }
+        : { id: jobId, status: "RUNNING", found: null };
+    },
+    AgentJobSchema,
+  );
 }

@@ -10,7 +10,11 @@ describe("the sample backend object", () => {
 
   it("lists built-in cases first, then those opened by hand, and finds both", async () => {
     vi.useFakeTimers({ now: 1_700_000_000_000 });
-    const opened = sampleCreateMatter(SAMPLE_FIRM_ID, { from: "form", practiceArea: "LITIGATION", name: "Rowe v. Tallis" }, Date.now());
+    const opened = sampleCreateMatter(
+      SAMPLE_FIRM_ID,
+      { from: "form", practiceArea: "LITIGATION", name: "Rowe v. Tallis" },
+      Date.now(),
+    );
     const b = backend();
     expect(b.kind).toBe("sample");
     const matters = b.matters();
@@ -19,7 +23,11 @@ describe("the sample backend object", () => {
     const list = await matters;
     expect(list.at(-1)!.id).toBe(opened.id);
     expect(list[0]!.id).toBe(SAMPLE_CASE_ID);
-    expect(await detail).toMatchObject({ id: opened.id, practiceArea: "LITIGATION", standing: { firm: "ok" } });
+    expect(await detail).toMatchObject({
+      id: opened.id,
+      practiceArea: "LITIGATION",
+      standing: { firm: "ok" },
+    });
   });
 
   it("filters evidence by code or title", async () => {
@@ -48,7 +56,13 @@ describe("the sample backend object", () => {
 describe("the live evidence list", () => {
   afterEach(removeFakeShell);
 
-  const row = (n: number) => ({ id: `e${n}`, code: `X-${n}`, title: "t", location: "ZARDEN", path: null });
+  const row = (n: number) => ({
+    id: `e${n}`,
+    code: `X-${n}`,
+    title: "t",
+    location: "ZARDEN",
+    path: null,
+  });
 
   it("fetches pages of 200 until the service gives no cursor", async () => {
     const shell = installFakeShell();
@@ -63,7 +77,9 @@ describe("the live evidence list", () => {
     expect(page).toMatchObject({ nextCursor: null, total: 3 });
     expect(page.items.map((r) => r.id)).toEqual(["e1", "e2", "e3"]);
     const paths = shell.calls.map((c) => String(c.args.path));
-    expect(paths[0]).toBe("/api/v1/matters/m%201/evidence?limit=200&sort=code&order=asc&q=memo");
+    expect(paths[0]).toBe(
+      "/api/v1/matters/m%201/evidence?limit=200&sort=code&order=asc&q=memo",
+    );
     expect(paths[1]).toContain("cursor=c2");
   });
 

@@ -39,14 +39,21 @@ export const EVIDENCE_ROW_LIMIT = 20_000;
 const MattersAnswerSchema = z.looseObject({ matters: z.array(MatterSchema) });
 
 function evidenceQuery(q: string, cursor: string | null): string {
-  const params = new URLSearchParams({ limit: String(EVIDENCE_PAGE_SIZE), sort: "code", order: "asc" });
+  const params = new URLSearchParams({
+    limit: String(EVIDENCE_PAGE_SIZE),
+    sort: "code",
+    order: "asc",
+  });
   if (q) params.set("q", q);
   if (cursor) params.set("cursor", cursor);
   return `?${params.toString()}`;
 }
 
 /** Fetches pages of 200 until no cursor is left or 20,000 rows are held. */
-async function liveEvidence(matterId: string, q: string): Promise<EvidencePage> {
+async function liveEvidence(
+  matterId: string,
+  q: string,
+): Promise<EvidencePage> {
   const items: EvidenceRow[] = [];
   let cursor: string | null = null;
   let total = 0;
@@ -66,7 +73,8 @@ async function liveEvidence(matterId: string, q: string): Promise<EvidencePage> 
 const liveBackend: Backend = {
   kind: "live",
   me: () => apiGet("/api/v1/me", () => null, MeSchema),
-  matters: async () => (await apiGet("/api/v1/matters", () => null, MattersAnswerSchema)).matters,
+  matters: async () =>
+    (await apiGet("/api/v1/matters", () => null, MattersAnswerSchema)).matters,
   matter: (id) => apiGet(matterPath(id), () => null, MatterDetailSchema),
   evidence: (matterId, filter) => liveEvidence(matterId, filter?.q ?? ""),
 };
@@ -77,7 +85,9 @@ const sampleBackend: Backend = {
   matters: () => apiGet("/api/v1/matters", sampleMatters),
   matter: (id) => apiGet(matterPath(id), () => sampleMatter(id)),
   evidence: (matterId, filter) =>
-    apiGet(matterPath(matterId, "/evidence"), () => sampleEvidence(matterId, filter?.q ?? "")),
+    apiGet(matterPath(matterId, "/evidence"), () =>
+      sampleEvidence(matterId, filter?.q ?? ""),
+    ),
 };
 
 /** The active backend: live only inside the shell with "zr.backend" = "live". */
@@ -87,11 +97,18 @@ export function backend(): Backend {
 
 /** The case's file settings. */
 export function getFilesSettings(matterId: string): Promise<FilesSettings> {
-  return apiGet(matterPath(matterId, "/files-settings"), () => sampleFilesSettings(matterId), FilesSettingsSchema);
+  return apiGet(
+    matterPath(matterId, "/files-settings"),
+    () => sampleFilesSettings(matterId),
+    FilesSettingsSchema,
+  );
 }
 
 /** Saves only the changed members and answers the settings as stored. */
-export function saveFilesSettings(matterId: string, changes: Partial<FilesSettings>): Promise<FilesSettings> {
+export function saveFilesSettings(
+  matterId: string,
+  changes: Partial<FilesSettings>,
+): Promise<FilesSettings> {
   return apiSend(
     "PATCH",
     matterPath(matterId, "/files-settings"),

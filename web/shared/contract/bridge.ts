@@ -3,7 +3,10 @@
 interface OztBridge {
   label: string;
   invoke(cmd: string, args?: object): Promise<unknown>;
-  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+  listen(
+    event: string,
+    handler: (payload: unknown) => void,
+  ): Promise<() => void>;
   emit(event: string, payload?: unknown): Promise<void>;
   shell(op: string, args?: object): Promise<unknown>;
   defaultServer?: string;
@@ -12,7 +15,8 @@ interface OztBridge {
 // Checked by hand rather than with a schema: this module loads before anything else, and the
 // schema library would hold up the first screen of every window.
 function isBridge(value: unknown): value is OztBridge {
-  if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
+  if (typeof value !== "object" || value === null || Array.isArray(value))
+    return false;
   const b = value as Record<string, unknown>;
   return (
     typeof b.label === "string" &&
@@ -26,7 +30,9 @@ function isBridge(value: unknown): value is OztBridge {
 
 function findBridge(): OztBridge | null {
   const candidate: unknown =
-    typeof window === "undefined" ? undefined : (window as { __ozt?: unknown }).__ozt;
+    typeof window === "undefined"
+      ? undefined
+      : (window as { __ozt?: unknown }).__ozt;
   return isBridge(candidate) ? candidate : null;
 }
 
@@ -60,7 +66,10 @@ export function shellCall(op: string, args: object = {}): Promise<unknown> {
 }
 
 /** Listens to a native or page event; resolves with the function that stops listening. */
-export function listen(event: string, handler: (payload: unknown) => void): Promise<() => void> {
+export function listen(
+  event: string,
+  handler: (payload: unknown) => void,
+): Promise<() => void> {
   if (!bridge) return Promise.resolve(() => {});
   return bridge.listen(event, handler);
 }

@@ -18,9 +18,15 @@ export interface CountList {
   items: Count[];
 }
 
-export const CountListSchema: z.ZodType<CountList> = z.looseObject({ items: z.array(CountSchema) });
+export const CountListSchema: z.ZodType<CountList> = z.looseObject({
+  items: z.array(CountSchema),
+});
 
 /** The case's counts, in the service's order. */
 export function getCounts(matterId: string): Promise<CountList> {
-  return apiGet(matterPath(matterId, "/counts"), () => sampleBuilders.counts(matterId), CountListSchema);
+  return apiGet(
+    matterPath(matterId, "/counts"),
+    () => sampleBuilders.counts(matterId),
+    CountListSchema,
+  );
 }

@@ -10,7 +10,12 @@ export interface TextRun {
 
 export type DocumentBlock =
   | { kind: "heading"; text: string }
-  | { kind: "paragraph"; runs: TextRun[]; numbered?: boolean; align?: "left" | "center" | "justify" };
+  | {
+      kind: "paragraph";
+      runs: TextRun[];
+      numbered?: boolean;
+      align?: "left" | "center" | "justify";
+    };
 
 /** How a court wants its papers laid out. */
 export interface CourtProfile {
@@ -21,12 +26,21 @@ export interface CourtProfile {
   marginInches: number;
 }
 
-export const defaultCourtProfile: CourtProfile = { font: "Times New Roman", sizePt: 12, lineSpacing: 2, marginInches: 1 };
+export const defaultCourtProfile: CourtProfile = {
+  font: "Times New Roman",
+  sizePt: 12,
+  lineSpacing: 2,
+  marginInches: 1,
+};
 
 export interface ComposedDocument {
   title: string;
   /** The caption block above the title: court, parties, case number. */
-  caption?: { court?: string | null; parties?: string | null; caseNumber?: string | null };
+  caption?: {
+    court?: string | null;
+    parties?: string | null;
+    caseNumber?: string | null;
+  };
   blocks: DocumentBlock[];
   profile?: CourtProfile;
 }

@@ -11,7 +11,12 @@ export interface AppError {
 
 /** True for any non-null object with both a `code` and a `message`, own or inherited. */
 export function isAppError(value: unknown): value is AppError {
-  return typeof value === "object" && value !== null && "code" in value && "message" in value;
+  return (
+    typeof value === "object" &&
+    value !== null &&
+    "code" in value &&
+    "message" in value
+  );
 }
 
 /** The record with which a sample lookup that finds nothing rejects. */
@@ -27,9 +32,14 @@ export const notFoundError = (): AppError => ({
  */
 export function toAppError(failure: unknown): AppError {
   // Checked first: a DOMException has a numeric `code` and a `message`, yet is no error record.
-  if (failure instanceof Error) return { status: 0, code: "local", message: failure.message };
+  if (failure instanceof Error)
+    return { status: 0, code: "local", message: failure.message };
   if (isAppError(failure)) {
-    const { status, code, message } = failure as { status?: unknown; code: unknown; message: unknown };
+    const { status, code, message } = failure as {
+      status?: unknown;
+      code: unknown;
+      message: unknown;
+    };
     const record: AppError = {
       ...(failure as object),
       status: typeof status === "number" ? status : 0,
@@ -38,6 +48,7 @@ export function toAppError(failure: unknown): AppError {
     };
     return record;
   }
-  if (typeof failure === "string") return { status: 0, code: "command", message: failure };
+  if (typeof failure === "string")
+    return { status: 0, code: "command", message: failure };
   return { status: 0, code: "local", message: String(failure) };
 }

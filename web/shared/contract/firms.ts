@@ -8,5 +8,11 @@ const FirmsAnswerSchema = z.looseObject({ items: z.array(FirmSchema) });
 
 /** GET "/api/v1/firms": the answer's items. */
 export async function listFirms(): Promise<Firm[]> {
-  return (await apiGet("/api/v1/firms", () => ({ items: sampleBuilders.firms() }), FirmsAnswerSchema)).items;
+  return (
+    await apiGet(
+      "/api/v1/firms",
+      () => ({ items: sampleBuilders.firms() }),
+      FirmsAnswerSchema,
+    )
+  ).items;
 }

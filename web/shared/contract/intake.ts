@@ -19,7 +19,13 @@ export const AddedFileSchema = z.object({
 });
 export type AddedFile = z.infer<typeof AddedFileSchema>;
 
-export const UploadStageSchema = z.enum(["hashing", "sending", "waiting", "finishing", "done"]);
+export const UploadStageSchema = z.enum([
+  "hashing",
+  "sending",
+  "waiting",
+  "finishing",
+  "done",
+]);
 export type UploadStage = z.infer<typeof UploadStageSchema>;
 
 export const UploadProgressSchema = z.looseObject({
@@ -37,5 +43,7 @@ export const TransferAnswerSchema = z.looseObject({
 });
 
 /** The answer of asking the team for a firm-drive file's original. */
-export const UploadRequestAnswerSchema = z.looseObject({ notified: z.number() });
+export const UploadRequestAnswerSchema = z.looseObject({
+  notified: z.number(),
+});
 export type UploadRequestAnswer = z.infer<typeof UploadRequestAnswerSchema>;

@@ -16,7 +16,12 @@ export function useMatter(matterId: string, poll: boolean) {
   return useQuery({
     queryKey: caseKeys.matter(matterId),
     queryFn: () => backend().matter(matterId),
-    ...(poll ? { refetchInterval: MATTER_REFETCH_MS, refetchIntervalInBackground: false } : {}),
+    ...(poll
+      ? {
+          refetchInterval: MATTER_REFETCH_MS,
+          refetchIntervalInBackground: false,
+        }
+      : {}),
   });
 }
 
@@ -25,5 +30,8 @@ export function useMe() {
 }
 
 export function useMatters() {
-  return useQuery({ queryKey: caseKeys.matters(), queryFn: () => backend().matters() });
+  return useQuery({
+    queryKey: caseKeys.matters(),
+    queryFn: () => backend().matters(),
+  });
 }

@@ -7,7 +7,9 @@ const maybe = <T extends z.ZodType>(schema: T) => schema.nullable().optional();
 export const MatterRoleSchema = z.string(); // "LEAD_ATTORNEY", "ATTORNEY", … (the service may add roles)
 export const FileLocationSchema = z.enum(["FIRM_DRIVE", "ZARDEN", "ASK"]);
 
-export const MetaSchema = z.looseObject({ minDesktopVersion: maybe(z.string()) });
+export const MetaSchema = z.looseObject({
+  minDesktopVersion: maybe(z.string()),
+});
 export type Meta = z.infer<typeof MetaSchema>;
 
 export const MeSchema = z.looseObject({
@@ -17,7 +19,10 @@ export const MeSchema = z.looseObject({
 });
 export type Me = z.infer<typeof MeSchema>;
 
-export const FirmRefSchema = z.looseObject({ id: z.string(), name: z.string() });
+export const FirmRefSchema = z.looseObject({
+  id: z.string(),
+  name: z.string(),
+});
 
 export const MatterSchema = z.looseObject({
   id: z.string(),
@@ -101,7 +106,9 @@ export const EvidenceRowSchema = z.looseObject({
 });
 export type EvidenceRow = z.infer<typeof EvidenceRowSchema>;
 
-export const EvidenceDetailSchema = EvidenceRowSchema.extend({ sha256: z.string() });
+export const EvidenceDetailSchema = EvidenceRowSchema.extend({
+  sha256: z.string(),
+});
 export type EvidenceDetail = z.infer<typeof EvidenceDetailSchema>;
 
 export const EvidencePageSchema = z.looseObject({
@@ -173,7 +180,10 @@ export const ReadingPicksSchema = z.object({
 export type ReadingPicks = z.infer<typeof ReadingPicksSchema>;
 
 /** The service's duplicate-file error names the row already holding the file, when it knows it. */
-export const DuplicateOfSchema = z.looseObject({ id: z.string(), code: z.string() });
+export const DuplicateOfSchema = z.looseObject({
+  id: z.string(),
+  code: z.string(),
+});
 export type DuplicateOf = z.infer<typeof DuplicateOfSchema>;
 
 export const RegistrationSchema = z.looseObject({

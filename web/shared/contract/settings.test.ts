@@ -17,7 +17,9 @@ describe("the default server", () => {
 
   it("is the shell's own when the program runs with another default", async () => {
     installFakeShell();
-    (window as unknown as { __ozt: { defaultServer?: string } }).__ozt.defaultServer = "http://127.0.0.1:4680";
+    (
+      window as unknown as { __ozt: { defaultServer?: string } }
+    ).__ozt.defaultServer = "http://127.0.0.1:4680";
     const { getServer, setServer, DEFAULT_SERVER } = await import("./settings");
     expect(DEFAULT_SERVER).toBe("http://127.0.0.1:4680");
     expect(getServer()).toBe("http://127.0.0.1:4680");

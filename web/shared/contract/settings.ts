@@ -10,7 +10,8 @@ export type BackendChoice = "live" | "sample";
  * The service's address until the user names another server: the program's own default (which
  * a run may set, such as the local service of scripts/run --local), else the one in config/.
  */
-export const DEFAULT_SERVER: string = shellDefaultServer ?? service.defaultServer;
+export const DEFAULT_SERVER: string =
+  shellDefaultServer ?? service.defaultServer;
 
 /** The stored backend choice, or null when none is stored or storage cannot be read. */
 export function getBackendChoice(): BackendChoice | null {

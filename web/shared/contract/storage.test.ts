@@ -1,5 +1,11 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { readJson, readKey, readTextList, removeKey, writeKey } from "./storage";
+import {
+  readJson,
+  readKey,
+  readTextList,
+  removeKey,
+  writeKey,
+} from "./storage";
 
 describe("guarded local storage", () => {
   afterEach(() => vi.restoreAllMocks());

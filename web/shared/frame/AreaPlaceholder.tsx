@@ -1,7 +1,15 @@
 import type { LucideIcon } from "lucide-react";
 
 /** The page of an area or item that has no page of its own yet. */
-export function AreaPlaceholder({ title, icon: Icon, phase }: { title: string; icon: LucideIcon; phase: number }) {
+export function AreaPlaceholder({
+  title,
+  icon: Icon,
+  phase,
+}: {
+  title: string;
+  icon: LucideIcon;
+  phase: number;
+}) {
   return (
     <div className="empty">
       <Icon aria-hidden="true" />

@@ -9,7 +9,10 @@ export function Notices() {
   return (
     <div className="notices" role="status" aria-live="polite">
       {toasts.map((toast) => (
-        <div key={toast.id} className={toast.tone === "error" ? "notice error" : "notice"}>
+        <div
+          key={toast.id}
+          className={toast.tone === "error" ? "notice error" : "notice"}
+        >
           <span className="notice-text">{toast.text}</span>
           {toast.action && (
             <button
@@ -23,7 +26,12 @@ export function Notices() {
               {toast.action.label}
             </button>
           )}
-          <button type="button" className="icon-btn" aria-label="Dismiss" onClick={() => dismissToast(toast.id)}>
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label="Dismiss"
+            onClick={() => dismissToast(toast.id)}
+          >
             <X />
           </button>
         </div>

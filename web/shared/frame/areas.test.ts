@@ -13,7 +13,10 @@ import {
 } from "./areas";
 
 const row = (id: string) => findNavArea(id)!;
-const grants = (...names: string[]) => (name: string) => names.includes(name);
+const grants =
+  (...names: string[]) =>
+  (name: string) =>
+    names.includes(name);
 
 describe("areaVisible", () => {
   it.each([
@@ -37,29 +40,53 @@ describe("areaVisible", () => {
   });
 
   it("hides an area outside the practice even when its capability is granted", () => {
-    expect(areaVisible(row("time"), grants("time.record"), ["/time"])).toBe(false);
+    expect(areaVisible(row("time"), grants("time.record"), ["/time"])).toBe(
+      false,
+    );
   });
 });
 
 describe("standingBanner", () => {
-  const ok: MatterStanding = { firm: "ok", readOnlyUntil: null, suspended: false, closed: false, moduleHeld: true };
+  const ok: MatterStanding = {
+    firm: "ok",
+    readOnlyUntil: null,
+    suspended: false,
+    closed: false,
+    moduleHeld: true,
+  };
   it.each([
     { standing: ok, want: null },
-    { standing: { ...ok, suspended: true, closed: true }, want: "Firm suspended · read-only" },
     {
-      standing: { ...ok, firm: "read-only", readOnlyUntil: "2026-03-05T23:30:00Z" },
+      standing: { ...ok, suspended: true, closed: true },
+      want: "Firm suspended · read-only",
+    },
+    {
+      standing: {
+        ...ok,
+        firm: "read-only",
+        readOnlyUntil: "2026-03-05T23:30:00Z",
+      },
       want: /^Read-only until (5 Mar 2026|Mar 5, 2026) · export your case$/,
     },
     { standing: { ...ok, firm: "read-only" }, want: "Read-only" },
-    { standing: { ...ok, firm: "closed", closed: true }, want: "Firm closed · read-only" },
+    {
+      standing: { ...ok, firm: "closed", closed: true },
+      want: "Firm closed · read-only",
+    },
     { standing: { ...ok, closed: true }, want: "Case closed · read-only" },
-    { standing: { ...ok, moduleHeld: false }, want: "Practice module ended · read-only" },
-  ])("$standing.firm, suspended $standing.suspended, closed $standing.closed → $want", ({ standing, want }) => {
-    const got = standingBanner(standing);
-    if (want instanceof RegExp) expect(got).toMatch(want);
-    else expect(got).toBe(want);
-    expect(isReadOnly(standing)).toBe(want !== null);
-  });
+    {
+      standing: { ...ok, moduleHeld: false },
+      want: "Practice module ended · read-only",
+    },
+  ])(
+    "$standing.firm, suspended $standing.suspended, closed $standing.closed → $want",
+    ({ standing, want }) => {
+      const got = standingBanner(standing);
+      if (want instanceof RegExp) expect(got).toMatch(want);
+      else expect(got).toBe(want);
+      expect(isReadOnly(standing)).toBe(want !== null);
+    },
+  );
 
   it("treats a case that has not loaded as writable", () => {
     expect(isReadOnly(undefined)).toBe(false);
@@ -72,7 +99,10 @@ describe("the registry lookups", () => {
   const Page = () => null;
   const registry: AreaModule[] = [
     { overview: { List: Page } },
-    { facts: { List: Page, items: { fact: First } }, issues: { items: { note: First } } },
+    {
+      facts: { List: Page, items: { fact: First } },
+      issues: { items: { note: First } },
+    },
     { reports: { items: { report: Second, fact: Second, note: Second } } },
   ];
 
@@ -98,7 +128,9 @@ describe("the registry lookups", () => {
 describe("navAreas", () => {
   it("lists each area once, grouped in the navigator's group order", () => {
     expect(new Set(navAreas.map((a) => a.id)).size).toBe(22);
-    const groups = navAreas.map((a) => a.group).filter((g, i, all) => g !== all[i - 1]);
+    const groups = navAreas
+      .map((a) => a.group)
+      .filter((g, i, all) => g !== all[i - 1]);
     expect(groups).toEqual(["Case", "Proof", "Discovery", "Work"]);
   });
 });

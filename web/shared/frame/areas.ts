@@ -43,7 +43,8 @@ export const navGroupIcons: Record<NavGroup, LucideIcon> = {
 };
 
 /** The badges of a case that the navigator shows. */
-export type BadgeKey = "evidence" | "unresolved" | "gaps" | "affidavits" | "review";
+export type BadgeKey =
+  "evidence" | "unresolved" | "gaps" | "affidavits" | "review";
 
 export interface NavArea {
   id: string;
@@ -75,23 +76,45 @@ export const navAreas: readonly NavArea[] = [
   area("counts", "Counts", "Case", "/counts", Gavel, 2),
   area("facts", "Facts", "Case", "/facts", ListChecks, 2),
   area("issues", "Issues", "Case", "/issues", Scale, 2),
-  area("contradictions", "Contradictions", "Case", "/contradictions", ShieldAlert, 2),
-  area("review", "Review queue", "Case", "/issues/suggestions", Sparkles, 3, { count: "review", needs: ["ai.query"] }),
-  area("evidence", "Evidence", "Proof", "/evidence", FileText, 1, { count: "evidence" }),
+  area(
+    "contradictions",
+    "Contradictions",
+    "Case",
+    "/contradictions",
+    ShieldAlert,
+    2,
+  ),
+  area("review", "Review queue", "Case", "/issues/suggestions", Sparkles, 3, {
+    count: "review",
+    needs: ["ai.query"],
+  }),
+  area("evidence", "Evidence", "Proof", "/evidence", FileText, 1, {
+    count: "evidence",
+  }),
   area("witnesses", "Witnesses", "Proof", "/witnesses", SquareUser, 2),
-  area("people", "People", "Proof", "/people", Users, 2, { count: "unresolved" }),
-  area("affidavits", "Affidavits", "Proof", "/affidavits", ScrollText, 2, { count: "affidavits" }),
+  area("people", "People", "Proof", "/people", Users, 2, {
+    count: "unresolved",
+  }),
+  area("affidavits", "Affidavits", "Proof", "/affidavits", ScrollText, 2, {
+    count: "affidavits",
+  }),
   area("timeline", "Timeline", "Proof", "/timeline", CalendarClock, 2),
   area("transactions", "Transactions", "Proof", "/transactions", Receipt, 2),
   area("damages", "Damages", "Proof", "/damages", Wallet, 2),
   area("graph", "Case graph", "Proof", "/graph", Network, 2),
-  area("gaps", "Gaps", "Discovery", "/discovery", SearchX, 2, { count: "gaps" }),
+  area("gaps", "Gaps", "Discovery", "/discovery", SearchX, 2, {
+    count: "gaps",
+  }),
   area("requests", "Requests", "Discovery", "/discovery/requests", Send, 2),
   area("disclosures", "Disclosures", "Discovery", "/disclosures", Mail, 2),
   area("productions", "Productions", "Discovery", "/productions", FileStack, 2),
   area("pleadings", "Pleadings", "Discovery", "/pleadings", Gavel, 2),
-  area("composer", "Composer", "Work", "/composer", PenLine, 4, { needs: ["composer.read", "composer.review"] }),
-  area("authority", "Authority", "Work", "/authority", BookOpen, 2, { needs: ["authority.read"] }),
+  area("composer", "Composer", "Work", "/composer", PenLine, 4, {
+    needs: ["composer.read", "composer.review"],
+  }),
+  area("authority", "Authority", "Work", "/authority", BookOpen, 2, {
+    needs: ["authority.read"],
+  }),
   area("time", "Time", "Work", "/time", Clock, 3, { needs: ["time.record"] }),
 ];
 
@@ -108,8 +131,13 @@ export function areaVisible(
   can: (capability: string) => boolean,
   outside: readonly string[] = [],
 ): boolean {
-  if (outside.some((path) => row.web === path || row.web.startsWith(`${path}/`))) return false;
-  return !row.needs || row.needs.length === 0 || row.needs.some((name) => can(name));
+  if (
+    outside.some((path) => row.web === path || row.web.startsWith(`${path}/`))
+  )
+    return false;
+  return (
+    !row.needs || row.needs.length === 0 || row.needs.some((name) => can(name))
+  );
 }
 
 /** Focus of the Ask AI panel: what the question is about. */
@@ -172,7 +200,10 @@ export function installAreaRegistry(modules: AreaRegistry): void {
 }
 
 /** The registry entry of an area, or undefined when no module registers it. */
-export function findAreaModule(areaId: string, registry: AreaRegistry = installed): AreaEntry | undefined {
+export function findAreaModule(
+  areaId: string,
+  registry: AreaRegistry = installed,
+): AreaEntry | undefined {
   for (const module of registry) {
     if (Object.hasOwn(module, areaId)) return module[areaId];
   }
@@ -186,7 +217,8 @@ export function findItemView(
 ): ComponentType<ItemViewProps> | undefined {
   for (const module of registry) {
     for (const entry of Object.values(module)) {
-      if (entry.items && Object.hasOwn(entry.items, kind)) return entry.items[kind];
+      if (entry.items && Object.hasOwn(entry.items, kind))
+        return entry.items[kind];
     }
   }
   return undefined;
@@ -214,7 +246,8 @@ export function isReadOnly(standing: MatterStanding | undefined): boolean {
 /** Whether this case can read in a pleading; the case window publishes it, areas read it. */
 export const readInAvailable = createStore<boolean>(false);
 
-export type ReadInRequest = null | "choose" | { evidenceId: string; title: string };
+export type ReadInRequest =
+  null | "choose" | { evidenceId: string; title: string };
 
 /** A read-in the areas asked for; the case window consumes it. */
 export const readInRequest = createStore<ReadInRequest>(null);

@@ -1,5 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../testing/fakeShell";
 
 describe("the close guard", () => {
   let shell: FakeShell;
@@ -13,19 +17,22 @@ describe("the close guard", () => {
     guard = await import("./closeGuard");
     guard.installCloseGuard();
     guard.installCloseGuard(); // a second call does nothing
-    await vi.waitFor(() => expect(shell.listenerCount("close-requested")).toBe(1));
+    await vi.waitFor(() =>
+      expect(shell.listenerCount("close-requested")).toBe(1),
+    );
   });
   afterEach(() => {
     vi.useRealTimers();
     removeFakeShell();
   });
 
-  const destroyed = () => shell.shellCalls.filter((c) => c.op === "window.destroy").length;
+  const destroyed = () =>
+    shell.shellCalls.filter((c) => c.op === "window.destroy").length;
 
   it("intercepts the close once and closes at once with nothing pending", async () => {
-    expect(shell.shellCalls.filter((c) => c.op === "window.interceptClose")).toEqual([
-      { op: "window.interceptClose", args: { on: true } },
-    ]);
+    expect(
+      shell.shellCalls.filter((c) => c.op === "window.interceptClose"),
+    ).toEqual([{ op: "window.interceptClose", args: { on: true } }]);
     shell.dispatch("close-requested", null);
     await vi.advanceTimersByTimeAsync(0);
     expect(destroyed()).toBe(1);

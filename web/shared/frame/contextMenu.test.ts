@@ -9,7 +9,10 @@ describe("the browser's context menu", () => {
       <div class="selectable"><p id="deep">quote</p></div>`;
     const stop = suppressContextMenu(document);
     const rightClick = (id: string) => {
-      const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      const event = new MouseEvent("contextmenu", {
+        bubbles: true,
+        cancelable: true,
+      });
       document.getElementById(id)!.dispatchEvent(event);
       return event.defaultPrevented;
     };

@@ -3,7 +3,13 @@
 const kinds: [test: (mime: string) => boolean, label: string][] = [
   [(m) => m === "application/pdf", "PDF"],
   [(m) => m.includes("wordprocessingml") || m === "application/msword", "Word"],
-  [(m) => m.includes("spreadsheetml") || m === "text/csv" || m === "application/vnd.ms-excel", "Spreadsheet"],
+  [
+    (m) =>
+      m.includes("spreadsheetml") ||
+      m === "text/csv" ||
+      m === "application/vnd.ms-excel",
+    "Spreadsheet",
+  ],
   [(m) => m === "message/rfc822", "Email"],
   [(m) => m.startsWith("image/"), "Image"],
   [(m) => m.startsWith("audio/"), "Audio"],

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { formatAgo, formatBytes, formatCount, formatDate, formatDay, initials } from "./format";
+import {
+  formatAgo,
+  formatBytes,
+  formatCount,
+  formatDate,
+  formatDay,
+  initials,
+} from "./format";
 
 describe("formatBytes", () => {
   it.each([
@@ -36,9 +43,12 @@ describe("formatAgo", () => {
     { secondsBefore: 90, want: "2 min ago" },
     { secondsBefore: 3600, want: "1 h ago" },
     { secondsBefore: 3 * 3600 + 1799, want: "3 h ago" },
-  ])("shows a time $secondsBefore s before now as $want", ({ secondsBefore, want }) => {
-    expect(formatAgo(now - secondsBefore * 1000, now)).toBe(want);
-  });
+  ])(
+    "shows a time $secondsBefore s before now as $want",
+    ({ secondsBefore, want }) => {
+      expect(formatAgo(now - secondsBefore * 1000, now)).toBe(want);
+    },
+  );
 });
 
 describe("dates and names", () => {

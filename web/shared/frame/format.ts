@@ -12,7 +12,12 @@ function dateOf(value: When): Date | null {
 export function formatDate(iso: When): string {
   const date = dateOf(iso);
   if (!date) return "—";
-  return date.toLocaleDateString(undefined, { day: "numeric", month: "short", year: "numeric", timeZone: "UTC" });
+  return date.toLocaleDateString(undefined, {
+    day: "numeric",
+    month: "short",
+    year: "numeric",
+    timeZone: "UTC",
+  });
 }
 
 /** Day, short month, year, hour and two-digit minute in local time; "—" for none. */

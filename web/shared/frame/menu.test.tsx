@@ -3,16 +3,29 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { comboText, useMenuCommand } from "./menu";
 
-const key = (init: KeyboardEventInit) => new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init });
+const key = (init: KeyboardEventInit) =>
+  new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init });
 
 describe("comboText", () => {
   it.each([
     { init: { key: "z", code: "KeyZ", metaKey: true }, want: "mod+z" },
-    { init: { key: "Z", code: "KeyZ", ctrlKey: true, shiftKey: true }, want: "mod+shift+z" },
-    { init: { key: "E", code: "KeyE", ctrlKey: true, shiftKey: true }, want: "mod+shift+e" },
+    {
+      init: { key: "Z", code: "KeyZ", ctrlKey: true, shiftKey: true },
+      want: "mod+shift+z",
+    },
+    {
+      init: { key: "E", code: "KeyE", ctrlKey: true, shiftKey: true },
+      want: "mod+shift+e",
+    },
     // Option-0 produces "º" on a Mac keyboard: the digit comes from the physical key.
-    { init: { key: "º", code: "Digit0", metaKey: true, altKey: true }, want: "mod+alt+0" },
-    { init: { key: "=", code: "Digit0", ctrlKey: true, shiftKey: true }, want: "mod+shift+0" },
+    {
+      init: { key: "º", code: "Digit0", metaKey: true, altKey: true },
+      want: "mod+alt+0",
+    },
+    {
+      init: { key: "=", code: "Digit0", ctrlKey: true, shiftKey: true },
+      want: "mod+shift+0",
+    },
     { init: { key: "Escape", code: "Escape" }, want: "escape" },
   ])("reads $want", ({ init, want }) => {
     expect(comboText(key(init))).toBe(want);

@@ -16,7 +16,10 @@ export const shortcutMap: Readonly<Record<string, string>> = {
   "mod+shift+e": "case.evidence",
 };
 
-type KeyLike = Pick<KeyboardEvent, "key" | "code" | "metaKey" | "ctrlKey" | "altKey" | "shiftKey">;
+type KeyLike = Pick<
+  KeyboardEvent,
+  "key" | "code" | "metaKey" | "ctrlKey" | "altKey" | "shiftKey"
+>;
 
 /** "mod", "alt", "shift" and the key, joined by "+"; main-row digits come from the physical key. */
 export function comboText(event: KeyLike): string {
@@ -40,7 +43,8 @@ export function useMenuCommand(handler: (id: string) => void): void {
       let gone = false;
       void listen("menu", (payload) => {
         // Every window hears every click; only the one whose document has the focus acts.
-        if (typeof payload === "string" && document.hasFocus()) latest.current(payload);
+        if (typeof payload === "string" && document.hasFocus())
+          latest.current(payload);
       }).then((unlisten) => {
         if (gone) unlisten();
         else stop = unlisten;

@@ -5,7 +5,11 @@ import { notifyAiOn, notifyUploadsOn } from "./prefs";
 import { loadNotification } from "./shellAdapters";
 
 /** A notification when this window is not in front and the user has not switched the kind off. */
-export async function notifySystem(title: string, body: string, kind: "upload" | "ai" = "upload"): Promise<void> {
+export async function notifySystem(
+  title: string,
+  body: string,
+  kind: "upload" | "ai" = "upload",
+): Promise<void> {
   if (!inShell || document.hasFocus()) return;
   if (!(kind === "upload" ? notifyUploadsOn() : notifyAiOn())) return;
   try {
@@ -23,7 +27,9 @@ export async function notifySystem(title: string, body: string, kind: "upload" |
 export async function setDockBadge(count: number): Promise<void> {
   if (!inShell) return;
   try {
-    await shellCall("window.setBadgeCount", { count: count > 0 ? count : null });
+    await shellCall("window.setBadgeCount", {
+      count: count > 0 ? count : null,
+    });
   } catch {
     // the badge is decoration
   }

@@ -4,7 +4,9 @@ export { inShell } from "../contract/bridge";
 function detectMac(): boolean {
   if (typeof navigator === "undefined") return false;
   const platform = navigator.platform;
-  return platform ? platform.includes("Mac") : navigator.userAgent.includes("Mac");
+  return platform
+    ? platform.includes("Mac")
+    : navigator.userAgent.includes("Mac");
 }
 
 /** True on macOS: title bars leave room for the window buttons; shortcut labels use ⌘. */

@@ -38,11 +38,17 @@ describe("theme", () => {
     localStorage.setItem("zr.theme", "light");
     const stop = initTheme();
     expect(root().getAttribute("data-theme")).toBe("light");
-    window.dispatchEvent(new StorageEvent("storage", { key: "zr.theme", newValue: "dark" }));
+    window.dispatchEvent(
+      new StorageEvent("storage", { key: "zr.theme", newValue: "dark" }),
+    );
     expect(root().getAttribute("data-theme")).toBe("dark");
-    window.dispatchEvent(new StorageEvent("storage", { key: "zr.other", newValue: "light" }));
+    window.dispatchEvent(
+      new StorageEvent("storage", { key: "zr.other", newValue: "light" }),
+    );
     expect(root().getAttribute("data-theme")).toBe("dark");
-    window.dispatchEvent(new StorageEvent("storage", { key: "zr.theme", newValue: null }));
+    window.dispatchEvent(
+      new StorageEvent("storage", { key: "zr.theme", newValue: null }),
+    );
     expect(root().hasAttribute("data-theme")).toBe(false);
     stop();
   });

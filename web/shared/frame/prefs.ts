@@ -1,5 +1,10 @@
 // The user's choices on this computer, kept in local storage shared by every window.
-import { readKey, readTextList, removeKey, writeKey } from "../contract/storage";
+import {
+  readKey,
+  readTextList,
+  removeKey,
+  writeKey,
+} from "../contract/storage";
 
 /** Every local-storage key of the interface. */
 export const storageKeys = {
@@ -42,14 +47,16 @@ export function setTheme(theme: Theme): void {
   applyTheme(theme);
 }
 
-const asTheme = (value: string | null): Theme => (value === "light" || value === "dark" ? value : "system");
+const asTheme = (value: string | null): Theme =>
+  value === "light" || value === "dark" ? value : "system";
 
 /** Applies the stored theme and follows every change another window makes to it. */
 export function initTheme(): () => void {
   applyTheme(getTheme());
   const onStorage = (event: StorageEvent) => {
     // A cleared storage (key null) removes the theme too.
-    if (event.key === storageKeys.theme || event.key === null) applyTheme(asTheme(event.key ? event.newValue : null));
+    if (event.key === storageKeys.theme || event.key === null)
+      applyTheme(asTheme(event.key ? event.newValue : null));
   };
   window.addEventListener("storage", onStorage);
   return () => window.removeEventListener("storage", onStorage);
@@ -66,11 +73,13 @@ export function setOpenAtLaunch(value: OpenAtLaunch): void {
 }
 
 const switchOn = (key: string) => readKey(key) !== "off";
-const setSwitch = (key: string, on: boolean) => (on ? removeKey(key) : writeKey(key, "off"));
+const setSwitch = (key: string, on: boolean) =>
+  on ? removeKey(key) : writeKey(key, "off");
 
 export const notifyUploadsOn = () => switchOn(storageKeys.notifyUploads);
 export const notifyAiOn = () => switchOn(storageKeys.notifyAi);
-export const setNotifyUploads = (on: boolean) => setSwitch(storageKeys.notifyUploads, on);
+export const setNotifyUploads = (on: boolean) =>
+  setSwitch(storageKeys.notifyUploads, on);
 export const setNotifyAi = (on: boolean) => setSwitch(storageKeys.notifyAi, on);
 
 /** Adds the case to this run's history once. */
@@ -82,8 +91,12 @@ export function rememberOpenedCase(matterId: string): void {
 
 /** This run's history becomes the last run's ("[]" when there is none). */
 export function rotateCaseHistory(): void {
-  writeKey(storageKeys.casesLastRun, JSON.stringify(readTextList(storageKeys.casesThisRun)));
+  writeKey(
+    storageKeys.casesLastRun,
+    JSON.stringify(readTextList(storageKeys.casesThisRun)),
+  );
   removeKey(storageKeys.casesThisRun);
 }
 
-export const lastRunCases = (): string[] => readTextList(storageKeys.casesLastRun);
+export const lastRunCases = (): string[] =>
+  readTextList(storageKeys.casesLastRun);

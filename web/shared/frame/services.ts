@@ -21,14 +21,21 @@ export async function openWebPage(path: string): Promise<void> {
   }
   // As the shell's own check: after the origin, only a path that starts with one "/" stays on
   // it ("@evil.example/x" or "//evil.example" would name another host).
-  if (!path.startsWith("/") || path.startsWith("//")) throw "Only Brivel OZT pages can be opened.";
+  if (!path.startsWith("/") || path.startsWith("//"))
+    throw "Only Brivel OZT pages can be opened.";
   browserNav.openTab(DEFAULT_WEB_ORIGIN + path);
 }
 
 /** Opens the settings window, optionally at a pane and for a case. */
-export async function openSettingsWindow(pane?: string, matterId?: string): Promise<void> {
+export async function openSettingsWindow(
+  pane?: string,
+  matterId?: string,
+): Promise<void> {
   if (inShell) {
-    await invoke("open_prefs", { pane: pane ?? null, matterId: matterId ?? null });
+    await invoke("open_prefs", {
+      pane: pane ?? null,
+      matterId: matterId ?? null,
+    });
     return;
   }
   let url = "?view=prefs";

@@ -15,7 +15,8 @@ export function createStore<T>(initial: T): Store<T> {
   return {
     get: () => value,
     set(next) {
-      value = typeof next === "function" ? (next as (old: T) => T)(value) : next;
+      value =
+        typeof next === "function" ? (next as (old: T) => T)(value) : next;
       for (const listener of [...listeners]) listener();
     },
     subscribe(listener) {

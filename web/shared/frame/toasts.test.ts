@@ -27,7 +27,10 @@ describe("toasts", () => {
     { tone: "error" as const, ms: undefined, life: 8_000 },
     { tone: "info" as const, ms: 20_000, life: 20_000 },
   ])("a $tone toast with ms $ms stays $life ms", ({ tone, ms, life }) => {
-    const id = showToast("x", { tone, ...(ms ? { ms, action: { label: "Install", run: () => {} } } : {}) });
+    const id = showToast("x", {
+      tone,
+      ...(ms ? { ms, action: { label: "Install", run: () => {} } } : {}),
+    });
     vi.advanceTimersByTime(life - 1);
     expect(toastStore.get().map((t) => t.id)).toContain(id);
     vi.advanceTimersByTime(1);
@@ -46,13 +49,25 @@ describe("toasts", () => {
 
 describe("errorText", () => {
   it.each([
-    { error: { status: 404, code: "not_found", message: "Not found." }, fallback: undefined, want: "Not found." },
+    {
+      error: { status: 404, code: "not_found", message: "Not found." },
+      fallback: undefined,
+      want: "Not found.",
+    },
     { error: new Error("Disk full"), fallback: undefined, want: "Disk full" },
-    { error: "  no network  ", fallback: "Upload failed.", want: "Upload failed. no network" },
+    {
+      error: "  no network  ",
+      fallback: "Upload failed.",
+      want: "Upload failed. no network",
+    },
     { error: "   ", fallback: "Upload failed.", want: "Upload failed." },
     { error: null, fallback: undefined, want: "That didn’t save." },
     { error: 42, fallback: undefined, want: "That didn’t save." },
-    { error: { message: 7 }, fallback: "Couldn’t undo that.", want: "Couldn’t undo that." },
+    {
+      error: { message: 7 },
+      fallback: "Couldn’t undo that.",
+      want: "Couldn’t undo that.",
+    },
   ])("shows $want", ({ error, fallback, want }) => {
     expect(errorText(error, fallback)).toBe(want);
   });

@@ -28,9 +28,17 @@ export function showToast(
 ): number {
   const id = ++lastId;
   const tone = options.tone ?? "info";
-  const toast: Toast = { id, text, tone, ...(options.action ? { action: options.action } : {}) };
+  const toast: Toast = {
+    id,
+    text,
+    tone,
+    ...(options.action ? { action: options.action } : {}),
+  };
   toastStore.set((list) => [...list.slice(-(SHOWN - 1)), toast]);
-  setTimeout(() => dismissToast(id), options.ms ?? (tone === "error" ? ERROR_MS : INFO_MS));
+  setTimeout(
+    () => dismissToast(id),
+    options.ms ?? (tone === "error" ? ERROR_MS : INFO_MS),
+  );
   return id;
 }
 
@@ -43,11 +51,15 @@ export function dismissToast(id: number): void {
 export const DEFAULT_FAILURE = "That didn’t save.";
 
 /** The text to show for a failure: its own message, else the fallback (with a text appended). */
-export function errorText(error: unknown, fallback: string = DEFAULT_FAILURE): string {
+export function errorText(
+  error: unknown,
+  fallback: string = DEFAULT_FAILURE,
+): string {
   if (typeof error === "object" && error !== null && "message" in error) {
     const { message } = error as { message: unknown };
     if (typeof message === "string") return message;
   }
-  if (typeof error === "string" && error.trim() !== "") return `${fallback} ${error.trim()}`;
+  if (typeof error === "string" && error.trim() !== "")
+    return `${fallback} ${error.trim()}`;
   return fallback;
 }

@@ -1,6 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toastStore } from "./toasts";
-import { redoLast, redoStack, runUndoable, runWithToast, undoLast, undoStack, type UndoableAction } from "./undo";
+import {
+  redoLast,
+  redoStack,
+  runUndoable,
+  runWithToast,
+  undoLast,
+  undoStack,
+  type UndoableAction,
+} from "./undo";
 
 function counter() {
   let value = 0;
@@ -34,7 +42,10 @@ describe("the undo history", () => {
     expect(await runUndoable({ ...c.action(), refresh })).toBe(true);
     expect(c.value()).toBe(1);
     expect(refresh).toHaveBeenCalledOnce();
-    expect(lastToast()).toMatchObject({ text: "Added a transaction", action: { label: "Undo" } });
+    expect(lastToast()).toMatchObject({
+      text: "Added a transaction",
+      action: { label: "Undo" },
+    });
     lastToast()!.action!.run();
     await vi.waitFor(() => expect(c.value()).toBe(0));
     expect(lastToast()).toMatchObject({ text: "Undid added a transaction" });
@@ -53,12 +64,20 @@ describe("the undo history", () => {
   it("records nothing when the change fails and shows the failure", async () => {
     const failing: UndoableAction = {
       label: "Saved",
-      run: () => Promise.reject({ status: 409, code: "conflict", message: "Someone else changed it." }),
+      run: () =>
+        Promise.reject({
+          status: 409,
+          code: "conflict",
+          message: "Someone else changed it.",
+        }),
       undo: async () => {},
     };
     expect(await runUndoable(failing)).toBe(false);
     expect(undoStack.get()).toEqual([]);
-    expect(lastToast()).toMatchObject({ text: "Someone else changed it.", tone: "error" });
+    expect(lastToast()).toMatchObject({
+      text: "Someone else changed it.",
+      tone: "error",
+    });
   });
 
   it("keeps the newest 50; fifty undos empty it and a 51st does nothing", async () => {
@@ -96,16 +115,27 @@ describe("the undo history", () => {
   });
 
   it("leaves both stacks alone when the undo fails", async () => {
-    const action: UndoableAction = { label: "Moved it", run: async () => {}, undo: () => Promise.reject(new Error("")) };
+    const action: UndoableAction = {
+      label: "Moved it",
+      run: async () => {},
+      undo: () => Promise.reject(new Error("")),
+    };
     await runUndoable(action);
     await undoLast();
     expect(undoStack.get()).toEqual([action]);
     expect(redoStack.get()).toEqual([]);
     expect(lastToast()).toMatchObject({ text: "", tone: "error" });
-    const silent: UndoableAction = { label: "Moved it", run: async () => {}, undo: () => Promise.reject(null) };
+    const silent: UndoableAction = {
+      label: "Moved it",
+      run: async () => {},
+      undo: () => Promise.reject(null),
+    };
     await runUndoable(silent);
     await undoLast();
-    expect(lastToast()).toMatchObject({ text: "Couldn’t undo that.", tone: "error" });
+    expect(lastToast()).toMatchObject({
+      text: "Couldn’t undo that.",
+      tone: "error",
+    });
   });
 
   it("applies overlapping undo and redo requests one at a time", async () => {
@@ -152,12 +182,19 @@ describe("the undo history", () => {
 
   it("announces a change that cannot be undone without touching the stacks", async () => {
     const after = vi.fn();
-    expect(await runWithToast("Signed out other devices", async () => {}, after)).toBe(true);
+    expect(
+      await runWithToast("Signed out other devices", async () => {}, after),
+    ).toBe(true);
     expect(after).toHaveBeenCalledOnce();
     expect(lastToast()).toMatchObject({ text: "Signed out other devices" });
     expect(lastToast()!.action).toBeUndefined();
-    expect(await runWithToast("x", () => Promise.reject("offline"))).toBe(false);
-    expect(lastToast()).toMatchObject({ text: "That didn’t save. offline", tone: "error" });
+    expect(await runWithToast("x", () => Promise.reject("offline"))).toBe(
+      false,
+    );
+    expect(lastToast()).toMatchObject({
+      text: "That didn’t save. offline",
+      tone: "error",
+    });
     expect(undoStack.get()).toEqual([]);
   });
 });

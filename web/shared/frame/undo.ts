@@ -20,7 +20,8 @@ const withoutLast = (list: UndoableAction[], action: UndoableAction) => {
   return at < 0 ? list : [...list.slice(0, at), ...list.slice(at + 1)];
 };
 
-const lowerFirst = (text: string) => text.charAt(0).toLowerCase() + text.slice(1);
+const lowerFirst = (text: string) =>
+  text.charAt(0).toLowerCase() + text.slice(1);
 
 // A failed re-read leaves stale data on screen; the change itself stands, so it is not reported.
 function refreshOf(action: UndoableAction): void {
@@ -42,7 +43,9 @@ export async function runUndoable(action: UndoableAction): Promise<boolean> {
   refreshOf(action);
   undoStack.set((list) => [...list, action].slice(-UNDO_LIMIT));
   redoStack.set([]);
-  showToast(action.label, { action: { label: "Undo", run: () => void undoLast() } });
+  showToast(action.label, {
+    action: { label: "Undo", run: () => void undoLast() },
+  });
   return true;
 }
 
@@ -67,7 +70,11 @@ export async function runWithToast(
 export function isEditingText(): boolean {
   const el = document.activeElement;
   if (!el) return false;
-  return el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement || (el as HTMLElement).isContentEditable;
+  return (
+    el instanceof HTMLInputElement ||
+    el instanceof HTMLTextAreaElement ||
+    (el as HTMLElement).isContentEditable
+  );
 }
 
 let queue: Promise<void> = Promise.resolve();

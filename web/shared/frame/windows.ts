@@ -8,13 +8,18 @@ import { loadDialog } from "./shellAdapters";
 
 export const auth = {
   /** True when a saved session was restored. */
-  restore: async (): Promise<boolean> => (await invoke("auth_restore", { server: getServer() })) === true,
-  signIn: (): Promise<unknown> => invoke("auth_sign_in", { server: getServer() }),
+  restore: async (): Promise<boolean> =>
+    (await invoke("auth_restore", { server: getServer() })) === true,
+  signIn: (): Promise<unknown> =>
+    invoke("auth_sign_in", { server: getServer() }),
   signOut: (): Promise<unknown> => invoke("auth_sign_out"),
 };
 
 /** Opens or focuses the case's window; outside the shell this tab becomes the case window. */
-export async function openCaseWindow(matter: { id: string; name: string }): Promise<void> {
+export async function openCaseWindow(matter: {
+  id: string;
+  name: string;
+}): Promise<void> {
   if (inShell) {
     await invoke("open_case", { matterId: matter.id, title: matter.name });
     return;
@@ -32,7 +37,12 @@ export async function showCasesWindow(): Promise<void> {
 }
 
 /** Opens an item in a window of its own; outside the shell, in a new tab. */
-export async function openItemWindow(matterId: string, kind: string, id: string, title: string): Promise<void> {
+export async function openItemWindow(
+  matterId: string,
+  kind: string,
+  id: string,
+  title: string,
+): Promise<void> {
   if (inShell) {
     await invoke("open_item", { matterId, kind, id, title });
     return;
@@ -51,23 +61,36 @@ export async function openItemWindow(matterId: string, kind: string, id: string,
 const loadZod = () => import("zod").then((m) => m.z);
 
 /** The save dialog: the chosen path, or null when cancelled (always null outside the shell). */
-export async function pickSavePath(defaultPath: string, filters?: DialogFilter[]): Promise<string | null> {
+export async function pickSavePath(
+  defaultPath: string,
+  filters?: DialogFilter[],
+): Promise<string | null> {
   if (!inShell) return null;
   const [{ save }, z] = await Promise.all([loadDialog(), loadZod()]);
-  return z.string().nullable().parse((await save({ defaultPath, ...(filters ? { filters } : {}) })) ?? null);
+  return z
+    .string()
+    .nullable()
+    .parse(
+      (await save({ defaultPath, ...(filters ? { filters } : {}) })) ?? null,
+    );
 }
 
 /** The open dialog for several files: the chosen paths, empty when cancelled or outside the shell. */
 export async function pickFiles(): Promise<string[]> {
   if (!inShell) return [];
   const [{ open }, z] = await Promise.all([loadDialog(), loadZod()]);
-  const picked = z.union([z.string(), z.array(z.string()), z.null()]).parse((await open({ multiple: true, directory: false })) ?? null);
+  const picked = z
+    .union([z.string(), z.array(z.string()), z.null()])
+    .parse((await open({ multiple: true, directory: false })) ?? null);
   if (picked === null) return [];
   return typeof picked === "string" ? [picked] : picked;
 }
 
 /** Saves the service's file at an API path to a chosen file; the destination, or null. */
-export async function saveServerFile(path: string, defaultName: string): Promise<string | null> {
+export async function saveServerFile(
+  path: string,
+  defaultName: string,
+): Promise<string | null> {
   if (!inShell) return null;
   const dest = await pickSavePath(defaultName);
   if (dest === null) return null;
@@ -75,10 +98,16 @@ export async function saveServerFile(path: string, defaultName: string): Promise
   return dest;
 }
 
-const filterFor = (ext: string): DialogFilter[] => [{ name: ext.toUpperCase(), extensions: [ext] }];
+const filterFor = (ext: string): DialogFilter[] => [
+  { name: ext.toUpperCase(), extensions: [ext] },
+];
 
 /** Saves text to a chosen file; outside the shell, downloads it and answers the file name. */
-export async function saveTextFile(text: string, fileName: string, ext: string): Promise<string | null> {
+export async function saveTextFile(
+  text: string,
+  fileName: string,
+  ext: string,
+): Promise<string | null> {
   if (!inShell) {
     browserNav.download(new Blob([text], { type: "text/plain" }), fileName);
     return fileName;
@@ -97,7 +126,10 @@ export async function saveBytesFile(
   mime = "application/octet-stream",
 ): Promise<string | null> {
   if (!inShell) {
-    browserNav.download(new Blob([bytes as Uint8Array<ArrayBuffer>], { type: mime }), fileName);
+    browserNav.download(
+      new Blob([bytes as Uint8Array<ArrayBuffer>], { type: mime }),
+      fileName,
+    );
     return fileName;
   }
   const dest = await pickSavePath(fileName, filterFor(ext));

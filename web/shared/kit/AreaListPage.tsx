@@ -36,24 +36,38 @@ export function AreaListPage<R>(props: Props<R>) {
   const [filter, setFilter] = useState("");
   const [selection, setSelection] = useState<string[]>([]);
   const shown = useMemo(
-    () => (rows ?? []).filter((row) => matchesFilter(filter, ...props.filterValues(row))),
+    () =>
+      (rows ?? []).filter((row) =>
+        matchesFilter(filter, ...props.filterValues(row)),
+      ),
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's filterValues is a fresh function each render; the rows and filter decide
     [rows, filter],
   );
   const current = useMemo(() => {
     const id = selection.at(-1);
-    return id === undefined ? undefined : shown.find((row) => getId(row) === id);
+    return id === undefined
+      ? undefined
+      : shown.find((row) => getId(row) === id);
   }, [selection, shown, getId]);
 
-  const failed = props.error !== null && props.error !== undefined && rows === undefined;
+  const failed =
+    props.error !== null && props.error !== undefined && rows === undefined;
   return (
     <div className="area-page">
       <AreaToolbar
         title={title}
-        {...(rows ? { count: filter.trim() ? `${shown.length.toLocaleString()} of ${rows.length.toLocaleString()}` : rows.length } : {})}
+        {...(rows
+          ? {
+              count: filter.trim()
+                ? `${shown.length.toLocaleString()} of ${rows.length.toLocaleString()}`
+                : rows.length,
+            }
+          : {})}
         filter={filter}
         onFilter={setFilter}
-        {...(props.inspect ? { inspector: ctx.inspector, onToggleInspector: ctx.toggleInspector } : {})}
+        {...(props.inspect
+          ? { inspector: ctx.inspector, onToggleInspector: ctx.toggleInspector }
+          : {})}
       >
         {props.actions}
       </AreaToolbar>
@@ -61,7 +75,9 @@ export function AreaListPage<R>(props: Props<R>) {
         {failed ? (
           <div className="empty area-error" role="alert">
             <CircleAlert aria-hidden="true" />
-            <span>{errorText(props.error, `Couldn’t load ${title.toLowerCase()}.`)}</span>
+            <span>
+              {errorText(props.error, `Couldn’t load ${title.toLowerCase()}.`)}
+            </span>
           </div>
         ) : (
           <DataTable
@@ -73,14 +89,26 @@ export function AreaListPage<R>(props: Props<R>) {
             label={title}
             loading={props.loading}
             {...(props.defaultSort ? { defaultSort: props.defaultSort } : {})}
-            {...(rows && rows.length > 0 && shown.length === 0 ? { empty: <div className="nothing">Nothing matches the filter</div> } : {})}
+            {...(rows && rows.length > 0 && shown.length === 0
+              ? {
+                  empty: (
+                    <div className="nothing">Nothing matches the filter</div>
+                  ),
+                }
+              : {})}
             onOpen={(row) => ctx.openItem(kind, getId(row), itemTitle(row))}
-            onOpenWindow={(row) => ctx.openWindow(kind, getId(row), itemTitle(row))}
-            onQuickLook={(row) => ctx.quickLook(kind, getId(row), itemTitle(row))}
+            onOpenWindow={(row) =>
+              ctx.openWindow(kind, getId(row), itemTitle(row))
+            }
+            onQuickLook={(row) =>
+              ctx.quickLook(kind, getId(row), itemTitle(row))
+            }
             {...(props.menu ? { menu: props.menu } : {})}
           />
         )}
-        {props.inspect && ctx.inspector && current && <Inspector>{props.inspect(current)}</Inspector>}
+        {props.inspect && ctx.inspector && current && (
+          <Inspector>{props.inspect(current)}</Inspector>
+        )}
       </div>
     </div>
   );

@@ -12,11 +12,23 @@ interface Props {
 }
 
 /** An area's header: title and count, its buttons, the inspector switch and the filter. */
-export function AreaToolbar({ title, count, children, filter, onFilter, inspector, onToggleInspector }: Props) {
+export function AreaToolbar({
+  title,
+  count,
+  children,
+  filter,
+  onFilter,
+  inspector,
+  onToggleInspector,
+}: Props) {
   return (
     <div className="toolbar">
       <span className="title">{title}</span>
-      {count !== undefined && <span className="count">{typeof count === "number" ? count.toLocaleString() : count}</span>}
+      {count !== undefined && (
+        <span className="count">
+          {typeof count === "number" ? count.toLocaleString() : count}
+        </span>
+      )}
       {children}
       <span className="gap" />
       {onToggleInspector && (
@@ -51,7 +63,15 @@ export interface SubTab {
   count?: number;
 }
 
-export function SubTabs({ tabs, active, onChange }: { tabs: SubTab[]; active: string; onChange: (key: string) => void }) {
+export function SubTabs({
+  tabs,
+  active,
+  onChange,
+}: {
+  tabs: SubTab[];
+  active: string;
+  onChange: (key: string) => void;
+}) {
   return (
     <div className="subtabs" role="tablist">
       {tabs.map((tab) => (
@@ -64,7 +84,9 @@ export function SubTabs({ tabs, active, onChange }: { tabs: SubTab[]; active: st
           onClick={() => onChange(tab.key)}
         >
           {tab.label}
-          {tab.count !== undefined && tab.count > 0 && <span className="count">{tab.count}</span>}
+          {tab.count !== undefined && tab.count > 0 && (
+            <span className="count">{tab.count}</span>
+          )}
         </button>
       ))}
     </div>

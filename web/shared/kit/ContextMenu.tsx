@@ -1,7 +1,12 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { pushLayer } from "./layers";
-import { isEnabled, moveHighlight, placeMenu, type MenuItem } from "./menuLogic";
+import {
+  isEnabled,
+  moveHighlight,
+  placeMenu,
+  type MenuItem,
+} from "./menuLogic";
 
 export type { MenuEntry, MenuItem } from "./menuLogic";
 
@@ -36,11 +41,24 @@ export function ContextMenu({ x, y, items, onClose }: Props) {
 
   useLayoutEffect(() => {
     const box = ref.current?.getBoundingClientRect();
-    if (box) setPos(placeMenu(x, y, box.width, box.height, window.innerWidth, window.innerHeight));
+    if (box)
+      setPos(
+        placeMenu(
+          x,
+          y,
+          box.width,
+          box.height,
+          window.innerWidth,
+          window.innerHeight,
+        ),
+      );
   }, [x, y]);
 
   useEffect(() => {
-    const step = (dir: 1 | -1) => setHighlight(moveHighlight(state.current.items, state.current.highlight, dir));
+    const step = (dir: 1 | -1) =>
+      setHighlight(
+        moveHighlight(state.current.items, state.current.highlight, dir),
+      );
     const popLayer = pushLayer({
       onKey(event) {
         if (event.key === "ArrowDown") step(1);
@@ -67,7 +85,12 @@ export function ContextMenu({ x, y, items, onClose }: Props) {
   }, []);
 
   return createPortal(
-    <div ref={ref} className="menu" role="menu" style={{ left: pos.left, top: pos.top }}>
+    <div
+      ref={ref}
+      className="menu"
+      role="menu"
+      style={{ left: pos.left, top: pos.top }}
+    >
       {items.map((item, i) =>
         item === "sep" ? (
           <div key={`sep-${i}`} className="sep" role="separator" />
@@ -76,7 +99,13 @@ export function ContextMenu({ x, y, items, onClose }: Props) {
             key={`${i}-${item.label}`}
             role="menuitem"
             aria-disabled={item.disabled ? true : undefined}
-            className={["menu-item", i === highlight ? "on" : "", item.danger ? "danger" : ""].join(" ").trim()}
+            className={[
+              "menu-item",
+              i === highlight ? "on" : "",
+              item.danger ? "danger" : "",
+            ]
+              .join(" ")
+              .trim()}
             onMouseEnter={() => setHighlight(isEnabled(item) ? i : -1)}
             onMouseLeave={() => setHighlight(-1)}
             onClick={() => choose(i)}

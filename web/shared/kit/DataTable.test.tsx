@@ -16,8 +16,21 @@ const rows: Row[] = [
 ];
 
 const columns: Column<Row>[] = [
-  { key: "code", label: "Code", width: "120px", sort: (r) => r.code, render: (r) => r.code },
-  { key: "size", label: "Size", width: "80px", sort: (r) => r.size, align: "right", render: (r) => r.size ?? "—" },
+  {
+    key: "code",
+    label: "Code",
+    width: "120px",
+    sort: (r) => r.code,
+    render: (r) => r.code,
+  },
+  {
+    key: "size",
+    label: "Size",
+    width: "80px",
+    sort: (r) => r.size,
+    align: "right",
+    render: (r) => r.size ?? "—",
+  },
 ];
 
 function Harness(props: {
@@ -113,7 +126,14 @@ describe("DataTable", () => {
     const onOpen = vi.fn();
     const onOpenWindow = vi.fn();
     const onQuickLook = vi.fn();
-    render(<Harness initial={["b"]} onOpen={onOpen} onOpenWindow={onOpenWindow} onQuickLook={onQuickLook} />);
+    render(
+      <Harness
+        initial={["b"]}
+        onOpen={onOpen}
+        onOpenWindow={onOpenWindow}
+        onQuickLook={onQuickLook}
+      />,
+    );
     fireEvent.keyDown(grid(), { key: "Enter" });
     fireEvent.keyDown(grid(), { key: "Enter", ctrlKey: true });
     fireEvent.keyDown(grid(), { key: " " });
@@ -126,12 +146,31 @@ describe("DataTable", () => {
   it("leaves keys typed into a control inside a cell to that control", () => {
     const onOpen = vi.fn();
     const onQuickLook = vi.fn();
-    const withInput: Column<Row>[] = [...columns, { key: "note", label: "Note", width: "1fr", render: (r) => <input aria-label={`Note ${r.id}`} /> }];
+    const withInput: Column<Row>[] = [
+      ...columns,
+      {
+        key: "note",
+        label: "Note",
+        width: "1fr",
+        render: (r) => <input aria-label={`Note ${r.id}`} />,
+      },
+    ];
     render(
-      <DataTable columns={withInput} rows={rows} getId={(r) => r.id} selection={["b"]} onSelection={() => {}} label="Evidence" onOpen={onOpen} onQuickLook={onQuickLook} />,
+      <DataTable
+        columns={withInput}
+        rows={rows}
+        getId={(r) => r.id}
+        selection={["b"]}
+        onSelection={() => {}}
+        label="Evidence"
+        onOpen={onOpen}
+        onQuickLook={onQuickLook}
+      />,
     );
     const input = screen.getByRole("textbox", { name: "Note b" });
-    const events = [" ", "Home", "End", "ArrowDown", "Enter"].map((key) => fireEvent.keyDown(input, { key }));
+    const events = [" ", "Home", "End", "ArrowDown", "Enter"].map((key) =>
+      fireEvent.keyDown(input, { key }),
+    );
     expect(events).toEqual([true, true, true, true, true]); // none had its default prevented
     expect(onOpen).not.toHaveBeenCalled();
     expect(onQuickLook).not.toHaveBeenCalled();
@@ -139,7 +178,9 @@ describe("DataTable", () => {
 
   it("right-clicking an unselected row selects it alone and opens its menu", () => {
     const onOpen = vi.fn();
-    const menu = vi.fn((_picked: Row[]) => [{ label: "Delete", onSelect: () => {} }]);
+    const menu = vi.fn((_picked: Row[]) => [
+      { label: "Delete", onSelect: () => {} },
+    ]);
     render(<Harness initial={["a", "c"]} onOpen={onOpen} menu={menu} />);
     fireEvent.mouseDown(row("b"), { button: 2 });
     fireEvent.contextMenu(row("b"), { clientX: 20, clientY: 30 });
@@ -158,14 +199,26 @@ describe("DataTable", () => {
     fireEvent.mouseDown(row("c"), { button: 2 });
     fireEvent.contextMenu(row("c"));
     expect(sel()).toBe("a,c");
-    expect(screen.getByRole("menuitem", { name: /Open/ }).getAttribute("aria-disabled")).toBe("true");
+    expect(
+      screen
+        .getByRole("menuitem", { name: /Open/ })
+        .getAttribute("aria-disabled"),
+    ).toBe("true");
   });
 
   it("says so when there is nothing or while loading", () => {
     const { rerender } = render(<Harness rows={[]} />);
     expect(screen.getByText("Nothing here yet")).toBeTruthy();
     rerender(
-      <DataTable columns={columns} rows={[]} getId={(r) => r.id} selection={[]} onSelection={() => {}} label="x" loading />,
+      <DataTable
+        columns={columns}
+        rows={[]}
+        getId={(r) => r.id}
+        selection={[]}
+        onSelection={() => {}}
+        label="x"
+        loading
+      />,
     );
     expect(screen.getByText("Loading…")).toBeTruthy();
     expect(screen.queryByText("Nothing here yet")).toBeNull();
@@ -183,17 +236,36 @@ describe("DataTable column fitting once measured", () => {
       disconnect() {}
     }
     vi.stubGlobal("ResizeObserver", FakeObserver);
-    const wide: Column<Row>[] = ["200px", "minmax(120px, 1fr)", "90px", "90px", "60px"].map((width, i) => ({
+    const wide: Column<Row>[] = [
+      "200px",
+      "minmax(120px, 1fr)",
+      "90px",
+      "90px",
+      "60px",
+    ].map((width, i) => ({
       key: `c${i}`,
       label: `C${i}`,
       width,
       render: () => i,
     }));
-    render(<DataTable columns={wide} rows={rows} getId={(r) => r.id} selection={[]} onSelection={() => {}} label="Fit" />);
+    render(
+      <DataTable
+        columns={wide}
+        rows={rows}
+        getId={(r) => r.id}
+        selection={[]}
+        onSelection={() => {}}
+        label="Fit"
+      />,
+    );
     expect(screen.getAllByRole("columnheader")).toHaveLength(5);
-    Object.defineProperty(screen.getByRole("grid"), "clientWidth", { value: 424 });
+    Object.defineProperty(screen.getByRole("grid"), "clientWidth", {
+      value: 424,
+    });
     act(() => report!());
-    expect(screen.getAllByRole("columnheader").map((h) => h.textContent)).toEqual(["C0", "C1", "C4"]);
+    expect(
+      screen.getAllByRole("columnheader").map((h) => h.textContent),
+    ).toEqual(["C0", "C1", "C4"]);
     vi.unstubAllGlobals();
   });
 });

@@ -1,9 +1,29 @@
 import { ArrowDown, ArrowUp } from "lucide-react";
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
+import {
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+  type ReactNode,
+} from "react";
 import { modKeyLabel } from "../frame/platform";
 import { ContextMenu } from "./ContextMenu";
 import type { MenuItem } from "./menuLogic";
-import { fitColumns, moveTarget, nextSort, rangeOf, ROW_PX, scrollToShow, sortRows, windowOf, WINDOWED_FROM, type MoveKey } from "./tableLogic";
+import {
+  fitColumns,
+  moveTarget,
+  nextSort,
+  rangeOf,
+  ROW_PX,
+  scrollToShow,
+  sortRows,
+  windowOf,
+  WINDOWED_FROM,
+  type MoveKey,
+} from "./tableLogic";
 
 export interface Column<R> {
   key: string;
@@ -42,7 +62,20 @@ const MOVE_KEYS = new Set(["ArrowDown", "ArrowUp", "Home", "End"]);
 
 /** A sortable list with multiple selection, keyboard handling and a context menu. */
 export function DataTable<R>(props: Props<R>) {
-  const { columns, rows, getId, selection, onSelection, label, loading, empty, onOpen, onOpenWindow, onQuickLook, menu } = props;
+  const {
+    columns,
+    rows,
+    getId,
+    selection,
+    onSelection,
+    label,
+    loading,
+    empty,
+    onOpen,
+    onOpenWindow,
+    onQuickLook,
+    menu,
+  } = props;
   const grid = useRef<HTMLDivElement>(null);
   const anchor = useRef<string | null>(null);
   const latestSelection = useRef(selection);
@@ -50,7 +83,10 @@ export function DataTable<R>(props: Props<R>) {
   const [sort, setSort] = useState<SortState | null>(props.defaultSort ?? null);
   const [available, setAvailable] = useState<number | null>(null);
   // Long lists render only what is in view; until measured, the window's height stands in.
-  const [view, setView] = useState(() => ({ top: 0, height: typeof window === "undefined" ? 800 : window.innerHeight }));
+  const [view, setView] = useState(() => ({
+    top: 0,
+    height: typeof window === "undefined" ? 800 : window.innerHeight,
+  }));
   const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
 
   useLayoutEffect(() => {
@@ -66,18 +102,31 @@ export function DataTable<R>(props: Props<R>) {
 
   useEffect(() => {
     const el = grid.current;
-    const idle = !document.activeElement || document.activeElement === document.body;
-    if (el && idle && el.getClientRects().length > 0) el.focus({ preventScroll: true });
+    const idle =
+      !document.activeElement || document.activeElement === document.body;
+    if (el && idle && el.getClientRects().length > 0)
+      el.focus({ preventScroll: true });
   }, []);
 
-  const kept = useMemo(() => fitColumns(columns, available), [columns, available]);
-  const sortColumn = sort ? kept.find((c) => c.key === sort.key && c.sort) : undefined;
+  const kept = useMemo(
+    () => fitColumns(columns, available),
+    [columns, available],
+  );
+  const sortColumn = sort
+    ? kept.find((c) => c.key === sort.key && c.sort)
+    : undefined;
   const shown = useMemo(
-    () => (sort && sortColumn?.sort ? sortRows(rows, sortColumn.sort, sort.dir) : rows),
+    () =>
+      sort && sortColumn?.sort
+        ? sortRows(rows, sortColumn.sort, sort.dir)
+        : rows,
     [rows, sort, sortColumn],
   );
   const shownIds = useMemo(() => shown.map(getId), [shown, getId]);
-  const rowById = useMemo(() => new Map(shown.map((r) => [getId(r), r])), [shown, getId]);
+  const rowById = useMemo(
+    () => new Map(shown.map((r) => [getId(r), r])),
+    [shown, getId],
+  );
   const selected = useMemo(() => new Set(selection), [selection]);
   const current = selection.at(-1) ?? null;
 
@@ -90,10 +139,13 @@ export function DataTable<R>(props: Props<R>) {
     if (windowed && el) {
       // the row may not be rendered yet: scroll by arithmetic, the window follows
       const index = shownIds.indexOf(current);
-      if (index >= 0) el.scrollTop = scrollToShow(index, el.scrollTop, el.clientHeight);
+      if (index >= 0)
+        el.scrollTop = scrollToShow(index, el.scrollTop, el.clientHeight);
       return;
     }
-    const row = [...(el?.querySelectorAll<HTMLElement>("[data-id]") ?? [])].find((r) => r.dataset.id === current);
+    const row = [
+      ...(el?.querySelectorAll<HTMLElement>("[data-id]") ?? []),
+    ].find((r) => r.dataset.id === current);
     row?.scrollIntoView?.({ block: "nearest" });
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the current row's position matters only when it changes
   }, [current]);
@@ -128,8 +180,16 @@ export function DataTable<R>(props: Props<R>) {
     const row = current === null ? undefined : rowById.get(current);
     if (MOVE_KEYS.has(event.key)) {
       event.preventDefault();
-      const to = shownIds[moveTarget(event.key as MoveKey, current === null ? -1 : shownIds.indexOf(current), shown.length)]!;
-      if (event.shiftKey && anchor.current !== null) select(rangeOf(shownIds, anchor.current, to));
+      const to =
+        shownIds[
+          moveTarget(
+            event.key as MoveKey,
+            current === null ? -1 : shownIds.indexOf(current),
+            shown.length,
+          )
+        ]!;
+      if (event.shiftKey && anchor.current !== null)
+        select(rangeOf(shownIds, anchor.current, to));
       else {
         anchor.current = to;
         select([to]);
@@ -156,18 +216,31 @@ export function DataTable<R>(props: Props<R>) {
     const single = picked.length === 1 ? picked[0] : undefined;
     const own: MenuItem[] = [];
     const entry = (text: string, shortcut: string, act?: (row: R) => void) => {
-      if (act) own.push({ label: text, shortcut, disabled: !single, onSelect: () => single && act(single) });
+      if (act)
+        own.push({
+          label: text,
+          shortcut,
+          disabled: !single,
+          onSelect: () => single && act(single),
+        });
     };
     entry("Open", "↵", onOpen);
     entry("Open in New Window", `${modKeyLabel}↵`, onOpenWindow);
     entry("Quick Look", "Space", onQuickLook);
     const extra = menu?.(picked) ?? [];
-    return own.length > 0 && extra.length > 0 ? [...own, "sep", ...extra] : [...own, ...extra];
+    return own.length > 0 && extra.length > 0
+      ? [...own, "sep", ...extra]
+      : [...own, ...extra];
   };
 
   const tracks = kept.map((c) => c.width).join(" ");
-  const rowStyle = available === null && props.minWidth ? { gridTemplateColumns: tracks, minWidth: props.minWidth } : { gridTemplateColumns: tracks };
-  const cellClass = (c: Column<R>) => [c.align === "right" ? "right" : "", c.className ?? ""].join(" ").trim() || undefined;
+  const rowStyle =
+    available === null && props.minWidth
+      ? { gridTemplateColumns: tracks, minWidth: props.minWidth }
+      : { gridTemplateColumns: tracks };
+  const cellClass = (c: Column<R>) =>
+    [c.align === "right" ? "right" : "", c.className ?? ""].join(" ").trim() ||
+    undefined;
 
   return (
     <div
@@ -178,11 +251,20 @@ export function DataTable<R>(props: Props<R>) {
       aria-multiselectable="true"
       {...(windowed ? { "aria-rowcount": shown.length + 1 } : {})}
       tabIndex={0}
-      onScroll={windowed ? (event) => setView({ top: event.currentTarget.scrollTop, height: event.currentTarget.clientHeight }) : undefined}
+      onScroll={
+        windowed
+          ? (event) =>
+              setView({
+                top: event.currentTarget.scrollTop,
+                height: event.currentTarget.clientHeight,
+              })
+          : undefined
+      }
       onKeyDown={onKeyDown}
       onContextMenu={(event) => {
         event.preventDefault();
-        if (latestSelection.current.length > 0) setMenuAt({ x: event.clientX, y: event.clientY });
+        if (latestSelection.current.length > 0)
+          setMenuAt({ x: event.clientX, y: event.clientY });
       }}
     >
       <div className="grid-head" role="row" style={rowStyle}>
@@ -190,16 +272,30 @@ export function DataTable<R>(props: Props<R>) {
           <div
             key={c.key}
             role="columnheader"
-            className={[cellClass(c), c.sort ? "sortable" : ""].join(" ").trim() || undefined}
-            aria-sort={sort?.key === c.key ? (sort.dir === 1 ? "ascending" : "descending") : undefined}
-            onClick={c.sort ? () => setSort((s) => nextSort(s, c.key)) : undefined}
+            className={
+              [cellClass(c), c.sort ? "sortable" : ""].join(" ").trim() ||
+              undefined
+            }
+            aria-sort={
+              sort?.key === c.key
+                ? sort.dir === 1
+                  ? "ascending"
+                  : "descending"
+                : undefined
+            }
+            onClick={
+              c.sort ? () => setSort((s) => nextSort(s, c.key)) : undefined
+            }
           >
             {c.label}
-            {sort?.key === c.key && (sort.dir === 1 ? <ArrowUp /> : <ArrowDown />)}
+            {sort?.key === c.key &&
+              (sort.dir === 1 ? <ArrowUp /> : <ArrowDown />)}
           </div>
         ))}
       </div>
-      {first > 0 && <div aria-hidden="true" style={{ height: first * ROW_PX }} />}
+      {first > 0 && (
+        <div aria-hidden="true" style={{ height: first * ROW_PX }} />
+      )}
       {shown.slice(first, last).map((row, i) => {
         const id = getId(row);
         return (
@@ -222,10 +318,24 @@ export function DataTable<R>(props: Props<R>) {
           </div>
         );
       })}
-      {last < shown.length && <div aria-hidden="true" style={{ height: (shown.length - last) * ROW_PX }} />}
+      {last < shown.length && (
+        <div
+          aria-hidden="true"
+          style={{ height: (shown.length - last) * ROW_PX }}
+        />
+      )}
       {loading && <div className="loading">Loading…</div>}
-      {!loading && shown.length === 0 && (empty ?? <div className="nothing">Nothing here yet</div>)}
-      {menuAt && <ContextMenu x={menuAt.x} y={menuAt.y} items={menuItems()} onClose={() => setMenuAt(null)} />}
+      {!loading &&
+        shown.length === 0 &&
+        (empty ?? <div className="nothing">Nothing here yet</div>)}
+      {menuAt && (
+        <ContextMenu
+          x={menuAt.x}
+          y={menuAt.y}
+          items={menuItems()}
+          onClose={() => setMenuAt(null)}
+        />
+      )}
     </div>
   );
 }

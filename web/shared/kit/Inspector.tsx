@@ -1,7 +1,13 @@
 import { Fragment, type ReactNode } from "react";
 
 /** The right-hand panel; its text may be selected. */
-export function Inspector({ children, label = "Inspector" }: { children: ReactNode; label?: string }) {
+export function Inspector({
+  children,
+  label = "Inspector",
+}: {
+  children: ReactNode;
+  label?: string;
+}) {
   return (
     <aside className="inspector selectable" aria-label={label}>
       {children}
@@ -14,7 +20,15 @@ export function EmptyInspector(_props: { text: string }) {
   return null;
 }
 
-export function InspectorHead({ icon, title, sub }: { icon: ReactNode; title: ReactNode; sub?: ReactNode }) {
+export function InspectorHead({
+  icon,
+  title,
+  sub,
+}: {
+  icon: ReactNode;
+  title: ReactNode;
+  sub?: ReactNode;
+}) {
   return (
     <div className="head">
       <span className="icon">{icon}</span>
@@ -31,7 +45,9 @@ export function KeyValueList({ rows }: { rows: [string, ReactNode][] }) {
   return (
     <dl className="kv">
       {rows
-        .filter(([, value]) => value !== null && value !== undefined && value !== "")
+        .filter(
+          ([, value]) => value !== null && value !== undefined && value !== "",
+        )
         .map(([label, value]) => (
           <Fragment key={label}>
             <dt>{label}</dt>
@@ -42,7 +58,15 @@ export function KeyValueList({ rows }: { rows: [string, ReactNode][] }) {
   );
 }
 
-export function InspectorSection({ title, count, children }: { title: string; count?: number; children: ReactNode }) {
+export function InspectorSection({
+  title,
+  count,
+  children,
+}: {
+  title: string;
+  count?: number;
+  children: ReactNode;
+}) {
   return (
     <section>
       <div className="section-title">

@@ -17,7 +17,13 @@ interface Props {
 /** An item's page: its heading, its facts and any actions; tighter in the quick look. */
 export function ItemView({ mode, icon, title, sub, rows, children }: Props) {
   return (
-    <article className={mode === "compact" ? "item-view compact selectable" : "item-view selectable"}>
+    <article
+      className={
+        mode === "compact"
+          ? "item-view compact selectable"
+          : "item-view selectable"
+      }
+    >
       <div className="head">
         <span className="icon">{icon}</span>
         <div>
@@ -32,7 +38,15 @@ export function ItemView({ mode, icon, title, sub, rows, children }: Props) {
 }
 
 /** What an item view shows while its record loads, when it failed, or when it is gone. */
-export function ItemState({ loading, error, missing }: { loading: boolean; error: unknown; missing: string }) {
+export function ItemState({
+  loading,
+  error,
+  missing,
+}: {
+  loading: boolean;
+  error: unknown;
+  missing: string;
+}) {
   if (loading) return <div className="empty">Loading…</div>;
   return (
     <div className="empty" role="alert">

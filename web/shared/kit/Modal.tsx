@@ -33,7 +33,9 @@ export function Modal({
   cancel.current = onCancel;
 
   useEffect(() => {
-    form.current?.querySelector<HTMLElement>("input, textarea, select")?.focus();
+    form.current
+      ?.querySelector<HTMLElement>("input, textarea, select")
+      ?.focus();
     return pushLayer({
       onKey(event) {
         if (event.key !== "Escape") return false;
@@ -63,7 +65,12 @@ export function Modal({
       >
         <div className="dialog-head">
           <h2 id={titleId}>{title}</h2>
-          <button type="button" className="icon-btn" aria-label="Close" onClick={onCancel}>
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label="Close"
+            onClick={onCancel}
+          >
             <X />
           </button>
         </div>
@@ -72,7 +79,11 @@ export function Modal({
           <button type="button" className="btn secondary" onClick={onCancel}>
             Cancel
           </button>
-          <button type="submit" className={danger ? "btn danger" : "btn"} disabled={busy || !canSubmit}>
+          <button
+            type="submit"
+            className={danger ? "btn danger" : "btn"}
+            disabled={busy || !canSubmit}
+          >
             {busy ? "Saving…" : submitLabel}
           </button>
         </div>
@@ -92,9 +103,23 @@ interface ConfirmProps {
 }
 
 /** A narrow `Modal` asking to confirm one action. */
-export function ConfirmDialog({ title, children, confirmLabel, onCancel, onConfirm, danger = true }: ConfirmProps) {
+export function ConfirmDialog({
+  title,
+  children,
+  confirmLabel,
+  onCancel,
+  onConfirm,
+  danger = true,
+}: ConfirmProps) {
   return (
-    <Modal title={title} onCancel={onCancel} onSubmit={onConfirm} submitLabel={confirmLabel} danger={danger} width={440}>
+    <Modal
+      title={title}
+      onCancel={onCancel}
+      onSubmit={onConfirm}
+      submitLabel={confirmLabel}
+      danger={danger}
+      width={440}
+    >
       {children}
     </Modal>
   );

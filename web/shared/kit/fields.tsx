@@ -10,7 +10,17 @@ export function Hint({ text }: { text: string }) {
   );
 }
 
-export function Field({ label, hint, children, wide }: { label: string; hint?: string; children: ReactNode; wide?: boolean }) {
+export function Field({
+  label,
+  hint,
+  children,
+  wide,
+}: {
+  label: string;
+  hint?: string;
+  children: ReactNode;
+  wide?: boolean;
+}) {
   return (
     <label className={wide ? "form-field wide" : "form-field"}>
       <span className="label">
@@ -36,7 +46,14 @@ interface TextInputProps {
   label?: string;
 }
 
-export function TextInput({ value, onChange, type = "text", placeholder, mono, label }: TextInputProps) {
+export function TextInput({
+  value,
+  onChange,
+  type = "text",
+  placeholder,
+  mono,
+  label,
+}: TextInputProps) {
   return (
     <input
       className={mono ? "field mono" : "field"}
@@ -86,7 +103,12 @@ export function Select({
   label?: string;
 }) {
   return (
-    <select className="field" aria-label={label} value={value} onChange={(event) => onChange(event.target.value)}>
+    <select
+      className="field"
+      aria-label={label}
+      value={value}
+      onChange={(event) => onChange(event.target.value)}
+    >
       {options.map((o) => (
         <option key={o.value} value={o.value}>
           {o.label}
@@ -97,14 +119,39 @@ export function Select({
 }
 
 /** A date as "YYYY-MM-DD" text. */
-export function DateInput({ value, onChange }: { value: string; onChange: (value: string) => void }) {
-  return <input className="field" type="date" value={value} onChange={(event) => onChange(event.target.value)} />;
+export function DateInput({
+  value,
+  onChange,
+}: {
+  value: string;
+  onChange: (value: string) => void;
+}) {
+  return (
+    <input
+      className="field"
+      type="date"
+      value={value}
+      onChange={(event) => onChange(event.target.value)}
+    />
+  );
 }
 
-export function Checkbox({ checked, onChange, label }: { checked: boolean; onChange: (on: boolean) => void; label: ReactNode }) {
+export function Checkbox({
+  checked,
+  onChange,
+  label,
+}: {
+  checked: boolean;
+  onChange: (on: boolean) => void;
+  label: ReactNode;
+}) {
   return (
     <label className="check">
-      <input type="checkbox" checked={checked} onChange={(event) => onChange(event.target.checked)} />
+      <input
+        type="checkbox"
+        checked={checked}
+        onChange={(event) => onChange(event.target.checked)}
+      />
       {label}
     </label>
   );

@@ -10,7 +10,9 @@ describe("useFileDrop inside the shell", () => {
     const { useFileDrop } = await import("./fileDrop");
     const onDrop = vi.fn();
     function Probe({ enabled }: { enabled: boolean }) {
-      return <output>{useFileDrop(onDrop, enabled) ? "dragging" : "idle"}</output>;
+      return (
+        <output>{useFileDrop(onDrop, enabled) ? "dragging" : "idle"}</output>
+      );
     }
     const view = render(<Probe enabled />);
     await vi.waitFor(() => expect(shell.listenerCount("drop")).toBe(1));
@@ -19,7 +21,12 @@ describe("useFileDrop inside the shell", () => {
     act(() => shell.dispatch("drop", { paths: [], position: { x: 1, y: 2 } }));
     expect(screen.getByText("idle")).toBeTruthy();
     expect(onDrop).not.toHaveBeenCalled();
-    act(() => shell.dispatch("drop", { paths: ["/cases/Smith/Evidence"], position: { x: 1, y: 2 } }));
+    act(() =>
+      shell.dispatch("drop", {
+        paths: ["/cases/Smith/Evidence"],
+        position: { x: 1, y: 2 },
+      }),
+    );
     expect(onDrop).toHaveBeenCalledWith(["/cases/Smith/Evidence"]);
     view.rerender(<Probe enabled={false} />);
     expect(shell.listenerCount("drop")).toBe(0);
@@ -33,7 +40,9 @@ describe("useFileDrop outside the shell", () => {
     vi.resetModules();
     const { useFileDrop } = await import("./fileDrop");
     function Probe() {
-      return <output>{useFileDrop(() => {}, true) ? "dragging" : "idle"}</output>;
+      return (
+        <output>{useFileDrop(() => {}, true) ? "dragging" : "idle"}</output>
+      );
     }
     render(<Probe />);
     expect(screen.getByText("idle")).toBeTruthy();

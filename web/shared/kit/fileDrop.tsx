@@ -7,7 +7,10 @@ import { inShell } from "../frame/platform";
 const DropSchema = z.looseObject({ paths: z.array(z.string()) });
 
 /** Whether files are being dragged over this window; dropped paths go to the latest handler. */
-export function useFileDrop(onDrop: (paths: string[]) => void, enabled: boolean): boolean {
+export function useFileDrop(
+  onDrop: (paths: string[]) => void,
+  enabled: boolean,
+): boolean {
   const [dragging, setDragging] = useState(false);
   const latest = useRef(onDrop);
   latest.current = onDrop;
@@ -17,14 +20,17 @@ export function useFileDrop(onDrop: (paths: string[]) => void, enabled: boolean)
     let gone = false;
     const stops: (() => void)[] = [];
     const on = (event: string, handler: (payload: unknown) => void) =>
-      void listen(event, handler).then((stop) => (gone ? stop() : stops.push(stop)));
+      void listen(event, handler).then((stop) =>
+        gone ? stop() : stops.push(stop),
+      );
     on("drag-enter", () => setDragging(true));
     on("drag-over", () => setDragging(true));
     on("drag-leave", () => setDragging(false));
     on("drop", (payload) => {
       setDragging(false);
       const drop = DropSchema.safeParse(payload);
-      if (drop.success && drop.data.paths.length > 0) latest.current(drop.data.paths);
+      if (drop.success && drop.data.paths.length > 0)
+        latest.current(drop.data.paths);
     });
     return () => {
       gone = true;

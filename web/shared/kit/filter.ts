@@ -2,5 +2,8 @@
 export function matchesFilter(filter: string, ...values: unknown[]): boolean {
   const needle = filter.trim().toLowerCase();
   if (needle === "") return true;
-  return values.some((v) => v !== null && v !== undefined && String(v).toLowerCase().includes(needle));
+  return values.some(
+    (v) =>
+      v !== null && v !== undefined && String(v).toLowerCase().includes(needle),
+  );
 }

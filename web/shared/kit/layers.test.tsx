@@ -17,10 +17,14 @@ describe("ContextMenu", () => {
   it("moves the highlight past separators and disabled entries and chooses with Enter", () => {
     const onSelect = vi.fn();
     const onClose = vi.fn();
-    render(<ContextMenu x={10} y={10} items={items(onSelect)} onClose={onClose} />);
+    render(
+      <ContextMenu x={10} y={10} items={items(onSelect)} onClose={onClose} />,
+    );
     press("ArrowDown");
     press("ArrowDown");
-    expect(screen.getByRole("menuitem", { name: "Delete" }).className).toContain("on");
+    expect(
+      screen.getByRole("menuitem", { name: "Delete" }).className,
+    ).toContain("on");
     press("Enter");
     expect(onClose).toHaveBeenCalledOnce();
     expect(onSelect).toHaveBeenCalledOnce();
@@ -28,7 +32,14 @@ describe("ContextMenu", () => {
 
   it("does nothing on arrows and Enter when every entry is disabled", () => {
     const onSelect = vi.fn();
-    render(<ContextMenu x={0} y={0} items={["sep", { label: "Open", disabled: true, onSelect }]} onClose={() => {}} />);
+    render(
+      <ContextMenu
+        x={0}
+        y={0}
+        items={["sep", { label: "Open", disabled: true, onSelect }]}
+        onClose={() => {}}
+      />,
+    );
     press("ArrowDown");
     press("Enter");
     expect(onSelect).not.toHaveBeenCalled();
@@ -42,7 +53,9 @@ describe("ContextMenu", () => {
       () => press("Escape"),
     ]) {
       const onClose = vi.fn();
-      const view = render(<ContextMenu x={0} y={0} items={items()} onClose={onClose} />);
+      const view = render(
+        <ContextMenu x={0} y={0} items={items()} onClose={onClose} />,
+      );
       fireEvent.mouseDown(screen.getByRole("menuitem", { name: /^Open/ }));
       expect(onClose).not.toHaveBeenCalled();
       close();
@@ -60,7 +73,14 @@ function DialogWithMenu({ onCancel }: { onCancel: () => void }) {
       <button type="button" onClick={() => setMenu(true)}>
         More
       </button>
-      {menu && <ContextMenu x={0} y={0} items={[{ label: "Paste", onSelect: () => {} }]} onClose={() => setMenu(false)} />}
+      {menu && (
+        <ContextMenu
+          x={0}
+          y={0}
+          items={[{ label: "Paste", onSelect: () => {} }]}
+          onClose={() => setMenu(false)}
+        />
+      )}
     </Modal>
   );
 }
@@ -85,7 +105,13 @@ describe("Modal", () => {
   it("focuses the first field and submits only when it may", () => {
     const onSubmit = vi.fn();
     const { rerender } = render(
-      <Modal title="Invite a person" onCancel={() => {}} onSubmit={onSubmit} submitLabel="Send invitation" canSubmit={false}>
+      <Modal
+        title="Invite a person"
+        onCancel={() => {}}
+        onSubmit={onSubmit}
+        submitLabel="Send invitation"
+        canSubmit={false}
+      >
         <input aria-label="Name" />
       </Modal>,
     );
@@ -93,15 +119,29 @@ describe("Modal", () => {
     fireEvent.submit(screen.getByRole("dialog"));
     expect(onSubmit).not.toHaveBeenCalled();
     rerender(
-      <Modal title="Invite a person" onCancel={() => {}} onSubmit={onSubmit} submitLabel="Send invitation" busy>
+      <Modal
+        title="Invite a person"
+        onCancel={() => {}}
+        onSubmit={onSubmit}
+        submitLabel="Send invitation"
+        busy
+      >
         <input aria-label="Name" />
       </Modal>,
     );
-    expect(screen.getByRole("button", { name: "Saving…" })).toHaveProperty("disabled", true);
+    expect(screen.getByRole("button", { name: "Saving…" })).toHaveProperty(
+      "disabled",
+      true,
+    );
     fireEvent.submit(screen.getByRole("dialog"));
     expect(onSubmit).not.toHaveBeenCalled();
     rerender(
-      <Modal title="Invite a person" onCancel={() => {}} onSubmit={onSubmit} submitLabel="Send invitation">
+      <Modal
+        title="Invite a person"
+        onCancel={() => {}}
+        onSubmit={onSubmit}
+        submitLabel="Send invitation"
+      >
         <input aria-label="Name" />
       </Modal>,
     );
@@ -111,13 +151,24 @@ describe("Modal", () => {
 
   it("cancels on a press on the scrim but not inside the form", () => {
     const onCancel = vi.fn();
-    render(<ConfirmDialog title="Lift the wall on Rafe?" confirmLabel="Lift" onCancel={onCancel} onConfirm={() => {}} />);
-    const dialog = screen.getByRole("dialog", { name: "Lift the wall on Rafe?" });
+    render(
+      <ConfirmDialog
+        title="Lift the wall on Rafe?"
+        confirmLabel="Lift"
+        onCancel={onCancel}
+        onConfirm={() => {}}
+      />,
+    );
+    const dialog = screen.getByRole("dialog", {
+      name: "Lift the wall on Rafe?",
+    });
     fireEvent.mouseDown(dialog);
     expect(onCancel).not.toHaveBeenCalled();
     fireEvent.mouseDown(dialog.parentElement!);
     expect(onCancel).toHaveBeenCalledOnce();
     expect(dialog.style.width).toBe("440px");
-    expect(screen.getByRole("button", { name: "Lift" }).className).toBe("btn danger");
+    expect(screen.getByRole("button", { name: "Lift" }).className).toBe(
+      "btn danger",
+    );
   });
 });

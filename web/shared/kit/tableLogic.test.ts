@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { fitColumns, minWidthOf, moveTarget, nextSort, rangeOf, sortRows } from "./tableLogic";
+import {
+  fitColumns,
+  minWidthOf,
+  moveTarget,
+  nextSort,
+  rangeOf,
+  sortRows,
+} from "./tableLogic";
 import { matchesFilter } from "./filter";
 import { moveHighlight, placeMenu, type MenuItem } from "./menuLogic";
 
@@ -16,7 +23,9 @@ describe("column fitting", () => {
     expect(minWidthOf(width)).toBe(want);
   });
 
-  const columns = ["200px", "minmax(120px, 1fr)", "90px", "90px", "60px"].map((width, i) => ({ key: `c${i}`, width }));
+  const columns = ["200px", "minmax(120px, 1fr)", "90px", "90px", "60px"].map(
+    (width, i) => ({ key: `c${i}`, width }),
+  );
   const keys = (list: { key: string }[]) => list.map((c) => c.key);
 
   it("drops the fourth and then the third column in 400 px", () => {
@@ -50,7 +59,9 @@ describe("sorting", () => {
 
   it("compares numbers as numbers", () => {
     const nums = [{ n: 10 }, { n: 9 }, { n: -1 }, { n: 100 }];
-    expect(sortRows(nums, (r) => r.n, 1).map((r) => r.n)).toEqual([-1, 9, 10, 100]);
+    expect(sortRows(nums, (r) => r.n, 1).map((r) => r.n)).toEqual([
+      -1, 9, 10, 100,
+    ]);
   });
 
   it("alternates on the sorted column and starts a new column ascending", () => {
@@ -86,18 +97,36 @@ describe("selection", () => {
 
 describe("context menu placement and highlight", () => {
   it("moves a menu opened 10 px from the right edge to end 6 px inside", () => {
-    expect(placeMenu(990, 100, 220, 120, 1000, 800)).toEqual({ left: 774, top: 100 });
+    expect(placeMenu(990, 100, 220, 120, 1000, 800)).toEqual({
+      left: 774,
+      top: 100,
+    });
   });
 
   it("opens upwards near the bottom but never above 6 px from the top", () => {
-    expect(placeMenu(10, 700, 220, 200, 1000, 800)).toEqual({ left: 10, top: 500 });
-    expect(placeMenu(10, 100, 220, 780, 1000, 800)).toEqual({ left: 10, top: 6 });
+    expect(placeMenu(10, 700, 220, 200, 1000, 800)).toEqual({
+      left: 10,
+      top: 500,
+    });
+    expect(placeMenu(10, 100, 220, 780, 1000, 800)).toEqual({
+      left: 10,
+      top: 6,
+    });
   });
 
-  const item = (label: string, disabled = false): MenuItem => ({ label, disabled, onSelect: () => {} });
+  const item = (label: string, disabled = false): MenuItem => ({
+    label,
+    disabled,
+    onSelect: () => {},
+  });
 
   it("skips separators and disabled entries and wraps around", () => {
-    const items = [item("Open"), "sep", item("Quick Look", true), item("Delete")] as MenuItem[];
+    const items = [
+      item("Open"),
+      "sep",
+      item("Quick Look", true),
+      item("Delete"),
+    ] as MenuItem[];
     expect(moveHighlight(items, -1, 1)).toBe(0);
     expect(moveHighlight(items, -1, -1)).toBe(3);
     expect(moveHighlight(items, 0, 1)).toBe(3);

@@ -21,7 +21,10 @@ export function minWidthOf(width: string): number {
  * The columns kept in `available` pixels: columns are dropped from the second-to-last towards the
  * second while the minimum widths do not fit; fraction columns, the first and the last stay.
  */
-export function fitColumns<C extends ColumnShape>(columns: readonly C[], available: number | null): C[] {
+export function fitColumns<C extends ColumnShape>(
+  columns: readonly C[],
+  available: number | null,
+): C[] {
   if (available === null) return [...columns];
   const kept = [...columns];
   const total = () => kept.reduce((sum, c) => sum + minWidthOf(c.width), 0);
@@ -45,7 +48,11 @@ export function compareValues(a: unknown, b: unknown): number {
 const isNull = (v: unknown) => v === null || v === undefined;
 
 /** Sorted copy of `rows`; nulls last in both directions, equal values keep their order. */
-export function sortRows<R>(rows: readonly R[], value: (row: R) => unknown, dir: 1 | -1): R[] {
+export function sortRows<R>(
+  rows: readonly R[],
+  value: (row: R) => unknown,
+  dir: 1 | -1,
+): R[] {
   return rows
     .map((row, index) => ({ row, index, v: value(row) }))
     .sort((x, y) => {
@@ -58,12 +65,21 @@ export function sortRows<R>(rows: readonly R[], value: (row: R) => unknown, dir:
 }
 
 /** The header click: a new column sorts ascending, the ascending column turns descending. */
-export function nextSort(current: { key: string; dir: 1 | -1 } | null, key: string): { key: string; dir: 1 | -1 } {
-  return current?.key === key && current.dir === 1 ? { key, dir: -1 } : { key, dir: 1 };
+export function nextSort(
+  current: { key: string; dir: 1 | -1 } | null,
+  key: string,
+): { key: string; dir: 1 | -1 } {
+  return current?.key === key && current.dir === 1
+    ? { key, dir: -1 }
+    : { key, dir: 1 };
 }
 
 /** Every shown id from the anchor to `to` inclusive; just `to` when either is not shown. */
-export function rangeOf(shown: readonly string[], anchor: string | null, to: string): string[] {
+export function rangeOf(
+  shown: readonly string[],
+  anchor: string | null,
+  to: string,
+): string[] {
   const a = anchor === null ? -1 : shown.indexOf(anchor);
   const b = shown.indexOf(to);
   if (a < 0 || b < 0) return [to];
@@ -94,15 +110,29 @@ export const HEAD_PX = 32;
 const OVERSCAN = 8;
 
 /** The rows [first, last) to render for a scroll position and viewport height. */
-export function windowOf(count: number, scrollTop: number, viewport: number): { first: number; last: number } {
+export function windowOf(
+  count: number,
+  scrollTop: number,
+  viewport: number,
+): { first: number; last: number } {
   if (count < WINDOWED_FROM) return { first: 0, last: count };
-  const first = Math.max(0, Math.floor((scrollTop - HEAD_PX) / ROW_PX) - OVERSCAN);
-  const last = Math.min(count, Math.ceil((scrollTop + viewport) / ROW_PX) + OVERSCAN);
+  const first = Math.max(
+    0,
+    Math.floor((scrollTop - HEAD_PX) / ROW_PX) - OVERSCAN,
+  );
+  const last = Math.min(
+    count,
+    Math.ceil((scrollTop + viewport) / ROW_PX) + OVERSCAN,
+  );
   return { first: Math.min(first, last), last };
 }
 
 /** The scroll position that brings row `index` into view with the least movement. */
-export function scrollToShow(index: number, scrollTop: number, viewport: number): number {
+export function scrollToShow(
+  index: number,
+  scrollTop: number,
+  viewport: number,
+): number {
   const top = HEAD_PX + index * ROW_PX;
   if (top - HEAD_PX < scrollTop) return top - HEAD_PX;
   if (top + ROW_PX > scrollTop + viewport) return top + ROW_PX - viewport;

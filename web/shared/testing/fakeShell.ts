@@ -28,7 +28,11 @@ export function installFakeShell(label = "main"): FakeShell {
     },
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
   };
-  const answer = async (table: Map<string, Handler>, name: string, args: Record<string, unknown>) => {
+  const answer = async (
+    table: Map<string, Handler>,
+    name: string,
+    args: Record<string, unknown>,
+  ) => {
     const handler = table.get(name);
     if (!handler) throw `Command ${name} not found`;
     return handler(args);
@@ -49,7 +53,8 @@ export function installFakeShell(label = "main"): FakeShell {
       set.add(handler);
       return () => set.delete(handler);
     },
-    emit: async (event: string, payload: unknown) => fake.dispatch(event, payload),
+    emit: async (event: string, payload: unknown) =>
+      fake.dispatch(event, payload),
   };
   vi.resetModules();
   return fake;

@@ -1,11 +1,36 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import {
+  act,
+  fireEvent,
+  render,
+  screen,
+  waitFor,
+  within,
+} from "@testing-library/react";
+import {
+  afterAll,
+  afterEach,
+  beforeAll,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import type { AreaContext, AreaModule } from "../../shared/frame/areas";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 
 const MATTER = "m1";
-const standingOk = { firm: "ok", readOnlyUntil: null, suspended: false, closed: false, moduleHeld: true };
+const standingOk = {
+  firm: "ok",
+  readOnlyUntil: null,
+  suspended: false,
+  closed: false,
+  moduleHeld: true,
+};
 
 function detail(over: Record<string, unknown> = {}) {
   return {
@@ -51,12 +76,20 @@ function liveShell(service: Service): FakeShell {
   localStorage.setItem("zr.backend", "live");
   shell.commands.set("api_request", (args) => {
     if (args.path === `/api/v1/matters/${MATTER}`) return service.matter();
-    if (args.path === "/api/v1/me") return { id: "u", name: "Ada Quill", mfaEnabled: false };
+    if (args.path === "/api/v1/me")
+      return { id: "u", name: "Ada Quill", mfaEnabled: false };
     if (args.path === "/api/v1/matters") return { matters: [detail()] };
     throw { status: 404, code: "not_found", message: "Not found." };
   });
-  for (const op of ["window.setTitle", "window.setBadgeCount", "window.close", "window.interceptClose"]) shell.ops.set(op, () => null);
-  for (const cmd of ["show_cases", "open_item", "auth_sign_out"]) shell.commands.set(cmd, () => null);
+  for (const op of [
+    "window.setTitle",
+    "window.setBadgeCount",
+    "window.close",
+    "window.interceptClose",
+  ])
+    shell.ops.set(op, () => null);
+  for (const cmd of ["show_cases", "open_item", "auth_sign_out"])
+    shell.commands.set(cmd, () => null);
   vi.spyOn(document, "hasFocus").mockReturnValue(true);
   return shell;
 }
@@ -75,7 +108,12 @@ function Overview({ ctx }: { ctx: AreaContext }) {
       <button type="button" onClick={() => ctx.setStatus("Three selected")}>
         Select
       </button>
-      <button type="button" onClick={() => ctx.askAi("Who signed it?", { evidenceId: "e1", label: "CAL-0101" })}>
+      <button
+        type="button"
+        onClick={() =>
+          ctx.askAi("Who signed it?", { evidenceId: "e1", label: "CAL-0101" })
+        }
+      >
         Ask about it
       </button>
     </div>
@@ -87,7 +125,9 @@ async function openWindow(shell: FakeShell) {
   const { installAreaRegistry, readInRequest } = areasModule;
   const registry: AreaModule[] = [{ overview: { List: Overview } }];
   installAreaRegistry(registry);
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = new QueryClient({
+    defaultOptions: { queries: { retry: false } },
+  });
   render(
     <QueryClientProvider client={client}>
       <CaseWindow matterId={MATTER} />
@@ -99,7 +139,10 @@ async function openWindow(shell: FakeShell) {
 }
 
 const tabNames = () => screen.queryAllByRole("tab").map((t) => t.textContent);
-const activeName = () => screen.getAllByRole("tab").find((t) => t.getAttribute("aria-selected") === "true")?.textContent;
+const activeName = () =>
+  screen
+    .getAllByRole("tab")
+    .find((t) => t.getAttribute("aria-selected") === "true")?.textContent;
 
 describe("CaseWindow", () => {
   afterEach(() => vi.restoreAllMocks());
@@ -110,7 +153,10 @@ describe("CaseWindow", () => {
     await screen.findByRole("tab", { name: /Overview/ });
     expect(tabNames()).toEqual(["Overview", "Evidence"]);
     expect(activeName()).toBe("Overview");
-    expect(shell.shellCalls).toContainEqual({ op: "window.setTitle", args: { title: "Calder Freight — Overview" } });
+    expect(shell.shellCalls).toContainEqual({
+      op: "window.setTitle",
+      args: { title: "Calder Freight — Overview" },
+    });
 
     menu("case.facts");
     expect(tabNames()).toEqual(["Overview", "Evidence", "Facts"]);
@@ -137,7 +183,9 @@ describe("CaseWindow", () => {
       },
     });
     const { menu } = await openWindow(shell);
-    const note = (await screen.findByRole("textbox", { name: "Note" })) as HTMLInputElement;
+    const note = (await screen.findByRole("textbox", {
+      name: "Note",
+    })) as HTMLInputElement;
     fireEvent.change(note, { target: { value: "draft text" } });
     expect(screen.getByText("Connected")).toBeTruthy();
 
@@ -155,7 +203,9 @@ describe("CaseWindow", () => {
     menu("view.reload");
     await screen.findByText("You’re not on this case");
     fireEvent.click(screen.getByRole("button", { name: "Cases" }));
-    await waitFor(() => expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true));
+    await waitFor(() =>
+      expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true),
+    );
     expect(shell.calls.some((c) => c.cmd === "show_cases")).toBe(true);
   });
 
@@ -181,19 +231,29 @@ describe("CaseWindow", () => {
   });
 
   it.each([
-    { failure: { status: 401, code: "unauthorized", message: "Sign in." }, text: "Signed out" },
-    { failure: { status: 500, code: "server", message: "The service failed." }, text: "Can’t open this case" },
-  ])("shows the error screen when the first load fails with $failure.status", async ({ failure, text }) => {
-    const shell = liveShell({
-      matter: () => {
-        throw failure;
-      },
-    });
-    await openWindow(shell);
-    await screen.findByText(text);
-    if (failure.status === 500) expect(screen.getByText("The service failed.")).toBeTruthy();
-    expect(screen.queryByRole("tab")).toBeNull();
-  });
+    {
+      failure: { status: 401, code: "unauthorized", message: "Sign in." },
+      text: "Signed out",
+    },
+    {
+      failure: { status: 500, code: "server", message: "The service failed." },
+      text: "Can’t open this case",
+    },
+  ])(
+    "shows the error screen when the first load fails with $failure.status",
+    async ({ failure, text }) => {
+      const shell = liveShell({
+        matter: () => {
+          throw failure;
+        },
+      });
+      await openWindow(shell);
+      await screen.findByText(text);
+      if (failure.status === 500)
+        expect(screen.getByText("The service failed.")).toBeTruthy();
+      expect(screen.queryByRole("tab")).toBeNull();
+    },
+  );
 
   it("keeps areas the practice puts outside shut and shows each tab's own status text", async () => {
     const shell = liveShell({ matter: () => detail() });
@@ -201,17 +261,25 @@ describe("CaseWindow", () => {
     fireEvent.click(await screen.findByRole("button", { name: "Gaps" }));
     expect(tabNames()).toEqual(["Overview", "Evidence"]);
     fireEvent.click(screen.getByRole("button", { name: "Select" }));
-    expect(within(screen.getByRole("contentinfo", { name: "Status" })).getByText("Three selected")).toBeTruthy();
+    expect(
+      within(screen.getByRole("contentinfo", { name: "Status" })).getByText(
+        "Three selected",
+      ),
+    ).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Disclosures" }));
     expect(activeName()).toBe("Disclosures");
     expect(screen.queryByText("Three selected")).toBeNull();
   });
 
   it("shows the read-only banner and drops a read-in request it cannot serve", async () => {
-    const shell = liveShell({ matter: () => detail({ standing: { ...standingOk, closed: true } }) });
+    const shell = liveShell({
+      matter: () => detail({ standing: { ...standingOk, closed: true } }),
+    });
     const { readInRequest } = await openWindow(shell);
     await screen.findByText("Case closed · read-only");
-    act(() => readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }));
+    act(() =>
+      readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }),
+    );
     expect(readInRequest.get()).toBeNull();
     expect(screen.queryByRole("dialog")).toBeNull();
   });
@@ -221,27 +289,49 @@ describe("CaseWindow", () => {
     const { menu, readInRequest } = await openWindow(shell);
     await screen.findByRole("tab", { name: /Overview/ });
     menu("file.read_in");
-    expect(screen.getByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
+    expect(
+      screen.getByRole("dialog", { name: "Read In a Pleading" }),
+    ).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     expect(screen.queryByRole("dialog")).toBeNull();
     shell.commands.set("api_stream", () => new Promise(() => {})); // the reading keeps streaming
-    act(() => readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }));
-    expect(screen.getByRole("dialog", { name: "Read In a Pleading — CAL-1 · Complaint" })).toBeTruthy();
-    await waitFor(() => expect(shell.calls.some((c) => c.cmd === "api_stream")).toBe(true));
+    act(() =>
+      readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }),
+    );
+    expect(
+      screen.getByRole("dialog", {
+        name: "Read In a Pleading — CAL-1 · Complaint",
+      }),
+    ).toBeTruthy();
+    await waitFor(() =>
+      expect(shell.calls.some((c) => c.cmd === "api_stream")).toBe(true),
+    );
   });
 
   it("opens Ask AI with an area's question and focus, and forgets the focus when it closes", async () => {
-    const shell = liveShell({ matter: () => detail({ capabilities: ["assistant.panel"] }) });
+    const shell = liveShell({
+      matter: () => detail({ capabilities: ["assistant.panel"] }),
+    });
     const { menu } = await openWindow(shell);
-    fireEvent.click(await screen.findByRole("button", { name: "Ask about it" }));
+    fireEvent.click(
+      await screen.findByRole("button", { name: "Ask about it" }),
+    );
     const panel = screen.getByRole("complementary", { name: "Ask AI" });
-    expect(panel.querySelector(".ai-focus")?.textContent).toBe("About CAL-0101");
+    expect(panel.querySelector(".ai-focus")?.textContent).toBe(
+      "About CAL-0101",
+    );
     expect(await within(panel).findByText("Who signed it?")).toBeTruthy();
-    expect(screen.getByRole("button", { name: "Ask AI" }).className).toContain("secondary");
+    expect(screen.getByRole("button", { name: "Ask AI" }).className).toContain(
+      "secondary",
+    );
     menu("view.ask_ai");
     expect(screen.queryByRole("complementary", { name: "Ask AI" })).toBeNull();
     menu("view.ask_ai");
-    expect(screen.getByRole("complementary", { name: "Ask AI" }).querySelector(".ai-focus")).toBeNull();
+    expect(
+      screen
+        .getByRole("complementary", { name: "Ask AI" })
+        .querySelector(".ai-focus"),
+    ).toBeNull();
   });
 
   it("signs out: the service, the backend choice, the cases window, then this window goes", async () => {
@@ -252,8 +342,14 @@ describe("CaseWindow", () => {
     const { menu } = await openWindow(shell);
     await screen.findByRole("tab", { name: /Overview/ });
     menu("file.sign_out");
-    await waitFor(() => expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true));
-    expect(shell.calls.map((c) => c.cmd).filter((c) => c === "auth_sign_out" || c === "show_cases")).toEqual(["auth_sign_out", "show_cases"]);
+    await waitFor(() =>
+      expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true),
+    );
+    expect(
+      shell.calls
+        .map((c) => c.cmd)
+        .filter((c) => c === "auth_sign_out" || c === "show_cases"),
+    ).toEqual(["auth_sign_out", "show_cases"]);
     expect(localStorage.getItem("zr.backend")).toBeNull();
   });
 
@@ -261,6 +357,11 @@ describe("CaseWindow", () => {
     const shell = liveShell({ matter: () => detail() });
     await openWindow(shell);
     await screen.findByRole("tab", { name: /Overview/ });
-    await waitFor(() => expect(shell.shellCalls).toContainEqual({ op: "window.setBadgeCount", args: { count: 4 } }));
+    await waitFor(() =>
+      expect(shell.shellCalls).toContainEqual({
+        op: "window.setBadgeCount",
+        args: { count: 4 },
+      }),
+    );
   });
 });

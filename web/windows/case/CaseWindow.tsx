@@ -7,7 +7,15 @@ import { useCounts } from "../../shared/contract/counts";
 import { backendKind } from "../../shared/contract/api";
 import { matterRoleLabels } from "../../shared/contract/records";
 import { setBackendChoice } from "../../shared/contract/settings";
-import { areaVisible, findNavArea, isReadOnly, readInAvailable, readInRequest, standingBanner, type AskAiFocus } from "../../shared/frame/areas";
+import {
+  areaVisible,
+  findNavArea,
+  isReadOnly,
+  readInAvailable,
+  readInRequest,
+  standingBanner,
+  type AskAiFocus,
+} from "../../shared/frame/areas";
 import { DropOverlay, useFileDrop } from "../../shared/kit/fileDrop";
 import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";
@@ -18,7 +26,12 @@ import { printWindow } from "../../shared/frame/services";
 import { useStore } from "../../shared/frame/store";
 import { errorText, showToast } from "../../shared/frame/toasts";
 import { redoLast, undoLast } from "../../shared/frame/undo";
-import { auth, openCaseWindow, openItemWindow, showCasesWindow } from "../../shared/frame/windows";
+import {
+  auth,
+  openCaseWindow,
+  openItemWindow,
+  showCasesWindow,
+} from "../../shared/frame/windows";
 import { AskAiPanel } from "../../features/proof-areas/AskAiPanel";
 import { TimerStatus } from "../../features/proof-areas/TimerStatus";
 import { useActivityPing } from "../../features/proof-areas/useActivityPing";
@@ -33,15 +46,33 @@ import { UploadStatus } from "../../features/intake/UploadStatus";
 import { IdleWatch } from "../../features/session/IdleWatch";
 import "./case.css";
 import { useMatter, useMatters, useMe } from "../../shared/contract/matter";
-import { CaseErrorScreen, CaseLoadingScreen, isFinalCaseError } from "./ErrorScreen";
+import {
+  CaseErrorScreen,
+  CaseLoadingScreen,
+  isFinalCaseError,
+} from "./ErrorScreen";
 import { Navigator } from "./Navigator";
 import { countTitle } from "./navigatorLogic";
-import { QuickLook, type QuickLookTarget } from "../../features/quicklook/QuickLook";
+import {
+  QuickLook,
+  type QuickLookTarget,
+} from "../../features/quicklook/QuickLook";
 import { SearchPalette } from "./SearchPalette";
 import { StatusBar } from "./StatusBar";
 import { SwitchCaseDialog } from "./SwitchCaseDialog";
 import { TabBodies, TabStrip } from "./Tabs";
-import { activeTab, areaTab, closeTab, focusOfTab, initialTabs, itemTab, openTab, stepTab, windowTitle, type CaseTab } from "./tabs";
+import {
+  activeTab,
+  areaTab,
+  closeTab,
+  focusOfTab,
+  initialTabs,
+  itemTab,
+  openTab,
+  stepTab,
+  windowTitle,
+  type CaseTab,
+} from "./tabs";
 import { TitleBar } from "./TitleBar";
 import { closeThisWindow, setWindowTitle } from "../../shared/frame/windowSelf";
 import { useCaseContexts } from "./useCaseContexts";
@@ -50,7 +81,9 @@ const SYNC_TICK_MS = 5_000;
 
 /** Runs a window command; its failure is told in a toast rather than lost. */
 function reportFailure(command: Promise<unknown>, fallback: string): void {
-  command.catch((failure: unknown) => showToast(errorText(failure, fallback), { tone: "error" }));
+  command.catch((failure: unknown) =>
+    showToast(errorText(failure, fallback), { tone: "error" }),
+  );
 }
 
 function useNow(every: number): number {
@@ -95,15 +128,21 @@ function CaseScreens({ matterId }: { matterId: string }) {
   const [aiFocus, setAiFocus] = useState<AskAiFocus | null>(null);
   const [dropped, setDropped] = useState<string[] | null>(null);
   const [sheet, setSheet] = useState<"reports" | "export" | null>(null);
-  const [readIn, setReadIn] = useState<{ doc: { evidenceId: string; title: string } | null } | null>(null);
+  const [readIn, setReadIn] = useState<{
+    doc: { evidenceId: string; title: string } | null;
+  } | null>(null);
 
   const capabilities = detail?.capabilities;
-  const can = useCallback((name: string) => capabilities?.includes(name) ?? false, [capabilities]);
+  const can = useCallback(
+    (name: string) => capabilities?.includes(name) ?? false,
+    [capabilities],
+  );
   const readOnly = isReadOnly(detail?.standing);
   const outside = detail?.practice?.outside;
   const active = activeTab(tabs);
   const canUpload = can("evidence.upload") && !readOnly;
-  const readInOk = detail?.practiceArea === "LITIGATION" && can("count.edit") && !readOnly;
+  const readInOk =
+    detail?.practiceArea === "LITIGATION" && can("count.edit") && !readOnly;
 
   // Opening an area tab obeys the visibility rule once the case has loaded.
   const latest = useRef({ detail, can, outside });
@@ -137,11 +176,16 @@ function CaseScreens({ matterId }: { matterId: string }) {
     matterId,
     openArea,
     openItem: (kind, id, title) => open(itemTab(kind, id, title)),
-    openWindow: (kind, id, title) => reportFailure(openItemWindow(matterId, kind, id, title), "The window couldn’t be opened."),
+    openWindow: (kind, id, title) =>
+      reportFailure(
+        openItemWindow(matterId, kind, id, title),
+        "The window couldn’t be opened.",
+      ),
     quickLook: (kind, id, title) => setQuickLook({ kind, id, title }),
     inspector,
     toggleInspector: () => setInspector((v) => !v),
-    setStatus: (key, text) => setStatuses((all) => (all[key] === text ? all : { ...all, [key]: text })),
+    setStatus: (key, text) =>
+      setStatuses((all) => (all[key] === text ? all : { ...all, [key]: text })),
     can,
     readOnly,
     askAi: (question, focus) => {
@@ -172,7 +216,8 @@ function CaseScreens({ matterId }: { matterId: string }) {
   useEffect(() => {
     if (request === null) return;
     readInRequest.set(null);
-    if (readInNow.current) setReadIn({ doc: request === "choose" ? null : request });
+    if (readInNow.current)
+      setReadIn({ doc: request === "choose" ? null : request });
   }, [request]);
 
   useActivityPing(matterId, active?.title ?? null, can("time.record"));
@@ -212,7 +257,11 @@ function CaseScreens({ matterId }: { matterId: string }) {
         void printWindow();
         return;
       case "window.audit":
-        if (can("audit.read")) reportFailure(openItemWindow(matterId, "audit", "log", "Audit Log"), "The audit log couldn’t be opened.");
+        if (can("audit.read"))
+          reportFailure(
+            openItemWindow(matterId, "audit", "log", "Audit Log"),
+            "The audit log couldn’t be opened.",
+          );
         return;
       case "edit.undo":
         void undoLast();
@@ -224,7 +273,8 @@ function CaseScreens({ matterId }: { matterId: string }) {
         if (can("assistant.panel")) toggleAi();
         return;
       case "file.close_tab":
-        if (tabs.active !== null) setTabs((s) => (s.active === null ? s : closeTab(s, s.active)));
+        if (tabs.active !== null)
+          setTabs((s) => (s.active === null ? s : closeTab(s, s.active)));
         else closeWindow();
         return;
       case "file.close_window":
@@ -256,7 +306,10 @@ function CaseScreens({ matterId }: { matterId: string }) {
     }
   });
 
-  const tabContexts = useMemo(() => new Map(tabs.tabs.map((t) => [t.key, contexts.of(t.key)])), [tabs.tabs, contexts]);
+  const tabContexts = useMemo(
+    () => new Map(tabs.tabs.map((t) => [t.key, contexts.of(t.key)])),
+    [tabs.tabs, contexts],
+  );
 
   if (matter.isError && (!detail || isFinalCaseError(matter.error))) {
     return (
@@ -277,16 +330,30 @@ function CaseScreens({ matterId }: { matterId: string }) {
 
   const banner = standingBanner(detail.standing);
   const activeArea = active?.kind === "area" ? active.area : null;
-  const activeCount = active?.kind === "item" && active.item === "count" ? Number(active.id) : null;
-  const countList = (counts.data?.items ?? []).map((c) => ({ number: c.number, title: c.title }));
+  const activeCount =
+    active?.kind === "item" && active.item === "count"
+      ? Number(active.id)
+      : null;
+  const countList = (counts.data?.items ?? []).map((c) => ({
+    number: c.number,
+    title: c.title,
+  }));
   const connection = matter.isError ? "offline" : backendKind();
   const aiOffered = can("assistant.panel");
 
   return (
     <div className="window case-window">
-      <TitleBar caseName={caseName} onSearch={() => setPalette(true)} onSwitchCase={() => setSwitching(true)}>
+      <TitleBar
+        caseName={caseName}
+        onSearch={() => setPalette(true)}
+        onSwitchCase={() => setSwitching(true)}
+      >
         {aiOffered && (
-          <button type="button" className={aiOpen ? "btn secondary" : "btn"} onClick={toggleAi}>
+          <button
+            type="button"
+            className={aiOpen ? "btn secondary" : "btn"}
+            onClick={toggleAi}
+          >
             <Sparkles aria-hidden="true" />
             Ask AI
           </button>
@@ -303,12 +370,18 @@ function CaseScreens({ matterId }: { matterId: string }) {
           countList={countList}
           me={me.data}
           active={activeArea}
-          activeCount={activeCount !== null && Number.isFinite(activeCount) ? activeCount : null}
+          activeCount={
+            activeCount !== null && Number.isFinite(activeCount)
+              ? activeCount
+              : null
+          }
           open={navOpen}
           can={can}
           onToggle={setNavOpen}
           onOpen={openArea}
-          onOpenCount={(n, title) => open(itemTab("count", String(n), countTitle(n, title)))}
+          onOpenCount={(n, title) =>
+            open(itemTab("count", String(n), countTitle(n, title)))
+          }
           onSignOut={() => void signOut()}
         />
         <main className="main">
@@ -316,7 +389,12 @@ function CaseScreens({ matterId }: { matterId: string }) {
             state={tabs}
             onActivate={(key) => setTabs((s) => ({ ...s, active: key }))}
             onClose={(key) => setTabs((s) => closeTab(s, key))}
-            onOpenWindow={(tab) => reportFailure(openItemWindow(matterId, tab.item, tab.id, tab.title), "The window couldn’t be opened.")}
+            onOpenWindow={(tab) =>
+              reportFailure(
+                openItemWindow(matterId, tab.item, tab.id, tab.title),
+                "The window couldn’t be opened.",
+              )
+            }
           />
           <TabBodies state={tabs} contexts={tabContexts} />
         </main>
@@ -350,7 +428,9 @@ function CaseScreens({ matterId }: { matterId: string }) {
           onClose={() => setPalette(false)}
           onGo={openArea}
           onEvidence={(row) => open(itemTab("evidence", row.id, row.code))}
-          onCase={(m) => reportFailure(openCaseWindow(m), "The case couldn’t be opened.")}
+          onCase={(m) =>
+            reportFailure(openCaseWindow(m), "The case couldn’t be opened.")
+          }
         />
       )}
       {switching && (
@@ -358,15 +438,44 @@ function CaseScreens({ matterId }: { matterId: string }) {
           matters={matters.data ?? []}
           currentMatterId={matterId}
           onClose={() => setSwitching(false)}
-          onCase={(m) => reportFailure(openCaseWindow(m), "The case couldn’t be opened.")}
-          onAll={() => reportFailure(showCasesWindow(), "The cases window couldn’t be shown.")}
+          onCase={(m) =>
+            reportFailure(openCaseWindow(m), "The case couldn’t be opened.")
+          }
+          onAll={() =>
+            reportFailure(
+              showCasesWindow(),
+              "The cases window couldn’t be shown.",
+            )
+          }
         />
       )}
-      {quickLook && <QuickLook target={quickLook} ctx={contexts.of("quicklook")} onClose={() => setQuickLook(null)} />}
+      {quickLook && (
+        <QuickLook
+          target={quickLook}
+          ctx={contexts.of("quicklook")}
+          onClose={() => setQuickLook(null)}
+        />
+      )}
       {dragging && <DropOverlay />}
-      {dropped && <AddToEvidenceDialog matterId={matterId} files={dropped} onClose={() => setDropped(null)} />}
-      {sheet === "reports" && <ReportsDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
-      {sheet === "export" && <ExportCaseDialog ctx={contexts.of("sheet")} onClose={() => setSheet(null)} />}
+      {dropped && (
+        <AddToEvidenceDialog
+          matterId={matterId}
+          files={dropped}
+          onClose={() => setDropped(null)}
+        />
+      )}
+      {sheet === "reports" && (
+        <ReportsDialog
+          ctx={contexts.of("sheet")}
+          onClose={() => setSheet(null)}
+        />
+      )}
+      {sheet === "export" && (
+        <ExportCaseDialog
+          ctx={contexts.of("sheet")}
+          onClose={() => setSheet(null)}
+        />
+      )}
       {readIn && (
         <ReadInDialog
           matterId={matterId}

@@ -5,11 +5,17 @@ import { TitleBar } from "./TitleBar";
 import { closeThisWindow } from "../../shared/frame/windowSelf";
 
 /** The words for a case that failed to load. */
-export function caseErrorText(error: unknown): { title: string; detail: string | null } {
+export function caseErrorText(error: unknown): {
+  title: string;
+  detail: string | null;
+} {
   const status = isAppError(error) ? error.status : undefined;
   if (status === 401) return { title: "Signed out", detail: null };
   if (status === 404) return { title: "You’re not on this case", detail: null };
-  return { title: "Can’t open this case", detail: isAppError(error) ? String(error.message) : null };
+  return {
+    title: "Can’t open this case",
+    detail: isAppError(error) ? String(error.message) : null,
+  };
 }
 
 /** Whether a failure ends the window even after the case has loaded: signed out or off the case. */

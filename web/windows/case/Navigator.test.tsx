@@ -14,7 +14,13 @@ const detail: MatterDetail = {
   firm: { id: "f", name: "F" },
   practiceArea: "LITIGATION",
   capabilities: [],
-  standing: { firm: "ok", readOnlyUntil: null, suspended: false, closed: false, moduleHeld: true },
+  standing: {
+    firm: "ok",
+    readOnlyUntil: null,
+    suspended: false,
+    closed: false,
+    moduleHeld: true,
+  },
   badges: { evidence: 0, unresolved: 2, gaps: 0, affidavits: 0, review: 9 },
 };
 
@@ -49,19 +55,46 @@ describe("Navigator", () => {
     nav();
     const rail = screen.getByRole("navigation", { name: "Sections" });
     // Without any capability the Work group has nothing to show, and the review queue is hidden.
-    expect([...rail.querySelectorAll(".rail-btn[title]")].map((b) => b.getAttribute("title"))).toEqual(["Case", "Proof", "Discovery", "Settings"]);
-    expect(screen.getByRole("button", { name: "Proof" }).querySelector(".rail-dot")).not.toBeNull();
-    expect(screen.getByRole("button", { name: "Case" }).querySelector(".rail-dot")).toBeNull();
+    expect(
+      [...rail.querySelectorAll(".rail-btn[title]")].map((b) =>
+        b.getAttribute("title"),
+      ),
+    ).toEqual(["Case", "Proof", "Discovery", "Settings"]);
+    expect(
+      screen.getByRole("button", { name: "Proof" }).querySelector(".rail-dot"),
+    ).not.toBeNull();
+    expect(
+      screen.getByRole("button", { name: "Case" }).querySelector(".rail-dot"),
+    ).toBeNull();
   });
 
   it("keeps the group for a tab without one and follows a count tab to Case", () => {
     const { rerender, onToggle } = nav({ active: "people" });
     expect(panelHead()).toBe("Proof");
-    expect(screen.getByRole("button", { name: "Proof" }).querySelector(".rail-dot")).toBeNull();
-    expect(screen.getByRole("button", { name: /People/ }).textContent).toBe("People2");
-    expect(screen.getByRole("button", { name: /^Evidence/ }).textContent).toBe("Evidence");
+    expect(
+      screen.getByRole("button", { name: "Proof" }).querySelector(".rail-dot"),
+    ).toBeNull();
+    expect(screen.getByRole("button", { name: /People/ }).textContent).toBe(
+      "People2",
+    );
+    expect(screen.getByRole("button", { name: /^Evidence/ }).textContent).toBe(
+      "Evidence",
+    );
     const same = (p: Partial<Parameters<typeof Navigator>[0]>) => (
-      <Navigator detail={detail} countList={[{ number: 14, title: "Fraud" }]} me={undefined} active={null} activeCount={null} open can={() => false} onToggle={onToggle} onOpen={() => {}} onOpenCount={() => {}} onSignOut={() => {}} {...p} />
+      <Navigator
+        detail={detail}
+        countList={[{ number: 14, title: "Fraud" }]}
+        me={undefined}
+        active={null}
+        activeCount={null}
+        open
+        can={() => false}
+        onToggle={onToggle}
+        onOpen={() => {}}
+        onOpenCount={() => {}}
+        onSignOut={() => {}}
+        {...p}
+      />
     );
     rerender(same({ active: null, activeCount: null }));
     expect(panelHead()).toBe("Proof");
@@ -87,7 +120,11 @@ describe("Navigator", () => {
     const onSignOut = vi.fn();
     nav({ onSignOut });
     fireEvent.click(screen.getByRole("button", { name: "Ada Quill" }));
-    expect(screen.getByRole("menuitem", { name: "Ada Quill · Paralegal" }).getAttribute("aria-disabled")).toBe("true");
+    expect(
+      screen
+        .getByRole("menuitem", { name: "Ada Quill · Paralegal" })
+        .getAttribute("aria-disabled"),
+    ).toBe("true");
     fireEvent.click(screen.getByRole("menuitem", { name: "Sign Out" }));
     expect(onSignOut).toHaveBeenCalledOnce();
   });

@@ -1,14 +1,29 @@
 import { ChevronRight, Settings } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { readKey, writeKey } from "../../shared/contract/storage";
-import { matterRoleLabels, type Me, type MatterDetail } from "../../shared/contract/records";
-import { findNavArea, navGroupIcons, type NavGroup } from "../../shared/frame/areas";
+import {
+  matterRoleLabels,
+  type Me,
+  type MatterDetail,
+} from "../../shared/contract/records";
+import {
+  findNavArea,
+  navGroupIcons,
+  type NavGroup,
+} from "../../shared/frame/areas";
 import { ContextMenu } from "../../shared/kit/ContextMenu";
 import { initials } from "../../shared/frame/format";
 import { modKeyLabel } from "../../shared/frame/platform";
 import { storageKeys } from "../../shared/frame/prefs";
 import { openSettingsWindow } from "../../shared/frame/services";
-import { countTitle, groupBadge, groupOfActive, railGroups, romanNumeral, visibleAreas } from "./navigatorLogic";
+import {
+  countTitle,
+  groupBadge,
+  groupOfActive,
+  railGroups,
+  romanNumeral,
+  visibleAreas,
+} from "./navigatorLogic";
 
 export interface CountEntry {
   number: number;
@@ -32,7 +47,19 @@ interface Props {
 const countsOpenStored = () => readKey(storageKeys.navCounts) !== "closed";
 
 /** The rail of area groups and the panel of the selected group's areas. */
-export function Navigator({ detail, countList, me, active, activeCount, open, can, onToggle, onOpen, onOpenCount, onSignOut }: Props) {
+export function Navigator({
+  detail,
+  countList,
+  me,
+  active,
+  activeCount,
+  open,
+  can,
+  onToggle,
+  onOpen,
+  onOpenCount,
+  onSignOut,
+}: Props) {
   const visible = visibleAreas(can, detail.practice?.outside ?? []);
   const groups = railGroups(visible);
   const followed = groupOfActive(active, activeCount);
@@ -84,16 +111,30 @@ export function Navigator({ detail, countList, me, active, activeCount, open, ca
               onClick={() => pick(group)}
             >
               <Icon aria-hidden="true" />
-              {!on && groupBadge(group, visible, detail.badges) > 0 && <span className="rail-dot" aria-hidden="true" />}
+              {!on && groupBadge(group, visible, detail.badges) > 0 && (
+                <span className="rail-dot" aria-hidden="true" />
+              )}
             </button>
           );
         })}
         <span className="rail-gap" />
-        <button type="button" className="rail-btn" aria-label="Settings" title="Settings" onClick={settings}>
+        <button
+          type="button"
+          className="rail-btn"
+          aria-label="Settings"
+          title="Settings"
+          onClick={settings}
+        >
           <Settings aria-hidden="true" />
         </button>
         {me && (
-          <button ref={avatar} type="button" className="rail-avatar" title={me.name} onClick={openMenu}>
+          <button
+            ref={avatar}
+            type="button"
+            className="rail-avatar"
+            title={me.name}
+            onClick={openMenu}
+          >
             <span aria-hidden="true">{initials(me.name)}</span>
             <span className="sr-only">{me.name}</span>
           </button>
@@ -111,10 +152,17 @@ export function Navigator({ detail, countList, me, active, activeCount, open, ca
               return (
                 <div key={row.id} className="nav-group">
                   <div className="nav-line">
-                    <button type="button" className={row.id === active ? "nav-item on" : "nav-item"} aria-current={row.id === active ? "page" : undefined} onClick={() => onOpen(row.id)}>
+                    <button
+                      type="button"
+                      className={row.id === active ? "nav-item on" : "nav-item"}
+                      aria-current={row.id === active ? "page" : undefined}
+                      onClick={() => onOpen(row.id)}
+                    >
                       <Icon aria-hidden="true" />
                       <span className="label">{row.label}</span>
-                      {badge > 0 && <span className="count">{badge.toLocaleString()}</span>}
+                      {badge > 0 && (
+                        <span className="count">{badge.toLocaleString()}</span>
+                      )}
                     </button>
                     {isCounts && (
                       <button
@@ -134,7 +182,11 @@ export function Navigator({ detail, countList, me, active, activeCount, open, ca
                       <button
                         key={c.number}
                         type="button"
-                        className={c.number === activeCount ? "nav-item sub on" : "nav-item sub"}
+                        className={
+                          c.number === activeCount
+                            ? "nav-item sub on"
+                            : "nav-item sub"
+                        }
                         title={countTitle(c.number, c.title)}
                         onClick={() => onOpenCount(c.number, c.title)}
                       >
@@ -153,9 +205,17 @@ export function Navigator({ detail, countList, me, active, activeCount, open, ca
           y={menuAt.y}
           onClose={() => setMenuAt(null)}
           items={[
-            { label: `${me.name} · ${role}`, disabled: true, onSelect: () => {} },
+            {
+              label: `${me.name} · ${role}`,
+              disabled: true,
+              onSelect: () => {},
+            },
             "sep",
-            { label: "Settings…", shortcut: `${modKeyLabel},`, onSelect: settings },
+            {
+              label: "Settings…",
+              shortcut: `${modKeyLabel},`,
+              onSelect: settings,
+            },
             { label: "Sign Out", onSelect: onSignOut },
           ]}
         />
@@ -165,4 +225,5 @@ export function Navigator({ detail, countList, me, active, activeCount, open, ca
 }
 
 /** The area id named by a tab key when it is a navigator area. */
-export const navAreaOf = (key: string | null): string | null => (key && findNavArea(key) ? key : null);
+export const navAreaOf = (key: string | null): string | null =>
+  key && findNavArea(key) ? key : null;

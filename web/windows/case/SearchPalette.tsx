@@ -2,7 +2,11 @@ import { Briefcase, FileText, Search } from "lucide-react";
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Matter } from "../../shared/contract/records";
 import { visibleAreas } from "./navigatorLogic";
-import { paletteResults, type PaletteEvidence, type PaletteRow } from "./paletteLogic";
+import {
+  paletteResults,
+  type PaletteEvidence,
+  type PaletteRow,
+} from "./paletteLogic";
 import { stepHighlight, useEscapeLayer } from "./useEscapeLayer";
 
 interface Props {
@@ -18,10 +22,24 @@ interface Props {
 }
 
 const rowKey = (row: PaletteRow) =>
-  row.kind === "area" ? `a:${row.area.id}` : row.kind === "evidence" ? `e:${row.row.id}` : `c:${row.matter.id}`;
+  row.kind === "area"
+    ? `a:${row.area.id}`
+    : row.kind === "evidence"
+      ? `e:${row.row.id}`
+      : `c:${row.matter.id}`;
 
 /** "Search this case": areas to go to, evidence rows and other cases. */
-export function SearchPalette({ evidence, matters, currentMatterId, can, outside, onClose, onGo, onEvidence, onCase }: Props) {
+export function SearchPalette({
+  evidence,
+  matters,
+  currentMatterId,
+  can,
+  outside,
+  onClose,
+  onGo,
+  onEvidence,
+  onCase,
+}: Props) {
   const [query, setQuery] = useState("");
   const [highlight, setHighlight] = useState(0);
   const results = useRef<HTMLDivElement>(null);
@@ -36,7 +54,9 @@ export function SearchPalette({ evidence, matters, currentMatterId, can, outside
   useEscapeLayer(onClose);
 
   useEffect(() => {
-    results.current?.querySelector(".row.on")?.scrollIntoView?.({ block: "nearest" });
+    results.current
+      ?.querySelector(".row.on")
+      ?.scrollIntoView?.({ block: "nearest" });
   }, [highlight, query]);
 
   const pick = (row: PaletteRow | undefined) => {
@@ -68,19 +88,28 @@ export function SearchPalette({ evidence, matters, currentMatterId, can, outside
             role="combobox"
             aria-expanded="true"
             aria-controls="palette-results"
-            aria-activedescendant={flat[highlight] ? `palette-${rowKey(flat[highlight])}` : undefined}
+            aria-activedescendant={
+              flat[highlight] ? `palette-${rowKey(flat[highlight])}` : undefined
+            }
             onChange={(event) => {
               setQuery(event.target.value);
               setHighlight(0);
             }}
             onKeyDown={(event) => {
               if (event.key === "Enter") pick(flat[highlight]);
-              else if (!stepHighlight(event.key, flat.length, setHighlight)) return;
+              else if (!stepHighlight(event.key, flat.length, setHighlight))
+                return;
               event.preventDefault();
             }}
           />
         </label>
-        <div ref={results} className="results" id="palette-results" role="listbox" aria-label="Results">
+        <div
+          ref={results}
+          className="results"
+          id="palette-results"
+          role="listbox"
+          aria-label="Results"
+        >
           {flat.length === 0 && <div className="nothing">No matches</div>}
           {groups.map((group) => (
             <div key={group.title} role="group" aria-label={group.title}>
@@ -135,7 +164,9 @@ function PaletteRowBody({ row }: { row: PaletteRow }) {
     <>
       <Briefcase aria-hidden="true" />
       <span className="label">{row.matter.name}</span>
-      {row.matter.caseNumber && <span className="hint">{row.matter.caseNumber}</span>}
+      {row.matter.caseNumber && (
+        <span className="hint">{row.matter.caseNumber}</span>
+      )}
     </>
   );
 }

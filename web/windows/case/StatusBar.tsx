@@ -21,7 +21,16 @@ interface Props {
 }
 
 /** Connection, sync age, uploads, timer, case folder, the active tab's text and the user's role. */
-export function StatusBar({ connection, syncedAt, now, uploads, timer, drive, tabStatus, role }: Props) {
+export function StatusBar({
+  connection,
+  syncedAt,
+  now,
+  uploads,
+  timer,
+  drive,
+  tabStatus,
+  role,
+}: Props) {
   const c = connectionText[connection];
   return (
     <footer className="statusbar" aria-label="Status">

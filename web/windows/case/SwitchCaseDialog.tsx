@@ -14,16 +14,27 @@ interface Props {
 }
 
 /** Picks another case: open ones first, filtered by name, caption, number or court. */
-export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, onAll }: Props) {
+export function SwitchCaseDialog({
+  matters,
+  currentMatterId,
+  onClose,
+  onCase,
+  onAll,
+}: Props) {
   const [filter, setFilter] = useState("");
   const [highlight, setHighlight] = useState(0);
   const list = useRef<HTMLDivElement>(null);
-  const rows = useMemo(() => switchCaseRows(matters, filter), [matters, filter]);
+  const rows = useMemo(
+    () => switchCaseRows(matters, filter),
+    [matters, filter],
+  );
 
   useEscapeLayer(onClose);
 
   useEffect(() => {
-    list.current?.querySelector(".pick-row.on")?.scrollIntoView?.({ block: "nearest" });
+    list.current
+      ?.querySelector(".pick-row.on")
+      ?.scrollIntoView?.({ block: "nearest" });
   }, [highlight]);
 
   const pick = (matter: Matter | undefined) => {
@@ -39,11 +50,20 @@ export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, on
         if (event.target === event.currentTarget) onClose();
       }}
     >
-      <div className="modal dialog switch-case" role="dialog" aria-label="Switch case">
+      <div
+        className="modal dialog switch-case"
+        role="dialog"
+        aria-label="Switch case"
+      >
         <div className="dialog-head">
           <Briefcase aria-hidden="true" />
           <h2>Switch Case</h2>
-          <button type="button" className="icon-btn" aria-label="Close" onClick={onClose}>
+          <button
+            type="button"
+            className="icon-btn"
+            aria-label="Close"
+            onClick={onClose}
+          >
             <X />
           </button>
         </div>
@@ -62,7 +82,8 @@ export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, on
             }}
             onKeyDown={(event) => {
               if (event.key === "Enter") pick(rows[highlight]);
-              else if (!stepHighlight(event.key, rows.length, setHighlight)) return;
+              else if (!stepHighlight(event.key, rows.length, setHighlight))
+                return;
               event.preventDefault();
               event.stopPropagation();
             }}
@@ -71,7 +92,9 @@ export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, on
         <div ref={list} className="case-list" role="listbox" aria-label="Cases">
           {rows.length === 0 && <div className="nothing">No cases</div>}
           {rows.map((m, i) => {
-            const second = [m.caseNumber, m.court].filter((v): v is string => !!v).join(" · ");
+            const second = [m.caseNumber, m.court]
+              .filter((v): v is string => !!v)
+              .join(" · ");
             return (
               <div
                 key={m.id}
@@ -81,7 +104,11 @@ export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, on
                 onMouseMove={() => i !== highlight && setHighlight(i)}
                 onClick={() => pick(m)}
               >
-                <span className="tick">{m.id === currentMatterId && <Check aria-label="Current case" />}</span>
+                <span className="tick">
+                  {m.id === currentMatterId && (
+                    <Check aria-label="Current case" />
+                  )}
+                </span>
                 <span className="what">
                   <span className="name">
                     {m.name}
@@ -89,7 +116,9 @@ export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, on
                   </span>
                   {second && <span className="second">{second}</span>}
                 </span>
-                <span className="role">{matterRoleLabels[m.role] ?? m.role}</span>
+                <span className="role">
+                  {matterRoleLabels[m.role] ?? m.role}
+                </span>
               </div>
             );
           })}
@@ -109,7 +138,12 @@ export function SwitchCaseDialog({ matters, currentMatterId, onClose, onCase, on
           <button type="button" className="btn secondary" onClick={onClose}>
             Cancel
           </button>
-          <button type="button" className="btn" disabled={!rows[highlight]} onClick={() => pick(rows[highlight])}>
+          <button
+            type="button"
+            className="btn"
+            disabled={!rows[highlight]}
+            onClick={() => pick(rows[highlight])}
+          >
             Open
           </button>
         </div>

@@ -1,7 +1,12 @@
 import { FileQuestion, X } from "lucide-react";
 import type { KeyboardEvent } from "react";
 import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
-import { findAreaModule, findItemView, findNavArea, type AreaContext } from "../../shared/frame/areas";
+import {
+  findAreaModule,
+  findItemView,
+  findNavArea,
+  type AreaContext,
+} from "../../shared/frame/areas";
 import { stepTab, type CaseTab, type TabState } from "./tabs";
 
 interface StripProps {
@@ -15,7 +20,12 @@ const tabId = (key: string) => `tab-${key.replace(/[^\w-]/g, "_")}`;
 const panelId = (key: string) => `panel-${key.replace(/[^\w-]/g, "_")}`;
 
 /** The tab strip: the middle button closes a tab, a double-click sends an item tab to a window. */
-export function TabStrip({ state, onActivate, onClose, onOpenWindow }: StripProps) {
+export function TabStrip({
+  state,
+  onActivate,
+  onClose,
+  onOpenWindow,
+}: StripProps) {
   const onKey = (event: KeyboardEvent) => {
     if (event.key !== "ArrowRight" && event.key !== "ArrowLeft") return;
     event.preventDefault();
@@ -25,7 +35,12 @@ export function TabStrip({ state, onActivate, onClose, onOpenWindow }: StripProp
     document.getElementById(tabId(next))?.focus();
   };
   return (
-    <div className="tabstrip" role="tablist" aria-label="Open tabs" onKeyDown={onKey}>
+    <div
+      className="tabstrip"
+      role="tablist"
+      aria-label="Open tabs"
+      onKeyDown={onKey}
+    >
       {state.tabs.map((tab) => {
         const on = tab.key === state.active;
         return (
@@ -73,21 +88,45 @@ export function TabStrip({ state, onActivate, onClose, onOpenWindow }: StripProp
 function TabBody({ tab, ctx }: { tab: CaseTab; ctx: AreaContext }) {
   if (tab.kind === "item") {
     const View = findItemView(tab.item);
-    return View ? <View ctx={ctx} id={tab.id} mode="tab" /> : <AreaPlaceholder title={tab.title} icon={FileQuestion} phase={2} />;
+    return View ? (
+      <View ctx={ctx} id={tab.id} mode="tab" />
+    ) : (
+      <AreaPlaceholder title={tab.title} icon={FileQuestion} phase={2} />
+    );
   }
   const List = findAreaModule(tab.area)?.List;
   if (List) return <List ctx={ctx} />;
   const row = findNavArea(tab.area);
-  return <AreaPlaceholder title={row?.label ?? tab.title} icon={row?.icon ?? FileQuestion} phase={row?.phase ?? 2} />;
+  return (
+    <AreaPlaceholder
+      title={row?.label ?? tab.title}
+      icon={row?.icon ?? FileQuestion}
+      phase={row?.phase ?? 2}
+    />
+  );
 }
 
 /** Every open tab's page stays mounted; only the active one shows, so each keeps its state. */
-export function TabBodies({ state, contexts }: { state: TabState; contexts: Map<string, AreaContext> }) {
-  if (state.tabs.length === 0) return <div className="empty no-tabs">No tabs open</div>;
+export function TabBodies({
+  state,
+  contexts,
+}: {
+  state: TabState;
+  contexts: Map<string, AreaContext>;
+}) {
+  if (state.tabs.length === 0)
+    return <div className="empty no-tabs">No tabs open</div>;
   return (
     <>
       {state.tabs.map((tab) => (
-        <div key={tab.key} id={panelId(tab.key)} role="tabpanel" aria-labelledby={tabId(tab.key)} className="tab-body" hidden={tab.key !== state.active}>
+        <div
+          key={tab.key}
+          id={panelId(tab.key)}
+          role="tabpanel"
+          aria-labelledby={tabId(tab.key)}
+          className="tab-body"
+          hidden={tab.key !== state.active}
+        >
           <TabBody tab={tab} ctx={contexts.get(tab.key)!} />
         </div>
       ))}

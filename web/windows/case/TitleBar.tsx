@@ -12,11 +12,26 @@ interface Props {
 }
 
 /** The case window's title bar: case name or switcher, the search, the actions. */
-export function TitleBar({ caseName, tabTitle, onSearch, onSwitchCase, children }: Props) {
+export function TitleBar({
+  caseName,
+  tabTitle,
+  onSearch,
+  onSwitchCase,
+  children,
+}: Props) {
   return (
-    <header className={isMac ? "titlebar case-titlebar mac" : "titlebar case-titlebar"}>
+    <header
+      className={
+        isMac ? "titlebar case-titlebar mac" : "titlebar case-titlebar"
+      }
+    >
       {onSwitchCase ? (
-        <button type="button" className="case-menu" title="Switch case" onClick={onSwitchCase}>
+        <button
+          type="button"
+          className="case-menu"
+          title="Switch case"
+          onClick={onSwitchCase}
+        >
           <span className="case-name">{caseName}</span>
           <ChevronDown aria-hidden="true" />
         </button>
@@ -27,7 +42,12 @@ export function TitleBar({ caseName, tabTitle, onSearch, onSwitchCase, children 
         </span>
       )}
       <span className="gap" />
-      <button type="button" className="field search" onClick={onSearch} aria-disabled={onSearch ? undefined : true}>
+      <button
+        type="button"
+        className="field search"
+        onClick={onSearch}
+        aria-disabled={onSearch ? undefined : true}
+      >
         <Search aria-hidden="true" />
         <span className="search-text">Search this case</span>
         <span className="kbd" aria-hidden="true">

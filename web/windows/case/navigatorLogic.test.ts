@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { groupBadge, groupOfActive, railGroups, romanNumeral, visibleAreas } from "./navigatorLogic";
+import {
+  groupBadge,
+  groupOfActive,
+  railGroups,
+  romanNumeral,
+  visibleAreas,
+} from "./navigatorLogic";
 
 const none = () => false;
 const all = () => true;
@@ -20,10 +26,28 @@ describe("romanNumeral", () => {
 
 describe("navigator groups", () => {
   it("leaves out a group whose areas are all hidden", () => {
-    expect(railGroups(visibleAreas(all))).toEqual(["Case", "Proof", "Discovery", "Work"]);
-    expect(railGroups(visibleAreas(none))).toEqual(["Case", "Proof", "Discovery"]);
-    const discoveryOutside = ["/discovery", "/disclosures", "/productions", "/pleadings"];
-    expect(railGroups(visibleAreas(all, discoveryOutside))).toEqual(["Case", "Proof", "Work"]);
+    expect(railGroups(visibleAreas(all))).toEqual([
+      "Case",
+      "Proof",
+      "Discovery",
+      "Work",
+    ]);
+    expect(railGroups(visibleAreas(none))).toEqual([
+      "Case",
+      "Proof",
+      "Discovery",
+    ]);
+    const discoveryOutside = [
+      "/discovery",
+      "/disclosures",
+      "/productions",
+      "/pleadings",
+    ];
+    expect(railGroups(visibleAreas(all, discoveryOutside))).toEqual([
+      "Case",
+      "Proof",
+      "Work",
+    ]);
   });
 
   it("sums the visible badges of a group, missing ones as 0", () => {
@@ -39,7 +63,10 @@ describe("navigator groups", () => {
     { active: null, count: 3, want: "Case" },
     { active: null, count: null, want: null },
     { active: "fact:1", count: null, want: null },
-  ])("the active tab $active / count $count selects $want", ({ active, count, want }) => {
-    expect(groupOfActive(active, count)).toBe(want);
-  });
+  ])(
+    "the active tab $active / count $count selects $want",
+    ({ active, count, want }) => {
+      expect(groupOfActive(active, count)).toBe(want);
+    },
+  );
 });

@@ -1,16 +1,26 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import type { Matter } from "../../shared/contract/records";
-import { installAreaRegistry, type ItemViewProps } from "../../shared/frame/areas";
+import {
+  installAreaRegistry,
+  type ItemViewProps,
+} from "../../shared/frame/areas";
 import { Modal } from "../../shared/kit/Modal";
 import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
 import { QuickLook } from "../../features/quicklook/QuickLook";
 import { SearchPalette } from "./SearchPalette";
 import { SwitchCaseDialog } from "./SwitchCaseDialog";
 
-const press = (key: string, target: Element | Window = document.activeElement ?? window) => fireEvent.keyDown(target, { key });
+const press = (
+  key: string,
+  target: Element | Window = document.activeElement ?? window,
+) => fireEvent.keyDown(target, { key });
 const firm = { id: "f", name: "Firm" };
-const matter = (id: string, name: string, closedAt: string | null = null): Matter => ({
+const matter = (
+  id: string,
+  name: string,
+  closedAt: string | null = null,
+): Matter => ({
   id,
   name,
   caption: name,
@@ -30,23 +40,33 @@ describe("layers over the case window", () => {
     const closed: string[] = [];
     render(
       <SearchPalette
-          evidence={[]}
-          matters={[]}
-          currentMatterId="m"
-          can={() => true}
-          outside={[]}
-          onClose={() => closed.push("palette")}
-          onGo={() => {}}
-          onEvidence={() => {}}
-          onCase={() => {}}
-        />,
+        evidence={[]}
+        matters={[]}
+        currentMatterId="m"
+        can={() => true}
+        outside={[]}
+        onClose={() => closed.push("palette")}
+        onGo={() => {}}
+        onEvidence={() => {}}
+        onCase={() => {}}
+      />,
     );
     const dialog = render(
-      <Modal title="Rename" onCancel={() => closed.push("dialog")} onSubmit={() => {}}>
+      <Modal
+        title="Rename"
+        onCancel={() => closed.push("dialog")}
+        onSubmit={() => {}}
+      >
         <input aria-label="Name" />
       </Modal>,
     );
-    const look = render(<QuickLook target={{ kind: "fact", id: "f1", title: "Fact 1" }} ctx={fakeAreaContext()} onClose={() => closed.push("quicklook")} />);
+    const look = render(
+      <QuickLook
+        target={{ kind: "fact", id: "f1", title: "Fact 1" }}
+        ctx={fakeAreaContext()}
+        onClose={() => closed.push("quicklook")}
+      />,
+    );
     press("Escape");
     expect(closed).toEqual(["quicklook"]);
     look.unmount();
@@ -63,7 +83,13 @@ describe("QuickLook", () => {
     installAreaRegistry([{ facts: { items: { fact: NoteView } } }]);
     const onClose = vi.fn();
     const ctx = fakeAreaContext();
-    render(<QuickLook target={{ kind: "fact", id: "f1", title: "Fact 1" }} ctx={ctx} onClose={onClose} />);
+    render(
+      <QuickLook
+        target={{ kind: "fact", id: "f1", title: "Fact 1" }}
+        ctx={ctx}
+        onClose={onClose}
+      />,
+    );
     const input = screen.getByRole("textbox", { name: "Note on f1 (compact)" });
     input.focus();
     press(" ", input);
@@ -79,7 +105,13 @@ describe("QuickLook", () => {
   });
 
   it("says No preview for a kind without a view", () => {
-    render(<QuickLook target={{ kind: "nothing", id: "1", title: "X" }} ctx={fakeAreaContext()} onClose={() => {}} />);
+    render(
+      <QuickLook
+        target={{ kind: "nothing", id: "1", title: "X" }}
+        ctx={fakeAreaContext()}
+        onClose={() => {}}
+      />,
+    );
     expect(screen.getByText("No preview")).toBeTruthy();
   });
 });
@@ -91,16 +123,29 @@ describe("SearchPalette", () => {
     const onClose = vi.fn();
     const evidence = [{ id: "e1", code: "CAL-0101", title: "Complaint" }];
     render(
-      <SearchPalette evidence={evidence} matters={[]} currentMatterId="m" can={() => true} outside={[]} onClose={onClose} onGo={onGo} onEvidence={onEvidence} onCase={() => {}} />,
+      <SearchPalette
+        evidence={evidence}
+        matters={[]}
+        currentMatterId="m"
+        can={() => true}
+        outside={[]}
+        onClose={onClose}
+        onGo={onGo}
+        onEvidence={onEvidence}
+        onCase={() => {}}
+      />,
     );
     const field = screen.getByRole("combobox", { name: "Search this case" });
-    const highlighted = () => screen.getByRole("option", { selected: true }).textContent;
+    const highlighted = () =>
+      screen.getByRole("option", { selected: true }).textContent;
     expect(highlighted()).toBe("Overview");
     press("ArrowUp", field);
     expect(highlighted()).toBe("Overview");
     for (let i = 0; i < 12; i++) press("ArrowDown", field);
     expect(screen.getAllByRole("option")).toHaveLength(8);
-    expect(highlighted()).toBe(screen.getAllByRole("option").at(-1)!.textContent);
+    expect(highlighted()).toBe(
+      screen.getAllByRole("option").at(-1)!.textContent,
+    );
     fireEvent.change(field, { target: { value: "complaint" } });
     expect(highlighted()).toBe("CAL-0101Complaint");
     press("Enter", field);
@@ -110,20 +155,50 @@ describe("SearchPalette", () => {
   });
 
   it("says No matches when nothing matches", () => {
-    render(<SearchPalette evidence={[]} matters={[]} currentMatterId="m" can={() => true} outside={[]} onClose={() => {}} onGo={() => {}} onEvidence={() => {}} onCase={() => {}} />);
-    fireEvent.change(screen.getByRole("combobox"), { target: { value: "zzzz" } });
+    render(
+      <SearchPalette
+        evidence={[]}
+        matters={[]}
+        currentMatterId="m"
+        can={() => true}
+        outside={[]}
+        onClose={() => {}}
+        onGo={() => {}}
+        onEvidence={() => {}}
+        onCase={() => {}}
+      />,
+    );
+    fireEvent.change(screen.getByRole("combobox"), {
+      target: { value: "zzzz" },
+    });
     expect(screen.getByText("No matches")).toBeTruthy();
   });
 });
 
 describe("SwitchCaseDialog", () => {
-  const matters = [matter("old", "Alpha", "2024-01-01"), matter("here", "Calder"), matter("other", "Brightwater")];
+  const matters = [
+    matter("old", "Alpha", "2024-01-01"),
+    matter("here", "Calder"),
+    matter("other", "Brightwater"),
+  ];
 
   it("opens another case, but picking the current one only closes", () => {
     const onCase = vi.fn();
     const onClose = vi.fn();
-    render(<SwitchCaseDialog matters={matters} currentMatterId="here" onClose={onClose} onCase={onCase} onAll={() => {}} />);
-    expect(screen.getAllByRole("option").map((o) => o.textContent)).toEqual(["BrightwaterAttorney", "CalderAttorney", "AlphaClosedAttorney"]);
+    render(
+      <SwitchCaseDialog
+        matters={matters}
+        currentMatterId="here"
+        onClose={onClose}
+        onCase={onCase}
+        onAll={() => {}}
+      />,
+    );
+    expect(screen.getAllByRole("option").map((o) => o.textContent)).toEqual([
+      "BrightwaterAttorney",
+      "CalderAttorney",
+      "AlphaClosedAttorney",
+    ]);
     const field = screen.getByRole("textbox", { name: "Filter cases" });
     press("ArrowDown", field);
     press("Enter", field);
@@ -134,9 +209,22 @@ describe("SwitchCaseDialog", () => {
   });
 
   it("disables Open when the filter leaves no case", () => {
-    render(<SwitchCaseDialog matters={matters} currentMatterId="here" onClose={() => {}} onCase={() => {}} onAll={() => {}} />);
-    fireEvent.change(screen.getByRole("textbox", { name: "Filter cases" }), { target: { value: "none such" } });
+    render(
+      <SwitchCaseDialog
+        matters={matters}
+        currentMatterId="here"
+        onClose={() => {}}
+        onCase={() => {}}
+        onAll={() => {}}
+      />,
+    );
+    fireEvent.change(screen.getByRole("textbox", { name: "Filter cases" }), {
+      target: { value: "none such" },
+    });
     expect(screen.getByText("No cases")).toBeTruthy();
-    expect((screen.getByRole("button", { name: "Open" }) as HTMLButtonElement).disabled).toBe(true);
+    expect(
+      (screen.getByRole("button", { name: "Open" }) as HTMLButtonElement)
+        .disabled,
+    ).toBe(true);
   });
 });

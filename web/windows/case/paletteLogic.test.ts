@@ -4,7 +4,11 @@ import { visibleAreas } from "./navigatorLogic";
 import { paletteResults, switchCaseRows } from "./paletteLogic";
 
 const firm = { id: "f", name: "Firm" };
-const matter = (id: string, name: string, extra: Partial<Matter> = {}): Matter => ({
+const matter = (
+  id: string,
+  name: string,
+  extra: Partial<Matter> = {},
+): Matter => ({
   id,
   name,
   caption: `${name} caption`,
@@ -15,11 +19,22 @@ const matter = (id: string, name: string, extra: Partial<Matter> = {}): Matter =
   firm,
   ...extra,
 });
-const evidence = Array.from({ length: 12 }, (_, i) => ({ id: `e${i}`, code: `CAL-${i}`, title: `Exhibit ${i}` }));
-const matters = [matter("here", "Here"), ...Array.from({ length: 7 }, (_, i) => matter(`m${i}`, `Case ${i}`))];
+const evidence = Array.from({ length: 12 }, (_, i) => ({
+  id: `e${i}`,
+  code: `CAL-${i}`,
+  title: `Exhibit ${i}`,
+}));
+const matters = [
+  matter("here", "Here"),
+  ...Array.from({ length: 7 }, (_, i) => matter(`m${i}`, `Case ${i}`)),
+];
 const all = visibleAreas(() => true);
 
-const titles = (q: string) => paletteResults(q, all, evidence, matters, "here").map((g) => [g.title, g.rows.length]);
+const titles = (q: string) =>
+  paletteResults(q, all, evidence, matters, "here").map((g) => [
+    g.title,
+    g.rows.length,
+  ]);
 
 describe("paletteResults", () => {
   it("shows only the first 8 areas for an empty query", () => {
@@ -35,14 +50,32 @@ describe("paletteResults", () => {
   });
 
   it("matches evidence by code and title together and cases by name and number, never the current one", () => {
-    const q = (text: string) => paletteResults(text, all, evidence, [matter("here", "Norwood"), matter("x", "Other", { caseNumber: "24-CV-9" })], "here");
-    expect(q("cal-3 exhibit 3")[0]!.rows).toEqual([{ kind: "evidence", row: evidence[3] }]);
+    const q = (text: string) =>
+      paletteResults(
+        text,
+        all,
+        evidence,
+        [
+          matter("here", "Norwood"),
+          matter("x", "Other", { caseNumber: "24-CV-9" }),
+        ],
+        "here",
+      );
+    expect(q("cal-3 exhibit 3")[0]!.rows).toEqual([
+      { kind: "evidence", row: evidence[3] },
+    ]);
     expect(q("norwood")).toEqual([]);
     expect(q("other 24-cv")[0]!.title).toBe("Cases");
   });
 
   it("offers only the areas the case shows", () => {
-    const hidden = paletteResults("gaps", visibleAreas(() => true, ["/discovery"]), [], [], "here");
+    const hidden = paletteResults(
+      "gaps",
+      visibleAreas(() => true, ["/discovery"]),
+      [],
+      [],
+      "here",
+    );
     expect(hidden).toEqual([]);
   });
 });
@@ -54,7 +87,11 @@ describe("switchCaseRows", () => {
     matter("a", "Alpha", { caseNumber: "22-CV-1" }),
   ];
   it("puts open cases first, each part by name", () => {
-    expect(switchCaseRows(list, "").map((m) => m.name)).toEqual(["Alpha", "charlie", "Bravo"]);
+    expect(switchCaseRows(list, "").map((m) => m.name)).toEqual([
+      "Alpha",
+      "charlie",
+      "Bravo",
+    ]);
   });
   it.each([
     { filter: "marlow", want: ["charlie"] },

@@ -18,7 +18,12 @@ export interface PaletteGroup {
   rows: PaletteRow[];
 }
 
-function firstMatches<T>(items: readonly T[], text: (item: T) => string, q: string, limit: number): T[] {
+function firstMatches<T>(
+  items: readonly T[],
+  text: (item: T) => string,
+  q: string,
+  limit: number,
+): T[] {
   const out: T[] = [];
   for (const item of items) {
     if (out.length >= limit) break;
@@ -38,22 +43,50 @@ export function paletteResults(
   const q = query.trim().toLowerCase();
   const groups: PaletteGroup[] = [];
   const areas = firstMatches(visible, (a) => a.label, q, q ? 6 : 8);
-  if (areas.length) groups.push({ title: "Go to", rows: areas.map((area) => ({ kind: "area", area })) });
+  if (areas.length)
+    groups.push({
+      title: "Go to",
+      rows: areas.map((area) => ({ kind: "area", area })),
+    });
   if (q) {
     const rows = firstMatches(evidence, (e) => `${e.code} ${e.title}`, q, 8);
-    if (rows.length) groups.push({ title: "Evidence", rows: rows.map((row) => ({ kind: "evidence", row })) });
+    if (rows.length)
+      groups.push({
+        title: "Evidence",
+        rows: rows.map((row) => ({ kind: "evidence", row })),
+      });
     const others = matters.filter((m) => m.id !== currentMatterId);
-    const cases = firstMatches(others, (m) => `${m.name} ${m.caseNumber ?? ""}`, q, 5);
-    if (cases.length) groups.push({ title: "Cases", rows: cases.map((matter) => ({ kind: "case", matter })) });
+    const cases = firstMatches(
+      others,
+      (m) => `${m.name} ${m.caseNumber ?? ""}`,
+      q,
+      5,
+    );
+    if (cases.length)
+      groups.push({
+        title: "Cases",
+        rows: cases.map((matter) => ({ kind: "case", matter })),
+      });
   }
   return groups;
 }
 
 /** Filters by name, caption, case number and court; open cases first, then by name. */
-export function switchCaseRows(matters: readonly Matter[], filter: string): Matter[] {
+export function switchCaseRows(
+  matters: readonly Matter[],
+  filter: string,
+): Matter[] {
   const q = filter.trim().toLowerCase();
   const kept = matters.filter(
-    (m) => !q || [m.name, m.caption, m.caseNumber, m.court].some((v) => typeof v === "string" && v.toLowerCase().includes(q)),
+    (m) =>
+      !q ||
+      [m.name, m.caption, m.caseNumber, m.court].some(
+        (v) => typeof v === "string" && v.toLowerCase().includes(q),
+      ),
   );
-  return kept.sort((a, b) => Number(!!a.closedAt) - Number(!!b.closedAt) || a.name.localeCompare(b.name));
+  return kept.sort(
+    (a, b) =>
+      Number(!!a.closedAt) - Number(!!b.closedAt) ||
+      a.name.localeCompare(b.name),
+  );
 }

@@ -1,14 +1,34 @@
 import { describe, expect, it } from "vitest";
-import { areaTab, closeTab, focusOfTab, initialTabs, itemTab, openTab, stepTab, windowTitle, type TabState } from "./tabs";
+import {
+  areaTab,
+  closeTab,
+  focusOfTab,
+  initialTabs,
+  itemTab,
+  openTab,
+  stepTab,
+  windowTitle,
+  type TabState,
+} from "./tabs";
 
 const keys = (s: TabState) => s.tabs.map((t) => t.key);
-const three: TabState = { tabs: [areaTab("overview"), areaTab("evidence"), itemTab("fact", "f1", "Fact 1")], active: "evidence" };
+const three: TabState = {
+  tabs: [
+    areaTab("overview"),
+    areaTab("evidence"),
+    itemTab("fact", "f1", "Fact 1"),
+  ],
+  active: "evidence",
+};
 
 describe("tabs", () => {
   it("starts with Overview and Evidence, Overview active", () => {
     expect(keys(initialTabs)).toEqual(["overview", "evidence"]);
     expect(initialTabs.active).toBe("overview");
-    expect(initialTabs.tabs.map((t) => t.title)).toEqual(["Overview", "Evidence"]);
+    expect(initialTabs.tabs.map((t) => t.title)).toEqual([
+      "Overview",
+      "Evidence",
+    ]);
   });
 
   it("activates an open tab in its place with its first title", () => {
@@ -26,12 +46,18 @@ describe("tabs", () => {
     { close: "fact:f1", active: "fact:f1", want: "evidence" },
     { close: "overview", active: "fact:f1", want: "fact:f1" },
     { close: "nope", active: "evidence", want: "evidence" },
-  ])("closing $close with $active active leaves $want active", ({ close, active, want }) => {
-    expect(closeTab({ ...three, active }, close).active).toBe(want);
-  });
+  ])(
+    "closing $close with $active active leaves $want active",
+    ({ close, active, want }) => {
+      expect(closeTab({ ...three, active }, close).active).toBe(want);
+    },
+  );
 
   it("leaves no active tab when the only tab closes", () => {
-    const s = closeTab({ tabs: [areaTab("overview")], active: "overview" }, "overview");
+    const s = closeTab(
+      { tabs: [areaTab("overview")], active: "overview" },
+      "overview",
+    );
     expect(s).toEqual({ tabs: [], active: null });
     expect(stepTab(s, 1)).toEqual(s);
   });
@@ -45,18 +71,35 @@ describe("tabs", () => {
   });
 
   it("derives the Ask AI focus from person, count, evidence and fact tabs only", () => {
-    expect(focusOfTab(itemTab("witness", "w1", "Dana Moss"))).toEqual({ personId: "w1", label: "Dana Moss" });
-    expect(focusOfTab(itemTab("person", "p1", "Ray"))).toEqual({ personId: "p1", label: "Ray" });
-    expect(focusOfTab(itemTab("count", "2", "Count II"))).toEqual({ countId: "2", label: "Count II" });
-    expect(focusOfTab(itemTab("evidence", "cal-1", "CAL-1"))).toEqual({ evidenceId: "cal-1", label: "CAL-1" });
-    expect(focusOfTab(itemTab("fact", "f1", "Fact"))).toEqual({ factId: "f1", label: "Fact" });
+    expect(focusOfTab(itemTab("witness", "w1", "Dana Moss"))).toEqual({
+      personId: "w1",
+      label: "Dana Moss",
+    });
+    expect(focusOfTab(itemTab("person", "p1", "Ray"))).toEqual({
+      personId: "p1",
+      label: "Ray",
+    });
+    expect(focusOfTab(itemTab("count", "2", "Count II"))).toEqual({
+      countId: "2",
+      label: "Count II",
+    });
+    expect(focusOfTab(itemTab("evidence", "cal-1", "CAL-1"))).toEqual({
+      evidenceId: "cal-1",
+      label: "CAL-1",
+    });
+    expect(focusOfTab(itemTab("fact", "f1", "Fact"))).toEqual({
+      factId: "f1",
+      label: "Fact",
+    });
     expect(focusOfTab(itemTab("issue", "i1", "Issue"))).toBeNull();
     expect(focusOfTab(areaTab("people"))).toBeNull();
     expect(focusOfTab(undefined)).toBeNull();
   });
 
   it("titles the window with the case and the active tab", () => {
-    expect(windowTitle("Calder", areaTab("evidence"))).toBe("Calder — Evidence");
+    expect(windowTitle("Calder", areaTab("evidence"))).toBe(
+      "Calder — Evidence",
+    );
     expect(windowTitle("Calder", undefined)).toBe("Calder");
   });
 });

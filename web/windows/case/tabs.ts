@@ -11,7 +11,12 @@ export interface TabState {
 }
 
 export function areaTab(area: string): CaseTab {
-  return { key: area, kind: "area", area, title: findNavArea(area)?.label ?? area };
+  return {
+    key: area,
+    kind: "area",
+    area,
+    title: findNavArea(area)?.label ?? area,
+  };
 }
 
 export function itemTab(item: string, id: string, title: string): CaseTab {
@@ -19,7 +24,10 @@ export function itemTab(item: string, id: string, title: string): CaseTab {
 }
 
 /** A new window: Overview and Evidence, Overview active. */
-export const initialTabs: TabState = { tabs: [areaTab("overview"), areaTab("evidence")], active: "overview" };
+export const initialTabs: TabState = {
+  tabs: [areaTab("overview"), areaTab("evidence")],
+  active: "overview",
+};
 
 /** Appends the tab unless one with its key is open (that one keeps its place and title); activates it. */
 export function openTab(state: TabState, tab: CaseTab): TabState {
@@ -71,6 +79,9 @@ export function focusOfTab(tab: CaseTab | undefined): AskAiFocus | null {
 }
 
 /** "<case name> — <tab title>", or the case name alone with no active tab. */
-export function windowTitle(caseName: string, tab: CaseTab | undefined): string {
+export function windowTitle(
+  caseName: string,
+  tab: CaseTab | undefined,
+): string {
   return tab ? `${caseName} — ${tab.title}` : caseName;
 }

@@ -21,7 +21,9 @@ export interface ContextHandlers {
  * `setStatus`. A context keeps its identity until the window's switches or the case's rights
  * change, so area pages do not re-run their effects on every render of the window.
  */
-export function useCaseContexts(handlers: ContextHandlers): { of(key: string): AreaContext } {
+export function useCaseContexts(handlers: ContextHandlers): {
+  of(key: string): AreaContext;
+} {
   const latest = useRef(handlers);
   latest.current = handlers;
   const { matterId, inspector, can, readOnly } = handlers;

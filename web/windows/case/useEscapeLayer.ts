@@ -19,7 +19,11 @@ export function useEscapeLayer(onClose: () => void): void {
 }
 
 /** Up and Down move a highlight over `count` rows, stopping at the ends; answers whether it moved. */
-export function stepHighlight(key: string, count: number, set: (next: (h: number) => number) => void): boolean {
+export function stepHighlight(
+  key: string,
+  count: number,
+  set: (next: (h: number) => number) => void,
+): boolean {
   if (key === "ArrowDown") set((h) => Math.min(h + 1, Math.max(count - 1, 0)));
   else if (key === "ArrowUp") set((h) => Math.max(h - 1, 0));
   else return false;

@@ -1,23 +1,48 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import {
+  act,
+  fireEvent,
+  render,
+  screen,
+  waitFor,
+} from "@testing-library/react";
+import {
+  afterAll,
+  afterEach,
+  beforeAll,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import type { ItemViewProps } from "../../shared/frame/areas";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 
 /** A view that shows what its context allows and tries every action. */
 function Probe({ ctx, id, mode }: ItemViewProps) {
   return (
     <div>
       <p>
-        {id} in {mode}; edit {ctx.can("fact.edit") ? "allowed" : "hidden"}; {ctx.readOnly ? "read-only" : "writable"}
+        {id} in {mode}; edit {ctx.can("fact.edit") ? "allowed" : "hidden"};{" "}
+        {ctx.readOnly ? "read-only" : "writable"}
       </p>
-      <button type="button" onClick={() => ctx.openItem("fact", "f2", "Fact 2")}>
+      <button
+        type="button"
+        onClick={() => ctx.openItem("fact", "f2", "Fact 2")}
+      >
         Related
       </button>
       <button type="button" onClick={() => ctx.askAi("Why?", null)}>
         Ask
       </button>
-      <button type="button" onClick={() => ctx.quickLook("fact", "f3", "Fact 3")}>
+      <button
+        type="button"
+        onClick={() => ctx.quickLook("fact", "f3", "Fact 3")}
+      >
         Peek
       </button>
     </div>
@@ -48,7 +73,9 @@ async function openItem(kind: string) {
   const { ItemWindow } = windowModule;
   const { installAreaRegistry } = areasModule;
   installAreaRegistry([{ facts: { items: { fact: Probe } } }]);
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = new QueryClient({
+    defaultOptions: { queries: { retry: false } },
+  });
   render(
     <QueryClientProvider client={client}>
       <ItemWindow matterId="sample-calder-freight" kind={kind} id="f1" />
@@ -63,16 +90,28 @@ describe("ItemWindow", () => {
 
   it("shows the kind's view in window mode with rights only once the case has loaded", async () => {
     await openItem("fact");
-    expect(screen.getByText(/f1 in window; edit hidden; writable/)).toBeTruthy();
+    expect(
+      screen.getByText(/f1 in window; edit hidden; writable/),
+    ).toBeTruthy();
     await screen.findByText(/edit allowed/);
-    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Fact 1 — Calder Freight v. Norwood Logistics");
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe(
+      "Fact 1 — Calder Freight v. Norwood Logistics",
+    );
   });
 
   it("opens related items in windows, points Ask AI to the case window and closes on close_tab", async () => {
     const shell = await openItem("fact");
     fireEvent.click(screen.getByRole("button", { name: "Related" }));
     await waitFor(() =>
-      expect(shell.calls).toContainEqual({ cmd: "open_item", args: { matterId: "sample-calder-freight", kind: "fact", id: "f2", title: "Fact 2" } }),
+      expect(shell.calls).toContainEqual({
+        cmd: "open_item",
+        args: {
+          matterId: "sample-calder-freight",
+          kind: "fact",
+          id: "f2",
+          title: "Fact 2",
+        },
+      }),
     );
     fireEvent.click(screen.getByRole("button", { name: "Ask" }));
     expect(screen.getByText("Ask AI is in the case window")).toBeTruthy();

@@ -3,9 +3,19 @@ import { FileQuestion } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
 import "./item.css";
 import { useMatter } from "../../shared/contract/matter";
-import { QuickLook, type QuickLookTarget } from "../../features/quicklook/QuickLook";
-import { closeThisWindow, readWindowTitle } from "../../shared/frame/windowSelf";
-import { findItemView, isReadOnly, type AreaContext } from "../../shared/frame/areas";
+import {
+  QuickLook,
+  type QuickLookTarget,
+} from "../../features/quicklook/QuickLook";
+import {
+  closeThisWindow,
+  readWindowTitle,
+} from "../../shared/frame/windowSelf";
+import {
+  findItemView,
+  isReadOnly,
+  type AreaContext,
+} from "../../shared/frame/areas";
 import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";
 import { isMac } from "../../shared/frame/platform";
@@ -26,7 +36,9 @@ export function itemWindowContext(
 ): AreaContext {
   const openWindow = (kind: string, id: string, title: string) =>
     void openItemWindow(matterId, kind, id, title).catch((failure: unknown) =>
-      showToast(errorText(failure, "The window couldn’t be opened."), { tone: "error" }),
+      showToast(errorText(failure, "The window couldn’t be opened."), {
+        tone: "error",
+      }),
     );
   return {
     matterId,
@@ -43,7 +55,15 @@ export function itemWindowContext(
   };
 }
 
-export function ItemWindow({ matterId, kind, id }: { matterId: string; kind: string; id: string }) {
+export function ItemWindow({
+  matterId,
+  kind,
+  id,
+}: {
+  matterId: string;
+  kind: string;
+  id: string;
+}) {
   const matter = useMatter(matterId, false);
   const [title, setTitle] = useState<string | null>(null);
   const [inspector, setInspector] = useState(true);
@@ -62,12 +82,21 @@ export function ItemWindow({ matterId, kind, id }: { matterId: string; kind: str
   const capabilities = detail?.capabilities;
   const readOnly = isReadOnly(detail?.standing);
   const ctx = useMemo(
-    () => itemWindowContext(matterId, capabilities, readOnly, inspector, () => setInspector((v) => !v), setTarget),
+    () =>
+      itemWindowContext(
+        matterId,
+        capabilities,
+        readOnly,
+        inspector,
+        () => setInspector((v) => !v),
+        setTarget,
+      ),
     [matterId, capabilities, readOnly, inspector],
   );
 
   useMenuCommand((menuId) => {
-    if (menuId === "file.close_tab" || menuId === "file.close_window") closeThisWindow();
+    if (menuId === "file.close_tab" || menuId === "file.close_window")
+      closeThisWindow();
     else if (menuId === "view.inspector") setInspector((v) => !v);
     else if (menuId === "edit.undo") void undoLast();
     else if (menuId === "edit.redo") void redoLast();
@@ -78,7 +107,11 @@ export function ItemWindow({ matterId, kind, id }: { matterId: string; kind: str
 
   return (
     <div className="window item-window">
-      <header className={isMac ? "titlebar case-titlebar mac" : "titlebar case-titlebar"}>
+      <header
+        className={
+          isMac ? "titlebar case-titlebar mac" : "titlebar case-titlebar"
+        }
+      >
         <h1 className="title">
           {title ?? ""}
           {detail && <span className="sub"> — {detail.name}</span>}
@@ -94,7 +127,9 @@ export function ItemWindow({ matterId, kind, id }: { matterId: string; kind: str
           </div>
         )}
       </main>
-      {target && <QuickLook target={target} ctx={ctx} onClose={() => setTarget(null)} />}
+      {target && (
+        <QuickLook target={target} ctx={ctx} onClose={() => setTarget(null)} />
+      )}
       <Notices />
       <IdleWatch />
     </div>

@@ -1,10 +1,21 @@
 // The cases list on a live backend behind a fake shell: keys, reopening, refresh and its blocks.
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import {
+  act,
+  fireEvent,
+  render,
+  screen,
+  waitFor,
+  within,
+} from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Matter } from "../../shared/contract/records";
 import { harrow, matter } from "./testMatters";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 
 const quill = { id: "f2", name: "Quill Partners" };
 
@@ -16,10 +27,25 @@ beforeEach(() => {
   shell = installFakeShell("main");
   localStorage.setItem("zr.backend", "live");
   canOpenCases = true;
-  matters = [matter("a", "Abbott"), matter("b", "Bellamy", { court: "Marlow County" }), matter("c", "Calder")];
+  matters = [
+    matter("a", "Abbott"),
+    matter("b", "Bellamy", { court: "Marlow County" }),
+    matter("c", "Calder"),
+  ];
   shell.commands.set("api_request", ({ path }) => {
     if (path === "/api/v1/firms")
-      return { items: [{ ...harrow, role: "OWNER", canOpenCases, empty: false, practiceAreas: [], litigation: true }] };
+      return {
+        items: [
+          {
+            ...harrow,
+            role: "OWNER",
+            canOpenCases,
+            empty: false,
+            practiceAreas: [],
+            litigation: true,
+          },
+        ],
+      };
     if ("fails" in matters) throw matters.fails;
     return { matters };
   });
@@ -30,7 +56,9 @@ afterEach(removeFakeShell);
 
 async function mount() {
   const { CasesList } = await import("./CasesList");
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = new QueryClient({
+    defaultOptions: { queries: { retry: false } },
+  });
   render(
     <QueryClientProvider client={client}>
       <CasesList onSignOut={() => {}} />
@@ -39,10 +67,14 @@ async function mount() {
   return client;
 }
 
-const opened = () => shell.calls.filter((c) => c.cmd === "open_case").map((c) => c.args.matterId);
-const selectedName = () => screen.getByRole("row", { selected: true }).querySelector(".name-text")?.textContent;
+const opened = () =>
+  shell.calls.filter((c) => c.cmd === "open_case").map((c) => c.args.matterId);
+const selectedName = () =>
+  screen.getByRole("row", { selected: true }).querySelector(".name-text")
+    ?.textContent;
 const list = () => screen.getByRole("grid", { name: "Cases" });
-const press = (key: string) => fireEvent.keyDown(screen.getByPlaceholderText("Filter"), { key });
+const press = (key: string) =>
+  fireEvent.keyDown(screen.getByPlaceholderText("Filter"), { key });
 
 describe("CasesList", () => {
   it("selects the first row, walks with the arrows without passing either end, and opens with Enter", async () => {
@@ -57,7 +89,10 @@ describe("CasesList", () => {
     expect(selectedName()).toBe("Calder");
     press("Enter");
     await waitFor(() => expect(opened()).toEqual(["c"]));
-    expect(shell.calls.find((c) => c.cmd === "open_case")?.args).toEqual({ matterId: "c", title: "Calder" });
+    expect(shell.calls.find((c) => c.cmd === "open_case")?.args).toEqual({
+      matterId: "c",
+      title: "Calder",
+    });
   });
 
   it("leaves Enter on a focused button to the button", async () => {
@@ -72,11 +107,18 @@ describe("CasesList", () => {
     await mount();
     fireEvent.mouseDown(await screen.findByText("Bellamy"));
     expect(selectedName()).toBe("Bellamy");
-    fireEvent.change(screen.getByPlaceholderText("Filter"), { target: { value: "calder" } });
+    fireEvent.change(screen.getByPlaceholderText("Filter"), {
+      target: { value: "calder" },
+    });
     expect(screen.queryByRole("row", { selected: true })).toBeNull();
     press("Enter");
-    expect((screen.getByRole("button", { name: "Open" }) as HTMLButtonElement).disabled).toBe(true);
-    fireEvent.change(screen.getByPlaceholderText("Filter"), { target: { value: "" } });
+    expect(
+      (screen.getByRole("button", { name: "Open" }) as HTMLButtonElement)
+        .disabled,
+    ).toBe(true);
+    fireEvent.change(screen.getByPlaceholderText("Filter"), {
+      target: { value: "" },
+    });
     expect(selectedName()).toBe("Bellamy");
     fireEvent.doubleClick(screen.getByText("Calder"));
     await waitFor(() => expect(opened()).toEqual(["c"]));
@@ -85,7 +127,9 @@ describe("CasesList", () => {
   it("says when the filter hides every case", async () => {
     await mount();
     await screen.findByText("Abbott");
-    fireEvent.change(screen.getByPlaceholderText("Filter"), { target: { value: "zzz" } });
+    fireEvent.change(screen.getByPlaceholderText("Filter"), {
+      target: { value: "zzz" },
+    });
     expect(screen.getByText("No matches")).toBeTruthy();
     expect(within(list()).queryByRole("columnheader")).toBeNull();
   });
@@ -93,9 +137,21 @@ describe("CasesList", () => {
   it("heads the fourth column by firm when the cases come from two firms, else by court", async () => {
     await mount();
     await screen.findByText("Abbott");
-    expect(within(list()).getAllByRole("columnheader").map((h) => h.textContent)).toEqual(["Case", "Number", "Your role", "Court"]);
-    expect(within(screen.getByText("Bellamy").closest("[role=row]") as HTMLElement).getByText("Marlow County")).toBeTruthy();
-    expect(within(screen.getByText("Abbott").closest("[role=row]") as HTMLElement).getAllByText("—")).toHaveLength(2);
+    expect(
+      within(list())
+        .getAllByRole("columnheader")
+        .map((h) => h.textContent),
+    ).toEqual(["Case", "Number", "Your role", "Court"]);
+    expect(
+      within(
+        screen.getByText("Bellamy").closest("[role=row]") as HTMLElement,
+      ).getByText("Marlow County"),
+    ).toBeTruthy();
+    expect(
+      within(
+        screen.getByText("Abbott").closest("[role=row]") as HTMLElement,
+      ).getAllByText("—"),
+    ).toHaveLength(2);
     expect(screen.getByText("Harrow & Vance LLP")).toBeTruthy();
   });
 
@@ -103,9 +159,15 @@ describe("CasesList", () => {
     matters = [matter("a", "Abbott"), matter("q", "Quarry", { firm: quill })];
     await mount();
     await screen.findByText("Quarry");
-    expect(within(list()).getAllByRole("columnheader").at(-1)?.textContent).toBe("Firm");
+    expect(
+      within(list()).getAllByRole("columnheader").at(-1)?.textContent,
+    ).toBe("Firm");
     expect(screen.getByText("Harrow & Vance LLP, Quill Partners")).toBeTruthy();
-    expect(within(screen.getByText("Quarry").closest("[role=row]") as HTMLElement).getByText("Quill Partners")).toBeTruthy();
+    expect(
+      within(
+        screen.getByText("Quarry").closest("[role=row]") as HTMLElement,
+      ).getByText("Quill Partners"),
+    ).toBeTruthy();
   });
 
   it("reopens last run's cases that are still listed, once per page", async () => {
@@ -125,7 +187,12 @@ describe("CasesList", () => {
     await screen.findByText("Abbott");
     matters = [matter("e", "Easton")];
     act(() => {
-      window.dispatchEvent(new StorageEvent("storage", { key: "zr.sample.opened", newValue: "[]" }));
+      window.dispatchEvent(
+        new StorageEvent("storage", {
+          key: "zr.sample.opened",
+          newValue: "[]",
+        }),
+      );
     });
     await screen.findByText("Easton");
     expect(client.getQueryData(["matters"])).toHaveLength(1);
@@ -134,8 +201,12 @@ describe("CasesList", () => {
   it("offers the first case when there is none, and New Case only when a firm can open cases", async () => {
     matters = [];
     await mount();
-    fireEvent.click(await screen.findByRole("button", { name: "Open Your First Case" }));
-    await waitFor(() => expect(shell.calls.map((c) => c.cmd)).toContain("open_new_case"));
+    fireEvent.click(
+      await screen.findByRole("button", { name: "Open Your First Case" }),
+    );
+    await waitFor(() =>
+      expect(shell.calls.map((c) => c.cmd)).toContain("open_new_case"),
+    );
     expect(screen.getByText("No cases yet")).toBeTruthy();
     expect(screen.getByRole("button", { name: "New Case" })).toBeTruthy();
   });
@@ -145,7 +216,9 @@ describe("CasesList", () => {
     matters = [];
     await mount();
     await screen.findByText("No cases yet");
-    expect(screen.queryByRole("button", { name: "Open Your First Case" })).toBeNull();
+    expect(
+      screen.queryByRole("button", { name: "Open Your First Case" }),
+    ).toBeNull();
     expect(screen.queryByRole("button", { name: "New Case" })).toBeNull();
   });
 

@@ -1,48 +1,85 @@
 // The cases list: the user's cases, filtered and ordered, one picked to open in a case window.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Briefcase, Funnel, Plus } from "lucide-react";
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+} from "react";
 import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { listFirms } from "../../shared/contract/firms";
 import { matterRoleLabels, type Matter } from "../../shared/contract/records";
 import { isMac } from "../../shared/frame/platform";
-import { getOpenAtLaunch, lastRunCases, storageKeys } from "../../shared/frame/prefs";
+import {
+  getOpenAtLaunch,
+  lastRunCases,
+  storageKeys,
+} from "../../shared/frame/prefs";
 import { errorText, showToast } from "../../shared/frame/toasts";
 import { openCaseWindow, openNewCaseWindow } from "../../shared/frame/windows";
 import { useShellEvent } from "./useShellEvent";
-import { filterCases, firmNames, fourthColumn, orderCases, stepSelection } from "./cases";
+import {
+  filterCases,
+  firmNames,
+  fourthColumn,
+  orderCases,
+  stepSelection,
+} from "./cases";
 
-export const casesKeys = { matters: ["matters"] as const, firms: ["firms"] as const };
+export const casesKeys = {
+  matters: ["matters"] as const,
+  firms: ["firms"] as const,
+};
 
 // Last run's cases reopen at most once per page: the window is hidden and shown, not reloaded.
 let reopenedOnce = false;
 
 function open(matter: Matter) {
   openCaseWindow(matter).catch((failure: unknown) =>
-    showToast(errorText(failure, "The case couldn’t be opened."), { tone: "error" }),
+    showToast(errorText(failure, "The case couldn’t be opened."), {
+      tone: "error",
+    }),
   );
 }
 
 function newCase() {
   openNewCaseWindow().catch((failure: unknown) =>
-    showToast(errorText(failure, "The new-case window couldn’t be opened."), { tone: "error" }),
+    showToast(errorText(failure, "The new-case window couldn’t be opened."), {
+      tone: "error",
+    }),
   );
 }
 
 function useRefreshOnChanges() {
   const client = useQueryClient();
-  useShellEvent("matters-changed", () => void client.invalidateQueries({ queryKey: casesKeys.matters }));
+  useShellEvent(
+    "matters-changed",
+    () => void client.invalidateQueries({ queryKey: casesKeys.matters }),
+  );
   useEffect(() => {
     const onStorage = (event: StorageEvent) => {
-      if (event.key === storageKeys.sampleOpened) void client.invalidateQueries({ queryKey: casesKeys.matters });
+      if (event.key === storageKeys.sampleOpened)
+        void client.invalidateQueries({ queryKey: casesKeys.matters });
     };
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
   }, [client]);
 }
 
-function Row({ matter, selected, byFirm, onPick }: { matter: Matter; selected: boolean; byFirm: boolean; onPick(): void }) {
+function Row({
+  matter,
+  selected,
+  byFirm,
+  onPick,
+}: {
+  matter: Matter;
+  selected: boolean;
+  byFirm: boolean;
+  onPick(): void;
+}) {
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
     if (selected) ref.current?.scrollIntoView?.({ block: "nearest" });
@@ -68,11 +105,18 @@ function Row({ matter, selected, byFirm, onPick }: { matter: Matter; selected: b
           {matter.caption}
         </div>
       </div>
-      <div role="gridcell" className="mono" title={matter.caseNumber || undefined}>
+      <div
+        role="gridcell"
+        className="mono"
+        title={matter.caseNumber || undefined}
+      >
         {matter.caseNumber || "—"}
       </div>
       <div role="gridcell">{matterRoleLabels[matter.role] ?? matter.role}</div>
-      <div role="gridcell" title={(byFirm ? matter.firm.name : matter.court) || undefined}>
+      <div
+        role="gridcell"
+        title={(byFirm ? matter.firm.name : matter.court) || undefined}
+      >
         {(byFirm ? matter.firm.name : matter.court) || "—"}
       </div>
     </div>
@@ -81,7 +125,10 @@ function Row({ matter, selected, byFirm, onPick }: { matter: Matter; selected: b
 
 export function CasesList({ onSignOut }: { onSignOut(): void }) {
   const active = backend();
-  const matters = useQuery({ queryKey: casesKeys.matters, queryFn: () => active.matters() });
+  const matters = useQuery({
+    queryKey: casesKeys.matters,
+    queryFn: () => active.matters(),
+  });
   const firms = useQuery({ queryKey: casesKeys.firms, queryFn: listFirms });
   const [filter, setFilter] = useState("");
   const [selected, setSelected] = useState<string | null>(null);
@@ -93,7 +140,8 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   const openable = shown.find((m) => m.id === current) ?? null;
   const canOpenCases = firms.data?.some((f) => f.canOpenCases) ?? false;
   const byFirm = fourthColumn(ordered) === "Firm";
-  const firmLine = active.kind === "sample" ? "Sample" : firmNames(ordered).join(", ");
+  const firmLine =
+    active.kind === "sample" ? "Sample" : firmNames(ordered).join(", ");
 
   useEffect(() => {
     if (!matters.data || reopenedOnce || getOpenAtLaunch() !== "last") return;
@@ -106,10 +154,13 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
 
   const onKeyDown = (event: KeyboardEvent) => {
     // A focused button keeps its own Enter: "New Case" must not open the selected case instead.
-    if (event.target instanceof HTMLElement && event.target.closest("button")) return;
+    if (event.target instanceof HTMLElement && event.target.closest("button"))
+      return;
     if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
-      setSelected(stepSelection(shown, current, event.key === "ArrowDown" ? 1 : -1));
+      setSelected(
+        stepSelection(shown, current, event.key === "ArrowDown" ? 1 : -1),
+      );
     } else if (event.key === "Enter") {
       event.preventDefault();
       if (openable) open(openable);
@@ -145,7 +196,12 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
             New Case
           </button>
         )}
-        <button type="button" className="btn" disabled={!openable} onClick={() => openable && open(openable)}>
+        <button
+          type="button"
+          className="btn"
+          disabled={!openable}
+          onClick={() => openable && open(openable)}
+        >
           Open
         </button>
         {inShell && (
@@ -164,10 +220,18 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
           </div>
         )}
         {shown.map((m) => (
-          <Row key={m.id} matter={m} selected={m.id === current} byFirm={byFirm} onPick={() => setSelected(m.id)} />
+          <Row
+            key={m.id}
+            matter={m}
+            selected={m.id === current}
+            byFirm={byFirm}
+            onPick={() => setSelected(m.id)}
+          />
         ))}
         {matters.isPending && <div className="cases-block">Loading…</div>}
-        {matters.isError && <div className="cases-block empty">Can’t load your cases</div>}
+        {matters.isError && (
+          <div className="cases-block empty">Can’t load your cases</div>
+        )}
         {matters.isSuccess && ordered.length === 0 && (
           <div className="cases-none empty">
             <Briefcase aria-hidden className="big" />
@@ -179,7 +243,9 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
             )}
           </div>
         )}
-        {ordered.length > 0 && shown.length === 0 && <div className="cases-block empty">No matches</div>}
+        {ordered.length > 0 && shown.length === 0 && (
+          <div className="cases-block empty">No matches</div>
+        )}
       </div>
     </main>
   );

@@ -8,10 +8,24 @@ export function LaunchScreen({ children }: { children: ReactNode }) {
       <div className="drag" />
       <div className="brand">
         <div className="logos">
-          <img className="wm-light" src="/brand/brivel-ozt-logo.svg" alt="Brivel OZT" height={46} draggable={false} />
-          <img className="wm-dark" src="/brand/brivel-ozt-logo-dark.svg" alt="" height={46} draggable={false} />
+          <img
+            className="wm-light"
+            src="/brand/brivel-ozt-logo.svg"
+            alt="Brivel OZT"
+            height={46}
+            draggable={false}
+          />
+          <img
+            className="wm-dark"
+            src="/brand/brivel-ozt-logo-dark.svg"
+            alt=""
+            height={46}
+            draggable={false}
+          />
         </div>
-        <p className="caption">© Brivel OZT. For the authorised staff of your firm.</p>
+        <p className="caption">
+          © Brivel OZT. For the authorised staff of your firm.
+        </p>
       </div>
       <main className="form">{children}</main>
     </div>

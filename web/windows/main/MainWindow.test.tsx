@@ -1,11 +1,21 @@
 // The main window against a fake shell: which screen shows, which commands go out, and how the
 // session changes move between the screens.
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import {
+  act,
+  fireEvent,
+  render,
+  screen,
+  waitFor,
+} from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Matter } from "../../shared/contract/records";
 import { DEFAULT_SERVER } from "../../shared/contract/settings";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
 
 const firm = { id: "f1", name: "Harrow & Vance LLP" };
 const rowe: Matter = {
@@ -37,7 +47,19 @@ function useShell() {
   matters = [rowe];
   shell.commands.set("api_request", ({ path }) => {
     if (path === "/api/v1/matters") return { matters };
-    if (path === "/api/v1/firms") return { items: [{ ...firm, role: "OWNER", canOpenCases: true, empty: false, practiceAreas: [], litigation: true }] };
+    if (path === "/api/v1/firms")
+      return {
+        items: [
+          {
+            ...firm,
+            role: "OWNER",
+            canOpenCases: true,
+            empty: false,
+            practiceAreas: [],
+            litigation: true,
+          },
+        ],
+      };
     throw { status: 404, code: "not_found", message: "Not found." };
   });
   shell.commands.set("api_meta", () => ({ minDesktopVersion: "0.1.0" }));
@@ -50,7 +72,9 @@ function useShell() {
 
 async function mount() {
   const { MainWindow } = await import("./MainWindow");
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = new QueryClient({
+    defaultOptions: { queries: { retry: false } },
+  });
   render(
     <QueryClientProvider client={client}>
       <MainWindow />
@@ -60,7 +84,8 @@ async function mount() {
 }
 
 const cmds = () => shell.calls.map((c) => c.cmd);
-const signInButton = () => screen.findByRole("button", { name: "Sign in with your browser" });
+const signInButton = () =>
+  screen.findByRole("button", { name: "Sign in with your browser" });
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -79,7 +104,9 @@ describe("inside the shell", () => {
     expect(localStorage.getItem("zr.cases.lastRun")).toBe('["m-rowe"]');
     expect(localStorage.getItem("zr.cases.thisRun")).toBeNull();
     expect(shell.shellCalls.map((c) => c.op)).toContain("update.check");
-    expect(screen.queryByRole("button", { name: "Open the sample case" })).toBeNull();
+    expect(
+      screen.queryByRole("button", { name: "Open the sample case" }),
+    ).toBeNull();
     // The default server is stored: no server field inside the shell.
     expect(screen.queryByLabelText("Server")).toBeNull();
   });
@@ -98,7 +125,9 @@ describe("inside the shell", () => {
     expect(cmds().slice(0, 2)).toEqual(["api_meta", "auth_restore"]);
     await waitFor(() => expect(shell.listenerCount("signed-out-idle")).toBe(1));
     act(() => shell.dispatch("signed-out-idle", null));
-    await screen.findByText("Signed out after 15 minutes without activity. Sign in again to carry on.");
+    await screen.findByText(
+      "Signed out after 15 minutes without activity. Sign in again to carry on.",
+    );
     expect(localStorage.getItem("zr.backend")).toBeNull();
   });
 
@@ -106,9 +135,13 @@ describe("inside the shell", () => {
     localStorage.setItem("zr.backend", "live");
     shell.commands.set("api_meta", () => ({ minDesktopVersion: "0.1.35" }));
     await mount();
-    fireEvent.click(await screen.findByRole("button", { name: "Restart to Update" }));
+    fireEvent.click(
+      await screen.findByRole("button", { name: "Restart to Update" }),
+    );
     await screen.findByText("Brivel OZT is up to date");
-    expect(screen.getByRole("heading", { name: "Update required" })).toBeTruthy();
+    expect(
+      screen.getByRole("heading", { name: "Update required" }),
+    ).toBeTruthy();
     expect(cmds()).not.toContain("auth_restore");
   });
 
@@ -118,10 +151,17 @@ describe("inside the shell", () => {
     localStorage.setItem("zr.server", "https://ozt.firm.example");
     await mount();
     const field = await screen.findByLabelText("Server");
-    fireEvent.change(field, { target: { value: "  https://other.firm.example  " } });
+    fireEvent.change(field, {
+      target: { value: "  https://other.firm.example  " },
+    });
     fireEvent.click(await signInButton());
-    expect(localStorage.getItem("zr.server")).toBe("https://other.firm.example");
-    expect(shell.calls.at(-1)).toEqual({ cmd: "auth_sign_in", args: { server: "https://other.firm.example" } });
+    expect(localStorage.getItem("zr.server")).toBe(
+      "https://other.firm.example",
+    );
+    expect(shell.calls.at(-1)).toEqual({
+      cmd: "auth_sign_in",
+      args: { server: "https://other.firm.example" },
+    });
     await screen.findByText("Finish signing in in your browser.");
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     await signInButton();
@@ -131,7 +171,10 @@ describe("inside the shell", () => {
   });
 
   it.each([
-    { failure: { status: 0, code: "timeout", message: "Sign-in timed out." }, text: "Sign-in timed out." },
+    {
+      failure: { status: 0, code: "timeout", message: "Sign-in timed out." },
+      text: "Sign-in timed out.",
+    },
     { failure: "listener gone", text: "Sign-in failed." },
   ])("shows a failed sign-in as $text", async ({ failure, text }) => {
     shell.commands.set("auth_sign_in", () => Promise.reject(failure));
@@ -150,7 +193,13 @@ describe("inside the shell", () => {
     fireEvent.click(await signInButton());
     fireEvent.click(await screen.findByRole("button", { name: "Cancel" }));
     fireEvent.click(await signInButton());
-    await act(async () => first.reject({ status: 0, code: "timeout", message: "Sign-in timed out." }));
+    await act(async () =>
+      first.reject({
+        status: 0,
+        code: "timeout",
+        message: "Sign-in timed out.",
+      }),
+    );
     expect(screen.getByText("Finish signing in in your browser.")).toBeTruthy();
     await act(async () => second.resolve(null));
     await screen.findByText("Rowe v. Tallis");
@@ -158,7 +207,9 @@ describe("inside the shell", () => {
 
   it("signs out from the cases list even when the service cannot be told", async () => {
     localStorage.setItem("zr.backend", "live");
-    shell.commands.set("auth_sign_out", () => Promise.reject({ status: 0, code: "network", message: "offline" }));
+    shell.commands.set("auth_sign_out", () =>
+      Promise.reject({ status: 0, code: "network", message: "offline" }),
+    );
     await mount();
     await screen.findByText("Rowe v. Tallis");
     fireEvent.click(screen.getByRole("button", { name: "Sign out" }));
@@ -186,7 +237,13 @@ describe("inside the shell", () => {
     await screen.findByText("Rowe v. Tallis");
     localStorage.removeItem("zr.backend");
     act(() => {
-      window.dispatchEvent(new StorageEvent("storage", { key: "zr.backend", oldValue: "live", newValue: null }));
+      window.dispatchEvent(
+        new StorageEvent("storage", {
+          key: "zr.backend",
+          oldValue: "live",
+          newValue: null,
+        }),
+      );
     });
     await signInButton();
   });
@@ -208,10 +265,14 @@ describe("outside the shell", () => {
     expect(((await signInButton()) as HTMLButtonElement).disabled).toBe(true);
     expect(screen.queryByLabelText("Server")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Server…" }));
-    fireEvent.change(screen.getByLabelText("Server"), { target: { value: "   " } });
+    fireEvent.change(screen.getByLabelText("Server"), {
+      target: { value: "   " },
+    });
     fireEvent.blur(screen.getByLabelText("Server"));
     expect(localStorage.getItem("zr.server")).toBe(DEFAULT_SERVER);
-    fireEvent.click(screen.getByRole("button", { name: "Open the sample case" }));
+    fireEvent.click(
+      screen.getByRole("button", { name: "Open the sample case" }),
+    );
     await screen.findByText("Calder Freight v. Norwood Logistics");
     expect(localStorage.getItem("zr.backend")).toBe("sample");
   });

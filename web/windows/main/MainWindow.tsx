@@ -5,16 +5,31 @@ import { useCallback, useEffect, useReducer, useRef, useState } from "react";
 import { backendKind } from "../../shared/contract/api";
 import { inShell } from "../../shared/contract/bridge";
 import { isAppError } from "../../shared/contract/errors";
-import { getBackendChoice, setBackendChoice } from "../../shared/contract/settings";
+import {
+  getBackendChoice,
+  setBackendChoice,
+} from "../../shared/contract/settings";
 import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";
 import { queryParams } from "../../shared/frame/platform";
-import { rotateCaseHistory, setTheme, storageKeys } from "../../shared/frame/prefs";
+import {
+  rotateCaseHistory,
+  setTheme,
+  storageKeys,
+} from "../../shared/frame/prefs";
 import { auth } from "../../shared/frame/windows";
 import { IDLE_MINUTES } from "../../features/session/idle";
 import { IdleWatch } from "../../features/session/IdleWatch";
-import { dailyUpdateCheck, installUpdate } from "../../features/session/updates";
-import { initialLaunch, launchReducer, mayReachCases, runLaunchFlow } from "./launch";
+import {
+  dailyUpdateCheck,
+  installUpdate,
+} from "../../features/session/updates";
+import {
+  initialLaunch,
+  launchReducer,
+  mayReachCases,
+  runLaunchFlow,
+} from "./launch";
 import { LaunchScreen } from "./LaunchScreen";
 import { SignInScreen } from "./SignInScreen";
 import { useShellEvent } from "./useShellEvent";
@@ -28,14 +43,15 @@ const SIGN_IN_FAILED = "Sign-in failed.";
 // sign-in and update screens need none of it.
 type CasesListModule = typeof import("./CasesList");
 let casesListModule: CasesListModule | null = null;
-const loadCasesList = () => import("./CasesList").then((m) => (casesListModule = m));
+const loadCasesList = () =>
+  import("./CasesList").then((m) => (casesListModule = m));
 
 // Shows the list once its code is here, without suspending: React holds what replaces a shown
 // Suspense fallback back until 300 ms after that fallback, a pause the list would wait out.
 function CasesScreen({ onSignOut }: { onSignOut(): void }) {
-  const [loaded, setLoaded] = useState<{ module: CasesListModule } | { failure: unknown } | null>(() =>
-    casesListModule ? { module: casesListModule } : null,
-  );
+  const [loaded, setLoaded] = useState<
+    { module: CasesListModule } | { failure: unknown } | null
+  >(() => (casesListModule ? { module: casesListModule } : null));
   useEffect(() => {
     if (loaded) return;
     let gone = false;
@@ -87,9 +103,16 @@ function UpdateScreen() {
   return (
     <LaunchScreen>
       <h1>Update required</h1>
-      <p className="muted">Your firm’s server needs a newer version of Brivel OZT.</p>
+      <p className="muted">
+        Your firm’s server needs a newer version of Brivel OZT.
+      </p>
       <div className="row">
-        <button type="button" className="btn lg" disabled={installing} onClick={install}>
+        <button
+          type="button"
+          className="btn lg"
+          disabled={installing}
+          onClick={install}
+        >
           Restart to Update
         </button>
       </div>
@@ -147,7 +170,10 @@ export function MainWindow() {
     } catch (failure) {
       // An attempt the user already started again over says nothing: the newer one answers.
       if (attempt !== signInAttempt.current) return;
-      dispatch({ type: "signInFailed", error: isAppError(failure) ? String(failure.message) : SIGN_IN_FAILED });
+      dispatch({
+        type: "signInFailed",
+        error: isAppError(failure) ? String(failure.message) : SIGN_IN_FAILED,
+      });
     }
   };
 

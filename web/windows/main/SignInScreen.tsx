@@ -2,7 +2,11 @@
 // sample case; the server field shows when a server other than the default is stored.
 import { useState } from "react";
 import { inShell } from "../../shared/contract/bridge";
-import { DEFAULT_SERVER, getServer, setServer } from "../../shared/contract/settings";
+import {
+  DEFAULT_SERVER,
+  getServer,
+  setServer,
+} from "../../shared/contract/settings";
 import { LaunchScreen } from "./LaunchScreen";
 
 export interface SignInProps {
@@ -13,10 +17,18 @@ export interface SignInProps {
   onCancel(): void;
 }
 
-export function SignInScreen({ waiting, error, onSignIn, onSample, onCancel }: SignInProps) {
+export function SignInScreen({
+  waiting,
+  error,
+  onSignIn,
+  onSample,
+  onCancel,
+}: SignInProps) {
   const sampleOffered = !inShell;
   const [server, setServerText] = useState(getServer);
-  const [serverShown, setServerShown] = useState(() => getServer() !== DEFAULT_SERVER);
+  const [serverShown, setServerShown] = useState(
+    () => getServer() !== DEFAULT_SERVER,
+  );
 
   const signIn = () => {
     setServer(server);
@@ -38,16 +50,30 @@ export function SignInScreen({ waiting, error, onSignIn, onSample, onCancel }: S
       ) : (
         <>
           <div className="row">
-            <button type="button" className="btn lg" disabled={!inShell} onClick={signIn}>
+            <button
+              type="button"
+              className="btn lg"
+              disabled={!inShell}
+              onClick={signIn}
+            >
               Sign in with your browser
             </button>
             {sampleOffered && (
-              <button type="button" className="btn lg secondary" onClick={onSample}>
+              <button
+                type="button"
+                className="btn lg secondary"
+                onClick={onSample}
+              >
                 Open the sample case
               </button>
             )}
           </div>
-          {!inShell && <p className="hint">Signing in needs the Brivel OZT app; here you can try the sample case.</p>}
+          {!inShell && (
+            <p className="hint">
+              Signing in needs the Brivel OZT app; here you can try the sample
+              case.
+            </p>
+          )}
         </>
       )}
       {error && (
@@ -73,7 +99,11 @@ export function SignInScreen({ waiting, error, onSignIn, onSample, onCancel }: S
       ) : (
         sampleOffered && (
           <div className="row">
-            <button type="button" className="link" onClick={() => setServerShown(true)}>
+            <button
+              type="button"
+              className="link"
+              onClick={() => setServerShown(true)}
+            >
               Server…
             </button>
           </div>

@@ -1,7 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { matter } from "./testMatters";
-import { filterCases, firmNames, fourthColumn, orderCases, stepSelection } from "./cases";
-
+import {
+  filterCases,
+  firmNames,
+  fourthColumn,
+  orderCases,
+  stepSelection,
+} from "./cases";
 
 describe("orderCases", () => {
   it("lists closed cases last whatever their names, each group by name", () => {
@@ -17,7 +22,10 @@ describe("orderCases", () => {
 
 describe("filterCases", () => {
   const list = [
-    matter("a", "Abbott", { caseNumber: "2:24-cv-0101", caption: "Abbott v. Rowe" }),
+    matter("a", "Abbott", {
+      caseNumber: "2:24-cv-0101",
+      caption: "Abbott v. Rowe",
+    }),
     matter("b", "Bellamy", { firm: { id: "f2", name: "Quill Partners" } }),
   ];
   it.each([
@@ -36,7 +44,10 @@ describe("filterCases", () => {
 describe("firms", () => {
   it("heads the fourth column Firm only when the cases come from more than one firm", () => {
     const one = [matter("a", "A"), matter("b", "B")];
-    const two = [...one, matter("c", "C", { firm: { id: "f2", name: "Quill Partners" } })];
+    const two = [
+      ...one,
+      matter("c", "C", { firm: { id: "f2", name: "Quill Partners" } }),
+    ];
     expect(fourthColumn(one)).toBe("Court");
     expect(fourthColumn(two)).toBe("Firm");
     expect(firmNames(two)).toEqual(["Harrow & Vance LLP", "Quill Partners"]);
@@ -52,7 +63,10 @@ describe("stepSelection", () => {
     { current: "b", step: -1, want: "a" },
     { current: "hidden", step: 1, want: "a" },
     { current: null, step: -1, want: "a" },
-  ] as const)("from $current by $step selects $want", ({ current, step, want }) => {
-    expect(stepSelection(shown, current, step)).toBe(want);
-  });
+  ] as const)(
+    "from $current by $step selects $want",
+    ({ current, step, want }) => {
+      expect(stepSelection(shown, current, step)).toBe(want);
+    },
+  );
 });

@@ -3,7 +3,8 @@
 import { isAppError } from "../../shared/contract/errors";
 import type { BackendChoice } from "../../shared/contract/settings";
 
-export type LaunchState = "checking" | "update" | "signin" | "waiting" | "cases";
+export type LaunchState =
+  "checking" | "update" | "signin" | "waiting" | "cases";
 
 export interface LaunchView {
   state: LaunchState;
@@ -13,7 +14,11 @@ export interface LaunchView {
   session: number;
 }
 
-export const initialLaunch: LaunchView = { state: "checking", error: null, session: 0 };
+export const initialLaunch: LaunchView = {
+  state: "checking",
+  error: null,
+  session: 0,
+};
 
 export type LaunchEvent =
   | { type: "launchStarted" }
@@ -31,7 +36,10 @@ export type LaunchEvent =
  * Every transition of the window. A sign-in keeps running after Cancel, so its outcome applies
  * from whatever screen shows when it ends.
  */
-export function launchReducer(view: LaunchView, event: LaunchEvent): LaunchView {
+export function launchReducer(
+  view: LaunchView,
+  event: LaunchEvent,
+): LaunchView {
   const next = view.session + 1;
   switch (event.type) {
     case "launchStarted":
@@ -44,13 +52,19 @@ export function launchReducer(view: LaunchView, event: LaunchEvent): LaunchView 
       return { state: "cases", error: null, session: next };
     case "signInFailed":
       // A sign-in that fails after the window moved on (to the cases list) changes nothing.
-      return view.state === "waiting" || view.state === "signin" ? { ...view, state: "signin", error: event.error } : view;
+      return view.state === "waiting" || view.state === "signin"
+        ? { ...view, state: "signin", error: event.error }
+        : view;
     case "cancelled":
       return view.state === "waiting" ? { ...view, state: "signin" } : view;
     case "sampleChosen":
       return { state: "cases", error: null, session: next };
     case "signedOut":
-      return { state: event.inShell ? "signin" : "cases", error: null, session: next };
+      return {
+        state: event.inShell ? "signin" : "cases",
+        error: null,
+        session: next,
+      };
     case "signedOutIdle":
       return { state: "signin", error: event.error, session: next };
     case "backendChanged":
@@ -71,26 +85,41 @@ export interface LaunchInputs {
 }
 
 /** Whether the flow can end on the cases list: its code is then worth loading meanwhile. */
-export function mayReachCases(inputs: Pick<LaunchInputs, "inShell" | "stage" | "choice">): boolean {
-  if (!inputs.inShell) return inputs.stage !== "signin" && inputs.stage !== "update";
+export function mayReachCases(
+  inputs: Pick<LaunchInputs, "inShell" | "stage" | "choice">,
+): boolean {
+  if (!inputs.inShell)
+    return inputs.stage !== "signin" && inputs.stage !== "update";
   return inputs.choice === "live";
 }
 
 export const RESTORE_FAILED = "Can’t reach Brivel OZT.";
 
 /** Picks the launch screen. Inside the shell, without a "live" choice, no server is asked. */
-export async function runLaunchFlow(inputs: LaunchInputs): Promise<{ state: LaunchState; error: string | null }> {
+export async function runLaunchFlow(
+  inputs: LaunchInputs,
+): Promise<{ state: LaunchState; error: string | null }> {
   const sampleOffered = !inputs.inShell;
   const choice = inputs.inShell ? inputs.choice : "sample";
-  if (!inputs.inShell && (inputs.stage === "signin" || inputs.stage === "update")) {
+  if (
+    !inputs.inShell &&
+    (inputs.stage === "signin" || inputs.stage === "update")
+  ) {
     return { state: inputs.stage, error: null };
   }
-  if (choice === "sample" && sampleOffered) return { state: "cases", error: null };
+  if (choice === "sample" && sampleOffered)
+    return { state: "cases", error: null };
   if (choice !== "live") return { state: "signin", error: null };
   if (await inputs.needsNewerApp()) return { state: "update", error: null };
   try {
-    return { state: (await inputs.restore()) ? "cases" : "signin", error: null };
+    return {
+      state: (await inputs.restore()) ? "cases" : "signin",
+      error: null,
+    };
   } catch (failure) {
-    return { state: "signin", error: isAppError(failure) ? String(failure.message) : RESTORE_FAILED };
+    return {
+      state: "signin",
+      error: isAppError(failure) ? String(failure.message) : RESTORE_FAILED,
+    };
   }
 }

@@ -6,7 +6,14 @@ import { queryParams } from "../../shared/frame/platform";
 import { mayReachCases } from "./launch";
 
 export function preloadCasesList(): void {
-  if (!mayReachCases({ inShell, stage: queryParams().get("stage"), choice: getBackendChoice() })) return;
+  if (
+    !mayReachCases({
+      inShell,
+      stage: queryParams().get("stage"),
+      choice: getBackendChoice(),
+    })
+  )
+    return;
   // A failed load is reported where the list renders, which asks for the module again.
   import("./CasesList").catch(() => undefined);
 }

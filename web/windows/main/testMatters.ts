@@ -3,7 +3,11 @@ import type { Matter } from "../../shared/contract/records";
 
 export const harrow = { id: "f1", name: "Harrow & Vance LLP" };
 
-export const matter = (id: string, name: string, more: Partial<Matter> = {}): Matter => ({
+export const matter = (
+  id: string,
+  name: string,
+  more: Partial<Matter> = {},
+): Matter => ({
   id,
   name,
   caption: `${name}, caption`,

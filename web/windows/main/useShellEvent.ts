@@ -2,7 +2,10 @@
 import { useEffect, useRef } from "react";
 import { inShell, listen } from "../../shared/contract/bridge";
 
-export function useShellEvent(event: string, handler: (payload: unknown) => void): void {
+export function useShellEvent(
+  event: string,
+  handler: (payload: unknown) => void,
+): void {
   const latest = useRef(handler);
   latest.current = handler;
   useEffect(() => {
@@ -10,10 +13,12 @@ export function useShellEvent(event: string, handler: (payload: unknown) => void
     let stop: (() => void) | null = null;
     let gone = false;
     // The listener arrives asynchronously: one that lands after the view left is removed at once.
-    void listen(event, (payload) => latest.current(payload)).then((unlisten) => {
-      if (gone) unlisten();
-      else stop = unlisten;
-    });
+    void listen(event, (payload) => latest.current(payload)).then(
+      (unlisten) => {
+        if (gone) unlisten();
+        else stop = unlisten;
+      },
+    );
     return () => {
       gone = true;
       stop?.();

@@ -1,5 +1,8 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { installFakeShell, removeFakeShell } from "../../shared/testing/fakeShell";
+import {
+  installFakeShell,
+  removeFakeShell,
+} from "../../shared/testing/fakeShell";
 import { isOlderThan } from "./version";
 
 describe("isOlderThan", () => {
@@ -27,9 +30,20 @@ describe("needsNewerApp", () => {
     { meta: { minDesktopVersion: "0.1.35" }, want: true },
     { meta: { minDesktopVersion: "0.1.34" }, want: false },
     { meta: {}, want: false },
-    { meta: { failure: { status: 503, code: "server", message: "Down." } }, want: false },
-    { meta: { minDesktopVersion: "9.0.0" }, version: { failure: "no version" }, want: false },
-    { meta: { minDesktopVersion: "9.0.0" }, version: { answer: 8 }, want: false },
+    {
+      meta: { failure: { status: 503, code: "server", message: "Down." } },
+      want: false,
+    },
+    {
+      meta: { minDesktopVersion: "9.0.0" },
+      version: { failure: "no version" },
+      want: false,
+    },
+    {
+      meta: { minDesktopVersion: "9.0.0" },
+      version: { answer: 8 },
+      want: false,
+    },
   ])("answers $want for meta $meta", async ({ meta, version, want }) => {
     const shell = installFakeShell();
     shell.commands.set("api_meta", () => {
@@ -43,6 +57,9 @@ describe("needsNewerApp", () => {
     localStorage.setItem("zr.server", "https://ozt.firm.example");
     const { needsNewerApp } = await import("./version");
     expect(await needsNewerApp()).toBe(want);
-    expect(shell.calls[0]).toEqual({ cmd: "api_meta", args: { server: "https://ozt.firm.example" } });
+    expect(shell.calls[0]).toEqual({
+      cmd: "api_meta",
+      args: { server: "https://ozt.firm.example" },
+    });
   });
 });

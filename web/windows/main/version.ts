@@ -26,7 +26,9 @@ export async function needsNewerApp(): Promise<boolean> {
   try {
     // The records' schemas load with the cases list; the sign-in screen needs none of them.
     const { MetaSchema } = await import("../../shared/contract/records");
-    const meta = MetaSchema.parse(await invoke("api_meta", { server: getServer() }));
+    const meta = MetaSchema.parse(
+      await invoke("api_meta", { server: getServer() }),
+    );
     if (typeof meta.minDesktopVersion !== "string") return false;
     const own = await shellCall("app.version");
     if (typeof own !== "string") return false;

@@ -1,8 +1,20 @@
 import { useState } from "react";
 import type { Firm, Matter } from "../../shared/contract/records";
-import { DateInput, Field, FormGrid, Select, TextInput } from "../../shared/kit/fields";
+import {
+  DateInput,
+  Field,
+  FormGrid,
+  Select,
+  TextInput,
+} from "../../shared/kit/fields";
 import { errorText } from "../../shared/frame/toasts";
-import { createMatter, handBody, isValidPrefix, practiceLabel, prefixInForce } from "./newCase";
+import {
+  createMatter,
+  handBody,
+  isValidPrefix,
+  practiceLabel,
+  prefixInForce,
+} from "./newCase";
 
 interface Props {
   firm: Firm;
@@ -12,13 +24,28 @@ interface Props {
 
 /** A case filled in by hand, for a firm without the litigation module or a user who prefers it. */
 export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
-  const areas = firm.practiceAreas.length > 0 ? firm.practiceAreas : ["LITIGATION"];
-  const [form, setForm] = useState({ practiceArea: areas[0]!, name: "", client: "", caption: "", court: "", caseNumber: "", prefix: "", filedAt: "" });
+  const areas =
+    firm.practiceAreas.length > 0 ? firm.practiceAreas : ["LITIGATION"];
+  const [form, setForm] = useState({
+    practiceArea: areas[0]!,
+    name: "",
+    client: "",
+    caption: "",
+    court: "",
+    caseNumber: "",
+    prefix: "",
+    filedAt: "",
+  });
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
-  const set = (key: keyof typeof form) => (value: string) => setForm((f) => ({ ...f, [key]: value }));
+  const set = (key: keyof typeof form) => (value: string) =>
+    setForm((f) => ({ ...f, [key]: value }));
   const prefix = prefixInForce(form.prefix, form.client);
-  const ready = form.name.trim() !== "" && form.client.trim() !== "" && isValidPrefix(prefix) && !busy;
+  const ready =
+    form.name.trim() !== "" &&
+    form.client.trim() !== "" &&
+    isValidPrefix(prefix) &&
+    !busy;
 
   const submit = async () => {
     if (!ready) return;
@@ -46,14 +73,29 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
         <FormGrid>
           {areas.length > 1 ? (
             <Field label="Practice Area">
-              <Select value={form.practiceArea} onChange={set("practiceArea")} options={areas.map((a) => ({ value: a, label: practiceLabel(a) }))} />
+              <Select
+                value={form.practiceArea}
+                onChange={set("practiceArea")}
+                options={areas.map((a) => ({
+                  value: a,
+                  label: practiceLabel(a),
+                }))}
+              />
             </Field>
           ) : null}
           <Field label="Case Name" wide>
-            <TextInput value={form.name} onChange={set("name")} placeholder="Marlowe Orchards v. Fenwick Cold Storage" />
+            <TextInput
+              value={form.name}
+              onChange={set("name")}
+              placeholder="Marlowe Orchards v. Fenwick Cold Storage"
+            />
           </Field>
           <Field label="Client" hint="Who the firm acts for in this case." wide>
-            <TextInput value={form.client} onChange={set("client")} placeholder="Marlowe Orchards, LLC" />
+            <TextInput
+              value={form.client}
+              onChange={set("client")}
+              placeholder="Marlowe Orchards, LLC"
+            />
           </Field>
           <Field label="Caption" wide>
             <TextInput value={form.caption} onChange={set("caption")} />
@@ -62,7 +104,11 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
             <TextInput value={form.court} onChange={set("court")} />
           </Field>
           <Field label="Case Number">
-            <TextInput value={form.caseNumber} onChange={set("caseNumber")} mono />
+            <TextInput
+              value={form.caseNumber}
+              onChange={set("caseNumber")}
+              mono
+            />
           </Field>
           <Field
             label="Evidence Prefix"
@@ -71,7 +117,11 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
             <TextInput
               value={form.prefix}
               onChange={(value) => set("prefix")(value.toUpperCase())}
-              placeholder={form.client.trim() !== "" ? prefixInForce("", form.client) : "MARLOWE"}
+              placeholder={
+                form.client.trim() !== ""
+                  ? prefixInForce("", form.client)
+                  : "MARLOWE"
+              }
               mono
             />
           </Field>
@@ -83,7 +133,12 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
       <div className="newcase-foot">
         {problem ? <span className="newcase-problem">{problem}</span> : null}
         <span className="spacer" />
-        <button type="button" className="btn secondary" disabled={busy} onClick={onBack}>
+        <button
+          type="button"
+          className="btn secondary"
+          disabled={busy}
+          onClick={onBack}
+        >
           Back
         </button>
         <button type="submit" className="btn" disabled={!ready}>

@@ -1,13 +1,32 @@
 import { useQuery } from "@tanstack/react-query";
-import { Check, FileText, Gavel, ListChecks, Scale, Sparkles, Upload } from "lucide-react";
+import {
+  Check,
+  FileText,
+  Gavel,
+  ListChecks,
+  Scale,
+  Sparkles,
+  Upload,
+} from "lucide-react";
 import { useEffect, useState, type ReactNode } from "react";
 import { backendKind } from "../../shared/contract/api";
 import { inShell, shellCall } from "../../shared/contract/bridge";
 import { listFirms } from "../../shared/contract/firms";
-import type { CaptionFields, CaptionReading, Firm, Matter } from "../../shared/contract/records";
+import type {
+  CaptionFields,
+  CaptionReading,
+  Firm,
+  Matter,
+} from "../../shared/contract/records";
 import { sampleComplaint } from "../../shared/contract/sample/complaint";
 import { browserNav } from "../../shared/frame/browser";
-import { Checkbox, Field, FormGrid, Select, TextInput } from "../../shared/kit/fields";
+import {
+  Checkbox,
+  Field,
+  FormGrid,
+  Select,
+  TextInput,
+} from "../../shared/kit/fields";
 import { useFileDrop } from "../../shared/kit/fileDrop";
 import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";
@@ -15,26 +34,56 @@ import { isMac } from "../../shared/frame/platform";
 import { setTheme } from "../../shared/frame/prefs";
 import { errorText } from "../../shared/frame/toasts";
 import { openCaseWindow } from "../../shared/frame/windows";
-import { fileNameOf, pickPleadingFile } from "../../features/readin/pickPleading";
+import {
+  fileNameOf,
+  pickPleadingFile,
+} from "../../features/readin/pickPleading";
 import { streamReading, uploadPleading } from "../../features/readin/reading";
 import { ReadingView } from "../../features/readin/ReadingView";
 import { useReadingPlayback } from "../../features/readin/useReadingPlayback";
 import { CaseByHandForm } from "./CaseByHandForm";
 import { CaseReveal, readLook } from "./CaseReveal";
-import { createMatter, emptyCaseFields, newCaseSteps, readCaption, type NewCaseStep } from "./newCase";
+import {
+  createMatter,
+  emptyCaseFields,
+  newCaseSteps,
+  readCaption,
+  type NewCaseStep,
+} from "./newCase";
 import "../../features/readin/readin.css";
 import "./newcase.css";
 
 type Side = "PLAINTIFF" | "DEFENDANT";
-type Reading = Pick<CaptionReading, "title" | "paragraphs" | "counts" | "scanned">;
+type Reading = Pick<
+  CaptionReading,
+  "title" | "paragraphs" | "counts" | "scanned"
+>;
 
 // The caption reader also takes plain text and scans, which the read-in dialog does not offer.
 const NEW_CASE_FILTER = {
   name: "Pleading",
-  extensions: ["pdf", "docx", "doc", "txt", "rtf", "png", "jpg", "jpeg", "tif", "tiff", "heic"],
+  extensions: [
+    "pdf",
+    "docx",
+    "doc",
+    "txt",
+    "rtf",
+    "png",
+    "jpg",
+    "jpeg",
+    "tif",
+    "tiff",
+    "heic",
+  ],
 };
 
-const stepIcons = { pleading: FileText, details: ListChecks, side: Scale, reading: Sparkles, reveal: Gavel };
+const stepIcons = {
+  pleading: FileText,
+  details: ListChecks,
+  side: Scale,
+  reading: Sparkles,
+  reveal: Gavel,
+};
 
 function closeThisWindow() {
   if (inShell) void shellCall("window.close").catch(() => {});
@@ -42,15 +91,25 @@ function closeThisWindow() {
 }
 
 function StepStrip({ step, sample }: { step: NewCaseStep; sample: boolean }) {
-  const at = step === "form" ? 1 : newCaseSteps.findIndex((s) => s.key === step);
+  const at =
+    step === "form" ? 1 : newCaseSteps.findIndex((s) => s.key === step);
   return (
     <ol className="newcase-steps" aria-label="Steps">
       {newCaseSteps.map((s, i) => {
         const Icon = stepIcons[s.key];
-        const state = i === at ? "on" : i < at ? "done" : step === "form" ? "off" : "";
+        const state =
+          i === at ? "on" : i < at ? "done" : step === "form" ? "off" : "";
         return (
-          <li key={s.key} className={state} aria-current={i === at ? "step" : undefined}>
-            {state === "done" ? <Check aria-hidden="true" /> : <Icon aria-hidden="true" />}
+          <li
+            key={s.key}
+            className={state}
+            aria-current={i === at ? "step" : undefined}
+          >
+            {state === "done" ? (
+              <Check aria-hidden="true" />
+            ) : (
+              <Icon aria-hidden="true" />
+            )}
             {s.label}
           </li>
         );
@@ -60,15 +119,33 @@ function StepStrip({ step, sample }: { step: NewCaseStep; sample: boolean }) {
   );
 }
 
-function Frame({ step, sample, children, foot }: { step: NewCaseStep; sample: boolean; children: ReactNode; foot: ReactNode }) {
+function Frame({
+  step,
+  sample,
+  children,
+  foot,
+}: {
+  step: NewCaseStep;
+  sample: boolean;
+  children: ReactNode;
+  foot: ReactNode;
+}) {
   return (
     <div className="window newcase">
-      <div className={isMac ? "titlebar newcase-title mac" : "titlebar newcase-title"} data-drag="true">
+      <div
+        className={
+          isMac ? "titlebar newcase-title mac" : "titlebar newcase-title"
+        }
+        data-drag="true"
+      >
         <span>New Case</span>
       </div>
       <StepStrip step={step} sample={sample} />
       {/* The summary holds nothing to tab to, so the keyboard scrolls it from the body itself. */}
-      <main className="newcase-body" tabIndex={step === "reveal" ? 0 : undefined}>
+      <main
+        className="newcase-body"
+        tabIndex={step === "reveal" ? 0 : undefined}
+      >
         {children}
       </main>
       {foot}
@@ -86,7 +163,8 @@ export function NewCaseWindow() {
   const firms = useQuery({ queryKey: ["firms"], queryFn: listFirms });
   const openable = (firms.data ?? []).filter((f) => f.canOpenCases);
   const [firmId, setFirmId] = useState<string | null>(null);
-  const firm: Firm | undefined = openable.find((f) => f.id === firmId) ?? openable[0];
+  const firm: Firm | undefined =
+    openable.find((f) => f.id === firmId) ?? openable[0];
   const [step, setStep] = useState<NewCaseStep>("pleading");
   const [sample, setSample] = useState(false);
   const [file, setFile] = useState<string | null>(null);
@@ -102,11 +180,13 @@ export function NewCaseWindow() {
 
   useEffect(() => {
     document.title = "New Case";
-    if (inShell) void shellCall("window.setTitle", { title: "New Case" }).catch(() => {});
+    if (inShell)
+      void shellCall("window.setTitle", { title: "New Case" }).catch(() => {});
   }, []);
 
   useMenuCommand((id) => {
-    if (id === "file.close_tab" || id === "file.close_window") closeThisWindow();
+    if (id === "file.close_tab" || id === "file.close_window")
+      closeThisWindow();
     else if (id === "view.theme.system") setTheme("system");
     else if (id === "view.theme.light") setTheme("light");
     else if (id === "view.theme.dark") setTheme("dark");
@@ -124,9 +204,16 @@ export function NewCaseWindow() {
     try {
       const answer = await readCaption(firm.id, path);
       if (answer.paragraphs === 0 && answer.counts === 0 && !answer.scanned) {
-        setProblem("No numbered paragraphs found. Choose a complaint or petition.");
+        setProblem(
+          "No numbered paragraphs found. Choose a complaint or petition.",
+        );
       } else {
-        setReading({ title: answer.title, paragraphs: answer.paragraphs, counts: answer.counts, scanned: answer.scanned });
+        setReading({
+          title: answer.title,
+          paragraphs: answer.paragraphs,
+          counts: answer.counts,
+          scanned: answer.scanned,
+        });
         setFields({ ...emptyCaseFields(), ...answer.fields });
       }
     } catch (failure) {
@@ -135,11 +222,16 @@ export function NewCaseWindow() {
     setReadingCaption(false);
   };
 
-  const dragging = useFileDrop((paths) => void takeFile(paths[0]!), step === "pleading" && firm !== undefined && firm.litigation);
+  const dragging = useFileDrop(
+    (paths) => void takeFile(paths[0]!),
+    step === "pleading" && firm !== undefined && firm.litigation,
+  );
 
   const chooseFile = async () => {
     if (!inShell) {
-      setProblem("Reading your own pleading needs the Brivel OZT app. Try the sample complaint.");
+      setProblem(
+        "Reading your own pleading needs the Brivel OZT app. Try the sample complaint.",
+      );
       return;
     }
     const path = await pickPleadingFile(NEW_CASE_FILTER);
@@ -150,7 +242,12 @@ export function NewCaseWindow() {
     setSample(true);
     setFile(null);
     setProblem(null);
-    setReading({ title: sampleComplaint.title, paragraphs: sampleComplaint.paragraphs, counts: sampleComplaint.counts, scanned: false });
+    setReading({
+      title: sampleComplaint.title,
+      paragraphs: sampleComplaint.paragraphs,
+      counts: sampleComplaint.counts,
+      scanned: false,
+    });
     setFields({ ...sampleComplaint.fields });
     setStep("details");
   };
@@ -180,7 +277,11 @@ export function NewCaseWindow() {
     setProblem(null);
     let matter: Matter;
     try {
-      matter = await createMatter(firm.id, { from: "pleading", ...pleadingFields(fields), side });
+      matter = await createMatter(firm.id, {
+        from: "pleading",
+        ...pleadingFields(fields),
+        side,
+      });
     } catch (failure) {
       setOpening(false);
       setProblem(errorText(failure, "The case couldn’t be opened."));
@@ -193,7 +294,9 @@ export function NewCaseWindow() {
     let evidenceId: string;
     try {
       const saved = await uploadPleading(matter.id, file, (sent, total) => {
-        playback.status(`Saving the pleading · ${total > 0 ? Math.round((sent / total) * 100) : 0}%`);
+        playback.status(
+          `Saving the pleading · ${total > 0 ? Math.round((sent / total) * 100) : 0}%`,
+        );
       });
       evidenceId = saved.id;
     } catch (failure) {
@@ -221,7 +324,14 @@ export function NewCaseWindow() {
       return;
     }
     try {
-      const matter = given ?? created ?? (await createMatter(firm.id, { from: "pleading", ...pleadingFields(fields), side: side ?? "PLAINTIFF" }));
+      const matter =
+        given ??
+        created ??
+        (await createMatter(firm.id, {
+          from: "pleading",
+          ...pleadingFields(fields),
+          side: side ?? "PLAINTIFF",
+        }));
       await openCaseWindow(matter);
       if (inShell) closeThisWindow();
     } catch (failure) {
@@ -254,9 +364,14 @@ export function NewCaseWindow() {
         }
       >
         <div className="empty">
-          <h1>{firms.isError ? "Can’t reach Brivel OZT" : "You can’t open cases"}</h1>
+          <h1>
+            {firms.isError ? "Can’t reach Brivel OZT" : "You can’t open cases"}
+          </h1>
           {firms.isError ? null : (
-            <p className="muted">Opening a case needs an owner, administrator or lead attorney of a firm. Ask your firm's administrator.</p>
+            <p className="muted">
+              Opening a case needs an owner, administrator or lead attorney of a
+              firm. Ask your firm's administrator.
+            </p>
           )}
         </div>
       </Frame>
@@ -266,7 +381,11 @@ export function NewCaseWindow() {
   if (step === "form") {
     return (
       <Frame step="form" sample={false} foot={null}>
-        <CaseByHandForm firm={firm} onOpened={(m) => openCreatedCase(m)} onBack={() => setStep("pleading")} />
+        <CaseByHandForm
+          firm={firm}
+          onOpened={(m) => openCreatedCase(m)}
+          onBack={() => setStep("pleading")}
+        />
       </Frame>
     );
   }
@@ -285,7 +404,11 @@ export function NewCaseWindow() {
         foot={
           <Foot>
             <span className="spacer" />
-            <button type="button" className="btn secondary" onClick={closeThisWindow}>
+            <button
+              type="button"
+              className="btn secondary"
+              onClick={closeThisWindow}
+            >
               Cancel
             </button>
             <button type="button" className="btn" disabled>
@@ -295,43 +418,70 @@ export function NewCaseWindow() {
         }
       >
         <div className="newcase-content">
-          <h1>
-            Open a Case from a Pleading{" "}
-          </h1>
+          <h1>Open a Case from a Pleading </h1>
           <p className="muted">
-            A complaint, petition, counterclaim or amended pleading: PDF, Word or a scan. Brivel OZT reads the caption, every claim and what each
+            A complaint, petition, counterclaim or amended pleading: PDF, Word
+            or a scan. Brivel OZT reads the caption, every claim and what each
             must prove, every person, date and sum, each tied to its paragraph.
           </p>
           {openable.length > 1 ? (
             <FormGrid>
               <Field label="Firm">
-                <Select value={firm.id} onChange={setFirmId} options={openable.map((f) => ({ value: f.id, label: f.name }))} />
+                <Select
+                  value={firm.id}
+                  onChange={setFirmId}
+                  options={openable.map((f) => ({
+                    value: f.id,
+                    label: f.name,
+                  }))}
+                />
               </Field>
             </FormGrid>
           ) : null}
           {firm.litigation ? (
             <>
-              <div className={dragging ? "newcase-drop dragging" : "newcase-drop"} onDoubleClick={() => void chooseFile()}>
+              <div
+                className={dragging ? "newcase-drop dragging" : "newcase-drop"}
+                onDoubleClick={() => void chooseFile()}
+              >
                 <Upload aria-hidden="true" />
                 <strong>Drop the Pleading Here</strong>
                 <span className="muted">PDF, Word or Scan</span>
-                <button type="button" className="btn secondary" onClick={() => void chooseFile()}>
+                <button
+                  type="button"
+                  className="btn secondary"
+                  onClick={() => void chooseFile()}
+                >
                   Choose File…
                 </button>
               </div>
               <div className="newcase-actions">
-                <button type="button" className="btn secondary" onClick={trySample}>
+                <button
+                  type="button"
+                  className="btn secondary"
+                  onClick={trySample}
+                >
                   Try the Sample Complaint
                 </button>
-                <button type="button" className="btn secondary" onClick={() => (setProblem(null), setStep("form"))}>
+                <button
+                  type="button"
+                  className="btn secondary"
+                  onClick={() => (setProblem(null), setStep("form"))}
+                >
                   Fill In by Hand
                 </button>
               </div>
             </>
           ) : (
             <div className="newcase-actions">
-              <span className="pill slate">Reading a pleading needs the Litigation module</span>
-              <button type="button" className="btn secondary" onClick={() => (setProblem(null), setStep("form"))}>
+              <span className="pill slate">
+                Reading a pleading needs the Litigation module
+              </span>
+              <button
+                type="button"
+                className="btn secondary"
+                onClick={() => (setProblem(null), setStep("form"))}
+              >
                 Fill In by Hand
               </button>
             </div>
@@ -343,8 +493,14 @@ export function NewCaseWindow() {
   }
 
   if (step === "details") {
-    const set = (key: keyof CaptionFields) => (value: string) => setFields((f) => ({ ...f, [key]: value }));
-    const ready = !readingCaption && !problem && [fields.name, fields.plaintiffs, fields.defendants].every((t) => t.trim() !== "");
+    const set = (key: keyof CaptionFields) => (value: string) =>
+      setFields((f) => ({ ...f, [key]: value }));
+    const ready =
+      !readingCaption &&
+      !problem &&
+      [fields.name, fields.plaintiffs, fields.defendants].every(
+        (t) => t.trim() !== "",
+      );
     return (
       <Frame
         step={step}
@@ -355,7 +511,12 @@ export function NewCaseWindow() {
             <button type="button" className="btn secondary" onClick={startOver}>
               Back
             </button>
-            <button type="button" className="btn" disabled={!ready} onClick={() => setStep("side")}>
+            <button
+              type="button"
+              className="btn"
+              disabled={!ready}
+              onClick={() => setStep("side")}
+            >
               Continue
             </button>
           </Foot>
@@ -365,16 +526,26 @@ export function NewCaseWindow() {
           <h1>Case Details</h1>
           <div className="newcase-file">
             <FileText aria-hidden="true" />
-            <strong>{sample ? "Sample complaint.pdf" : fileNameOf(file ?? "")}</strong>
+            <strong>
+              {sample ? "Sample complaint.pdf" : fileNameOf(file ?? "")}
+            </strong>
             {readingCaption ? (
               <span className="pill slate">
                 <span className="spin" aria-hidden="true" /> Reading the caption
               </span>
             ) : null}
-            {reading?.title ? <span className="pill slate">{reading.title}</span> : null}
-            {reading ? <span className="pill slate">{reading.scanned ? "Scan" : `${reading.paragraphs} paragraphs`}</span> : null}
+            {reading?.title ? (
+              <span className="pill slate">{reading.title}</span>
+            ) : null}
+            {reading ? (
+              <span className="pill slate">
+                {reading.scanned ? "Scan" : `${reading.paragraphs} paragraphs`}
+              </span>
+            ) : null}
             {reading && !reading.scanned && reading.counts > 0 ? (
-              <span className="pill slate">{reading.counts === 1 ? "1 count" : `${reading.counts} counts`}</span>
+              <span className="pill slate">
+                {reading.counts === 1 ? "1 count" : `${reading.counts} counts`}
+              </span>
             ) : null}
             {sample ? <span className="pill slate">Sample</span> : null}
           </div>
@@ -386,21 +557,43 @@ export function NewCaseWindow() {
                 <TextInput value={fields.court} onChange={set("court")} />
               </Field>
               <Field label="Case Number">
-                <TextInput value={fields.caseNumber} onChange={set("caseNumber")} mono />
+                <TextInput
+                  value={fields.caseNumber}
+                  onChange={set("caseNumber")}
+                  mono
+                />
               </Field>
               <Field label="Judge">
                 <TextInput value={fields.judge} onChange={set("judge")} />
               </Field>
-              <Field label="Plaintiffs" hint="Separate several with semicolons." wide>
-                <TextInput value={fields.plaintiffs} onChange={set("plaintiffs")} />
+              <Field
+                label="Plaintiffs"
+                hint="Separate several with semicolons."
+                wide
+              >
+                <TextInput
+                  value={fields.plaintiffs}
+                  onChange={set("plaintiffs")}
+                />
               </Field>
-              <Field label="Defendants" hint="Separate several with semicolons." wide>
-                <TextInput value={fields.defendants} onChange={set("defendants")} />
+              <Field
+                label="Defendants"
+                hint="Separate several with semicolons."
+                wide
+              >
+                <TextInput
+                  value={fields.defendants}
+                  onChange={set("defendants")}
+                />
               </Field>
               <Field label="Case Name" wide>
                 <TextInput value={fields.name} onChange={set("name")} />
               </Field>
-              <Checkbox checked={fields.juryDemand} onChange={(on) => setFields((f) => ({ ...f, juryDemand: on }))} label="Jury Demand" />
+              <Checkbox
+                checked={fields.juryDemand}
+                onChange={(on) => setFields((f) => ({ ...f, juryDemand: on }))}
+                label="Jury Demand"
+              />
             </FormGrid>
           )}
         </div>
@@ -409,9 +602,24 @@ export function NewCaseWindow() {
   }
 
   if (step === "side") {
-    const choices: { value: Side; label: string; names: string; proof: string }[] = [
-      { value: "PLAINTIFF", label: "Plaintiff", names: fields.plaintiffs, proof: "What you must prove" },
-      { value: "DEFENDANT", label: "Defendant", names: fields.defendants, proof: "What they must prove" },
+    const choices: {
+      value: Side;
+      label: string;
+      names: string;
+      proof: string;
+    }[] = [
+      {
+        value: "PLAINTIFF",
+        label: "Plaintiff",
+        names: fields.plaintiffs,
+        proof: "What you must prove",
+      },
+      {
+        value: "DEFENDANT",
+        label: "Defendant",
+        names: fields.defendants,
+        proof: "What they must prove",
+      },
     ];
     return (
       <Frame
@@ -420,10 +628,20 @@ export function NewCaseWindow() {
         foot={
           <Foot>
             <span className="spacer" />
-            <button type="button" className="btn secondary" disabled={opening} onClick={() => setStep("details")}>
+            <button
+              type="button"
+              className="btn secondary"
+              disabled={opening}
+              onClick={() => setStep("details")}
+            >
               Back
             </button>
-            <button type="button" className="btn" disabled={!side || opening} onClick={() => void readThePleading()}>
+            <button
+              type="button"
+              className="btn"
+              disabled={!side || opening}
+              onClick={() => void readThePleading()}
+            >
               {opening ? "Opening…" : "Read the Pleading"}
             </button>
           </Foot>
@@ -431,11 +649,24 @@ export function NewCaseWindow() {
       >
         <div className="newcase-content">
           <h1>Which Side Does the Firm Act For?</h1>
-          <p className="muted">The client is the side the firm acts for. The case's proof board is set from it.</p>
+          <p className="muted">
+            The client is the side the firm acts for. The case's proof board is
+            set from it.
+          </p>
           <div className="newcase-sides" role="radiogroup" aria-label="Side">
             {choices.map((c) => (
-              <label key={c.value} className={side === c.value ? "newcase-side on" : "newcase-side"}>
-                <input type="radio" name="side" checked={side === c.value} onChange={() => setSide(c.value)} />
+              <label
+                key={c.value}
+                className={
+                  side === c.value ? "newcase-side on" : "newcase-side"
+                }
+              >
+                <input
+                  type="radio"
+                  name="side"
+                  checked={side === c.value}
+                  onChange={() => setSide(c.value)}
+                />
                 <strong>{c.label}</strong>
                 <span>{c.names}</span>
                 <span className="muted">{c.proof}</span>
@@ -456,15 +687,28 @@ export function NewCaseWindow() {
         sample={sample}
         foot={
           <Foot>
-            {failed ? null : sample ? <span className="pill slate">Sample</span> : <span className="muted">{fields.name}</span>}
+            {failed ? null : sample ? (
+              <span className="pill slate">Sample</span>
+            ) : (
+              <span className="muted">{fields.name}</span>
+            )}
             <span className="spacer" />
             {failed ? (
               created ? (
-                <button type="button" className="btn" disabled={opening} onClick={() => void openCreatedCase()}>
+                <button
+                  type="button"
+                  className="btn"
+                  disabled={opening}
+                  onClick={() => void openCreatedCase()}
+                >
                   {opening ? "Opening…" : "Open Case"}
                 </button>
               ) : (
-                <button type="button" className="btn secondary" onClick={() => setStep("side")}>
+                <button
+                  type="button"
+                  className="btn secondary"
+                  onClick={() => setStep("side")}
+                >
                   Back
                 </button>
               )
@@ -476,7 +720,11 @@ export function NewCaseWindow() {
           </Foot>
         }
       >
-        <ReadingView playback={playback} fields={fields} title={reading?.title ?? ""} />
+        <ReadingView
+          playback={playback}
+          fields={fields}
+          title={reading?.title ?? ""}
+        />
       </Frame>
     );
   }
@@ -489,10 +737,20 @@ export function NewCaseWindow() {
       foot={
         <Foot>
           {problem ? <span className="newcase-problem">{problem}</span> : null}
-          {sample && live ? <span className="muted">The sample isn’t saved to your firm.</span> : null}
+          {sample && live ? (
+            <span className="muted">The sample isn’t saved to your firm.</span>
+          ) : null}
           <span className="spacer" />
           {sample ? (
-            <button type="button" className="btn secondary" onClick={() => (playback.reset(), setStep("reading"), playback.play(sampleComplaint.events))}>
+            <button
+              type="button"
+              className="btn secondary"
+              onClick={() => (
+                playback.reset(),
+                setStep("reading"),
+                playback.play(sampleComplaint.events)
+              )}
+            >
               Watch Again
             </button>
           ) : null}
@@ -501,28 +759,51 @@ export function NewCaseWindow() {
               Done
             </button>
           ) : (
-            <button type="button" className="btn" disabled={opening} onClick={() => void openCreatedCase()}>
+            <button
+              type="button"
+              className="btn"
+              disabled={opening}
+              onClick={() => void openCreatedCase()}
+            >
               {opening ? "Opening…" : "Open Case"}
             </button>
           )}
         </Foot>
       }
     >
-      {look ? <CaseReveal look={look} fields={fields} side={side ?? "PLAINTIFF"} took={playback.took ?? 0} /> : <div className="empty">The reading sent no summary.</div>}
+      {look ? (
+        <CaseReveal
+          look={look}
+          fields={fields}
+          side={side ?? "PLAINTIFF"}
+          took={playback.took ?? 0}
+        />
+      ) : (
+        <div className="empty">The reading sent no summary.</div>
+      )}
     </Frame>
   );
 }
 
 /** The seven caption fields of a case created from a pleading, blanks left out. */
 function pleadingFields(fields: CaptionFields) {
-  const body: { name: string; plaintiffs: string; defendants: string; court?: string; caseNumber?: string; judge?: string; juryDemand: boolean } = {
+  const body: {
+    name: string;
+    plaintiffs: string;
+    defendants: string;
+    court?: string;
+    caseNumber?: string;
+    judge?: string;
+    juryDemand: boolean;
+  } = {
     name: fields.name.trim(),
     plaintiffs: fields.plaintiffs.trim(),
     defendants: fields.defendants.trim(),
     juryDemand: fields.juryDemand,
   };
   if (fields.court.trim() !== "") body.court = fields.court.trim();
-  if (fields.caseNumber.trim() !== "") body.caseNumber = fields.caseNumber.trim();
+  if (fields.caseNumber.trim() !== "")
+    body.caseNumber = fields.caseNumber.trim();
   if (fields.judge.trim() !== "") body.judge = fields.judge.trim();
   return body;
 }

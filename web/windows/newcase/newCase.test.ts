@@ -1,5 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { deriveEvidencePrefix, handBody, isValidPrefix, prefixInForce } from "./newCase";
+import {
+  deriveEvidencePrefix,
+  handBody,
+  isValidPrefix,
+  prefixInForce,
+} from "./newCase";
 
 describe("deriveEvidencePrefix", () => {
   it.each([
@@ -22,15 +27,34 @@ describe("the prefix in force", () => {
     { typed: "ABCDEFGHIJKLM", client: "", want: "ABCDEFGHIJKLM", valid: false },
     { typed: "A", client: "Marlowe", want: "A", valid: false },
     { typed: "AB CD", client: "", want: "AB CD", valid: false },
-  ])("typed “$typed” with client “$client” is $want", ({ typed, client, want, valid }) => {
-    const prefix = prefixInForce(typed, client);
-    expect(prefix).toBe(want);
-    expect(isValidPrefix(prefix)).toBe(valid);
-  });
+  ])(
+    "typed “$typed” with client “$client” is $want",
+    ({ typed, client, want, valid }) => {
+      const prefix = prefixInForce(typed, client);
+      expect(prefix).toBe(want);
+      expect(isValidPrefix(prefix)).toBe(valid);
+    },
+  );
 });
 
 it("sends a case filled in by hand trimmed, without its blank optional members", () => {
   expect(
-    handBody({ practiceArea: "LITIGATION", name: " Smith v. Jones ", client: " Smith Co ", caption: " ", court: "", caseNumber: " 24-1 ", prefix: "", filedAt: "" }),
-  ).toEqual({ from: "form", practiceArea: "LITIGATION", name: "Smith v. Jones", newClient: "Smith Co", evidencePrefix: "SMITH", caseNumber: "24-1" });
+    handBody({
+      practiceArea: "LITIGATION",
+      name: " Smith v. Jones ",
+      client: " Smith Co ",
+      caption: " ",
+      court: "",
+      caseNumber: " 24-1 ",
+      prefix: "",
+      filedAt: "",
+    }),
+  ).toEqual({
+    from: "form",
+    practiceArea: "LITIGATION",
+    name: "Smith v. Jones",
+    newClient: "Smith Co",
+    evidencePrefix: "SMITH",
+    caseNumber: "24-1",
+  });
 });

@@ -2,7 +2,13 @@
 import { apiSend } from "../../shared/contract/api";
 import { emit, invoke } from "../../shared/contract/bridge";
 import { toAppError, type AppError } from "../../shared/contract/errors";
-import { CaptionReadingSchema, type CaptionFields, type CaptionReading, type Matter, type NewMatter } from "../../shared/contract/records";
+import {
+  CaptionReadingSchema,
+  type CaptionFields,
+  type CaptionReading,
+  type Matter,
+  type NewMatter,
+} from "../../shared/contract/records";
 import { sampleBuilders } from "../../shared/contract/sample";
 import { backendKind } from "../../shared/contract/api";
 
@@ -25,22 +31,35 @@ export const emptyCaseFields = (): CaptionFields => ({
   juryDemand: false,
 });
 
-const firmPath = (firmId: string, suffix: string) => `/api/v1/firms/${encodeURIComponent(firmId)}${suffix}`;
+const firmPath = (firmId: string, suffix: string) =>
+  `/api/v1/firms/${encodeURIComponent(firmId)}${suffix}`;
 
 const notLive = (): AppError => ({
   status: 0,
   code: "sample",
-  message: "Reading your own pleading needs a Brivel OZT account. Try the sample complaint.",
+  message:
+    "Reading your own pleading needs a Brivel OZT account. Try the sample complaint.",
 });
 
-const badAnswer = (): AppError => ({ status: 0, code: "bad_response", message: "The service sent an answer Brivel OZT can’t read." });
+const badAnswer = (): AppError => ({
+  status: 0,
+  code: "bad_response",
+  message: "The service sent an answer Brivel OZT can’t read.",
+});
 
 /** The service's reading of a pleading's caption; only the live service reads files. */
-export async function readCaption(firmId: string, file: string): Promise<CaptionReading> {
+export async function readCaption(
+  firmId: string,
+  file: string,
+): Promise<CaptionReading> {
   if (backendKind() !== "live") throw notLive();
   let answer: unknown;
   try {
-    answer = await invoke("api_multipart", { path: firmPath(firmId, "/caption"), file, field: "file" });
+    answer = await invoke("api_multipart", {
+      path: firmPath(firmId, "/caption"),
+      file,
+      field: "file",
+    });
   } catch (failure) {
     throw toAppError(failure);
   }
@@ -55,8 +74,13 @@ export function announceMattersChanged(): void {
 }
 
 /** Opens the case on the service, then lets every window know. */
-export async function createMatter(firmId: string, body: NewMatter): Promise<Matter> {
-  const matter = await apiSend("POST", firmPath(firmId, "/matters"), body, () => sampleBuilders.createMatter(firmId, body));
+export async function createMatter(
+  firmId: string,
+  body: NewMatter,
+): Promise<Matter> {
+  const matter = await apiSend("POST", firmPath(firmId, "/matters"), body, () =>
+    sampleBuilders.createMatter(firmId, body),
+  );
   announceMattersChanged();
   return matter as Matter;
 }
@@ -79,7 +103,8 @@ export function prefixInForce(typed: string, client: string): string {
   return client.trim() === "" ? "" : deriveEvidencePrefix(client).toUpperCase();
 }
 
-export const isValidPrefix = (prefix: string): boolean => /^[A-Z0-9-]{2,12}$/.test(prefix);
+export const isValidPrefix = (prefix: string): boolean =>
+  /^[A-Z0-9-]{2,12}$/.test(prefix);
 
 const practiceLabels: Record<string, string> = {
   LITIGATION: "Litigation",
@@ -92,7 +117,8 @@ const practiceLabels: Record<string, string> = {
   REAL_ESTATE: "Real Estate",
   INTELLECTUAL_PROPERTY: "Intellectual Property",
 };
-export const practiceLabel = (area: string): string => (Object.hasOwn(practiceLabels, area) ? practiceLabels[area]! : area);
+export const practiceLabel = (area: string): string =>
+  Object.hasOwn(practiceLabels, area) ? practiceLabels[area]! : area;
 
 export interface HandForm {
   practiceArea: string;

@@ -7,14 +7,22 @@ import { TextInput } from "../../shared/kit/fields";
 import { openWebPage } from "../../shared/frame/services";
 import { runUndoable } from "../../shared/frame/undo";
 import { settingsKeys } from "./keys";
-import { signatureChanges, signatureLines, type SignatureForm } from "./signature";
+import {
+  signatureChanges,
+  signatureLines,
+  type SignatureForm,
+} from "./signature";
 import { PrefsRow, PrefsSection } from "./widgets";
 
 const FIRM_HINT = "Set by whoever manages the firm.";
 
 export function AccountPane() {
-  const account = useQuery({ queryKey: settingsKeys.account, queryFn: getAccount });
-  if (account.isError) return <div className="empty">Couldn’t load your account</div>;
+  const account = useQuery({
+    queryKey: settingsKeys.account,
+    queryFn: getAccount,
+  });
+  if (account.isError)
+    return <div className="empty">Couldn’t load your account</div>;
   if (!account.data) return null;
   return <AccountForm account={account.data} />;
 }
@@ -40,7 +48,8 @@ function AccountForm({ account }: { account: AccountDetails }) {
       label: "Saved signature details",
       run: () => saveAccount(next),
       undo: () => saveAccount(old),
-      refresh: () => client.invalidateQueries({ queryKey: settingsKeys.account }),
+      refresh: () =>
+        client.invalidateQueries({ queryKey: settingsKeys.account }),
     });
   };
 
@@ -63,7 +72,11 @@ function AccountForm({ account }: { account: AccountDetails }) {
         </PrefsRow>
         <PrefsRow label="Telephone">
           <span className="w220">
-            <TextInput value={form.phone} label="Telephone" onChange={(phone) => setForm((f) => ({ ...f, phone }))} />
+            <TextInput
+              value={form.phone}
+              label="Telephone"
+              onChange={(phone) => setForm((f) => ({ ...f, phone }))}
+            />
           </span>
         </PrefsRow>
         {account.firm && (
@@ -77,12 +90,19 @@ function AccountForm({ account }: { account: AccountDetails }) {
             </PrefsRow>
           </>
         )}
-        <PrefsRow label="Preview" hint="What Composer puts under your signature on a filing.">
+        <PrefsRow
+          label="Preview"
+          hint="What Composer puts under your signature on a filing."
+        >
           <SignaturePreview lines={signatureLines(account, form)} />
         </PrefsRow>
       </PrefsSection>
       <div className="prefs-actions">
-        <button type="button" className="btn secondary" onClick={() => void openWebPage("/admin")}>
+        <button
+          type="button"
+          className="btn secondary"
+          onClick={() => void openWebPage("/admin")}
+        >
           Open on the Web
         </button>
         <button type="submit" className="btn" disabled={!changed}>

@@ -20,23 +20,50 @@ const ALLOWANCE_HINT =
 
 export function AiPane({ focusMatter }: { focusMatter: string | null }) {
   const firm = useFirmContext(focusMatter);
-  if (firm.id === null) return <PaneNote>{firm.loading ? "Loading…" : "No open cases"}</PaneNote>;
+  if (firm.id === null)
+    return <PaneNote>{firm.loading ? "Loading…" : "No open cases"}</PaneNote>;
   return <AiUsageView matterId={firm.id} />;
 }
 
-const seatName = (seat: string | null | undefined) => (seat === "ATTORNEY" ? "Attorney" : seat === "PARALEGAL" ? "Paralegal" : "—");
+const seatName = (seat: string | null | undefined) =>
+  seat === "ATTORNEY" ? "Attorney" : seat === "PARALEGAL" ? "Paralegal" : "—";
 
 function AiUsageView({ matterId }: { matterId: string }) {
-  const usage = useQuery({ queryKey: settingsKeys.firmAiUsage(matterId), queryFn: () => aiUsage(matterId) });
-  const files = useQuery({ queryKey: settingsKeys.filesSettings(matterId), queryFn: () => getFilesSettings(matterId) });
+  const usage = useQuery({
+    queryKey: settingsKeys.firmAiUsage(matterId),
+    queryFn: () => aiUsage(matterId),
+  });
+  const files = useQuery({
+    queryKey: settingsKeys.filesSettings(matterId),
+    queryFn: () => getFilesSettings(matterId),
+  });
   const share = usageShare(usage.data);
   const people = usage.data?.byPerson ?? [];
   const total = people.reduce((sum, p) => sum + p.tokens, 0);
 
   const columns: Column<PersonUse>[] = [
-    { key: "person", label: "Person", width: "minmax(140px,1fr)", sort: (p) => p.name, render: (p) => p.name },
-    { key: "seat", label: "Seat", width: "100px", sort: (p) => seatName(p.seat), render: (p) => seatName(p.seat) },
-    { key: "tokens", label: "Tokens", width: "100px", align: "right", sort: (p) => p.tokens, render: (p) => formatCount(p.tokens) },
+    {
+      key: "person",
+      label: "Person",
+      width: "minmax(140px,1fr)",
+      sort: (p) => p.name,
+      render: (p) => p.name,
+    },
+    {
+      key: "seat",
+      label: "Seat",
+      width: "100px",
+      sort: (p) => seatName(p.seat),
+      render: (p) => seatName(p.seat),
+    },
+    {
+      key: "tokens",
+      label: "Tokens",
+      width: "100px",
+      align: "right",
+      sort: (p) => p.tokens,
+      render: (p) => formatCount(p.tokens),
+    },
     {
       key: "share",
       label: "Share",
@@ -61,7 +88,11 @@ function AiUsageView({ matterId }: { matterId: string }) {
       <PrefsSection
         title="Usage this period"
         extra={
-          <button type="button" className="btn secondary" onClick={() => void openWebPage("/usage")}>
+          <button
+            type="button"
+            className="btn secondary"
+            onClick={() => void openWebPage("/usage")}
+          >
             Usage on the web…
           </button>
         }
@@ -69,15 +100,27 @@ function AiUsageView({ matterId }: { matterId: string }) {
         {usage.data && (
           <>
             <PrefsRow label="Period">
-              {formatDate(usage.data.periodStart)} – {formatDate(lastDayOf(usage.data.periodEnd))}
+              {formatDate(usage.data.periodStart)} –{" "}
+              {formatDate(lastDayOf(usage.data.periodEnd))}
             </PrefsRow>
-            <PrefsRow label={usage.data.firstMonth ? "First-month allowance" : "Allowance used"} hint={ALLOWANCE_HINT}>
+            <PrefsRow
+              label={
+                usage.data.firstMonth
+                  ? "First-month allowance"
+                  : "Allowance used"
+              }
+              hint={ALLOWANCE_HINT}
+            >
               <div className="usage">
                 <span className="inline">
                   <span className="mono">
-                    {formatCount(usage.data.usedFromAllowance)} of {formatCount(usage.data.allowance)} · {Math.round(share * 100)}%
+                    {formatCount(usage.data.usedFromAllowance)} of{" "}
+                    {formatCount(usage.data.allowance)} ·{" "}
+                    {Math.round(share * 100)}%
                   </span>
-                  {usage.data.unlimited && <span className="pill green">Unlimited</span>}
+                  {usage.data.unlimited && (
+                    <span className="pill green">Unlimited</span>
+                  )}
                 </span>
                 <div
                   className={`meter ${barTone(share)}`}
@@ -85,13 +128,19 @@ function AiUsageView({ matterId }: { matterId: string }) {
                   aria-label="Allowance used"
                   aria-valuemin={0}
                   aria-valuemax={usage.data.allowance}
-                  aria-valuenow={Math.min(usage.data.usedFromAllowance, usage.data.allowance)}
+                  aria-valuenow={Math.min(
+                    usage.data.usedFromAllowance,
+                    usage.data.allowance,
+                  )}
                 >
                   <span style={{ width: `${share * 100}%` }} />
                 </div>
               </div>
             </PrefsRow>
-            <PrefsRow label="Purchased tokens" hint="Bought on top of the allowance. They do not reset.">
+            <PrefsRow
+              label="Purchased tokens"
+              hint="Bought on top of the allowance. They do not reset."
+            >
               {formatCount(usage.data.topUpTokens)}
             </PrefsRow>
           </>
@@ -114,10 +163,20 @@ function AiUsageView({ matterId }: { matterId: string }) {
       </PrefsSection>
       {files.data && (
         <PrefsSection title="Firm drive">
-          <PrefsRow label="AI can read firm-drive files" hint="Set by an administrator in Settings › Files.">
+          <PrefsRow
+            label="AI can read firm-drive files"
+            hint="Set by an administrator in Settings › Files."
+          >
             <span className="inline">
-              <ToggleSwitch label="AI can read firm-drive files" on={files.data.aiOnLocalFiles} onChange={() => {}} disabled />
-              <span className="muted">{files.data.aiOnLocalFiles ? "On" : "Off"} · Files</span>
+              <ToggleSwitch
+                label="AI can read firm-drive files"
+                on={files.data.aiOnLocalFiles}
+                onChange={() => {}}
+                disabled
+              />
+              <span className="muted">
+                {files.data.aiOnLocalFiles ? "On" : "Off"} · Files
+              </span>
             </span>
           </PrefsRow>
         </PrefsSection>

@@ -27,7 +27,18 @@ export function AppearanceChoice() {
     const before = getTheme();
     if (next === before) return;
     const apply = (value: Theme) => async () => showTheme(value);
-    void runUndoable({ label: `Changed the appearance to ${next}`, run: apply(next), undo: apply(before) });
+    void runUndoable({
+      label: `Changed the appearance to ${next}`,
+      run: apply(next),
+      undo: apply(before),
+    });
   };
-  return <RadioGroup label="Appearance" value={theme} options={themes} onChange={choose} />;
+  return (
+    <RadioGroup
+      label="Appearance"
+      value={theme}
+      options={themes}
+      onChange={choose}
+    />
+  );
 }

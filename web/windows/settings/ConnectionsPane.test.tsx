@@ -20,13 +20,42 @@ function setVisibility(state: DocumentVisibilityState) {
 }
 
 it("refetches every 20 s only while the page is visible, and when the window regains the focus", async () => {
-  vi.spyOn(document, "visibilityState", "get").mockImplementation(() => visibility);
-  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"], shouldAdvanceTime: true });
+  vi.spyOn(document, "visibilityState", "get").mockImplementation(
+    () => visibility,
+  );
+  vi.useFakeTimers({
+    toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"],
+    shouldAdvanceTime: true,
+  });
   const service = installLiveService();
   const items = [
-    { key: "clio", name: "Clio", status: "CONNECTED", account: "records@example.com", lastSyncAt: null, webPath: "/integrations/clio", available: true },
-    { key: "smokeball", name: "Smokeball", status: "NOT_CONNECTED", account: null, lastSyncAt: null, webPath: "/integrations/smokeball", available: false },
-    { key: "mail", name: "Mail", status: "NEEDS_ATTENTION", account: null, lastSyncAt: null, webPath: "/integrations/mail", available: true },
+    {
+      key: "clio",
+      name: "Clio",
+      status: "CONNECTED",
+      account: "records@example.com",
+      lastSyncAt: null,
+      webPath: "/integrations/clio",
+      available: true,
+    },
+    {
+      key: "smokeball",
+      name: "Smokeball",
+      status: "NOT_CONNECTED",
+      account: null,
+      lastSyncAt: null,
+      webPath: "/integrations/smokeball",
+      available: false,
+    },
+    {
+      key: "mail",
+      name: "Mail",
+      status: "NEEDS_ATTENTION",
+      account: null,
+      lastSyncAt: null,
+      webPath: "/integrations/mail",
+      available: true,
+    },
   ];
   service.route("GET", "/api/v1/integrations", () => ({ items }));
   service.shell.commands.set("open_web", () => null);
@@ -50,12 +79,18 @@ it("refetches every 20 s only while the page is visible, and when the window reg
   await act(() => vi.advanceTimersByTimeAsync(0));
   expect(reads()).toBe(4);
 
-  const smokeball = screen.getByText("Smokeball").closest(".prefs-case") as HTMLElement;
+  const smokeball = screen
+    .getByText("Smokeball")
+    .closest(".prefs-case") as HTMLElement;
   expect(within(smokeball).getByText("Not available yet")).toBeTruthy();
-  expect(within(smokeball).getByRole("button", { name: "Connect…" })).toHaveProperty("disabled", true);
+  expect(
+    within(smokeball).getByRole("button", { name: "Connect…" }),
+  ).toHaveProperty("disabled", true);
   const mail = screen.getByText("Mail").closest(".prefs-case") as HTMLElement;
   expect(within(mail).getByText("Needs attention").className).toBe("pill red");
   fireEvent.click(within(mail).getByRole("button", { name: "Manage…" }));
   await act(() => vi.advanceTimersByTimeAsync(0));
-  expect(service.shell.calls.filter((c) => c.cmd === "open_web").map((c) => c.args)).toEqual([{ path: "/integrations/mail" }]);
+  expect(
+    service.shell.calls.filter((c) => c.cmd === "open_web").map((c) => c.args),
+  ).toEqual([{ path: "/integrations/mail" }]);
 });

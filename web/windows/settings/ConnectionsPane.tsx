@@ -21,10 +21,14 @@ const statuses: Record<string, { label: string; tone: string }> = {
 
 const descriptions: Record<string, string> = {
   clio: "Time, emails, deadlines and documents kept in step with linked Clio matters.",
-  filevine: "Billing items, emails, deadlines and documents kept in step with linked projects.",
-  mycase: "For firms on MyCase Advanced, with the firm’s own keys from MyCase support.",
-  practicepanther: "Time, emails, events and documents kept in step with linked matters.",
-  smokeball: "Fees, memos, events and documents kept in step with linked Smokeball matters.",
+  filevine:
+    "Billing items, emails, deadlines and documents kept in step with linked projects.",
+  mycase:
+    "For firms on MyCase Advanced, with the firm’s own keys from MyCase support.",
+  practicepanther:
+    "Time, emails, events and documents kept in step with linked matters.",
+  smokeball:
+    "Fees, memos, events and documents kept in step with linked Smokeball matters.",
   mail: "Your own mailbox. Each person connects their own.",
 };
 
@@ -49,14 +53,20 @@ export function ConnectionsPane() {
       <PrefsSection
         title="Connections"
         extra={
-          <button type="button" className="btn secondary" onClick={() => void openWebPage("/integrations")}>
+          <button
+            type="button"
+            className="btn secondary"
+            onClick={() => void openWebPage("/integrations")}
+          >
             All integrations…
           </button>
         }
       >
         {list.isLoading && <div className="muted">Loading…</div>}
         {list.isError && <div className="muted">Couldn’t read connections</div>}
-        {list.data?.map((i) => <IntegrationRow key={i.key} integration={i} />)}
+        {list.data?.map((i) => (
+          <IntegrationRow key={i.key} integration={i} />
+        ))}
       </PrefsSection>
     </div>
   );
@@ -65,7 +75,9 @@ export function ConnectionsPane() {
 function IntegrationRow({ integration: i }: { integration: Integration }) {
   const Icon = i.key === "mail" ? Mail : Link2;
   // A status the desktop does not know yet shows as the service spells it, in a neutral pill.
-  const status = i.available ? (statuses[i.status] ?? { label: i.status, tone: "slate" }) : { label: "Not available yet", tone: "slate" };
+  const status = i.available
+    ? (statuses[i.status] ?? { label: i.status, tone: "slate" })
+    : { label: "Not available yet", tone: "slate" };
   const description = descriptions[i.key];
   return (
     <div className="prefs-case">
@@ -81,7 +93,12 @@ function IntegrationRow({ integration: i }: { integration: Integration }) {
         </div>
       </div>
       <span className={`pill ${status.tone}`}>{status.label}</span>
-      <button type="button" className="btn secondary wide-btn" disabled={!i.available} onClick={() => void openWebPage(i.webPath)}>
+      <button
+        type="button"
+        className="btn secondary wide-btn"
+        disabled={!i.available}
+        onClick={() => void openWebPage(i.webPath)}
+      >
         {i.status === "NOT_CONNECTED" ? "Connect…" : "Manage…"}
       </button>
     </div>

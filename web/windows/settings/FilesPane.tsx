@@ -1,6 +1,9 @@
 // Files: each open case's folder on this computer, and the firm's file settings of the focus case.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { getFilesSettings, saveFilesSettings } from "../../shared/contract/backend";
+import {
+  getFilesSettings,
+  saveFilesSettings,
+} from "../../shared/contract/backend";
 import type { FilesSettings, Matter } from "../../shared/contract/records";
 import { formatBytes } from "../../shared/frame/format";
 import { Select } from "../../shared/kit/fields";
@@ -17,7 +20,13 @@ import {
 import { filesControls } from "./filesRules";
 import { settingsKeys } from "./keys";
 import { useFocusCase } from "./useFirmContext";
-import { PrefsRow, PrefsSection, RadioGroup, ToggleSwitch, type RadioOption } from "./widgets";
+import {
+  PrefsRow,
+  PrefsSection,
+  RadioGroup,
+  ToggleSwitch,
+  type RadioOption,
+} from "./widgets";
 
 type Location = FilesSettings["defaultFileLocation"];
 const locations: RadioOption<Location>[] = [
@@ -41,12 +50,23 @@ export function FilesPane({ focusMatter }: { focusMatter: string | null }) {
           <CaseFolderRow key={m.id} matter={m} focused={m.id === id} />
         ))}
       </PrefsSection>
-      {id !== null && <FirmFileSettings matterId={id} canManage={matter.data?.capabilities.includes("firm.manage") ?? false} />}
+      {id !== null && (
+        <FirmFileSettings
+          matterId={id}
+          canManage={matter.data?.capabilities.includes("firm.manage") ?? false}
+        />
+      )}
     </div>
   );
 }
 
-export function CaseFolderRow({ matter, focused }: { matter: Matter; focused: boolean }) {
+export function CaseFolderRow({
+  matter,
+  focused,
+}: {
+  matter: Matter;
+  focused: boolean;
+}) {
   useStore(caseFolderVersion); // a folder set anywhere shows here at once
   const root = getCaseFolder(matter.id);
   const status = useQuery({
@@ -60,7 +80,9 @@ export function CaseFolderRow({ matter, focused }: { matter: Matter; focused: bo
       const picked = await chooseCaseFolder();
       if (picked !== null) setCaseFolder(matter.id, picked);
     } catch (failure) {
-      showToast(errorText(failure, "The folder couldn’t be used."), { tone: "error" });
+      showToast(errorText(failure, "The folder couldn’t be used."), {
+        tone: "error",
+      });
     }
   };
   return (
@@ -78,15 +100,26 @@ export function CaseFolderRow({ matter, focused }: { matter: Matter; focused: bo
       {root !== null &&
         status.data &&
         (status.data.online ? (
-          <span className="pill green">Online · {formatBytes(status.data.bytes)}</span>
+          <span className="pill green">
+            Online · {formatBytes(status.data.bytes)}
+          </span>
         ) : (
           <span className="pill red">Offline</span>
         ))}
-      <button type="button" className="btn secondary" disabled={!caseFolderSupported()} onClick={() => void choose()}>
+      <button
+        type="button"
+        className="btn secondary"
+        disabled={!caseFolderSupported()}
+        onClick={() => void choose()}
+      >
         Choose…
       </button>
       {root !== null && (
-        <button type="button" className="btn secondary" onClick={() => setCaseFolder(matter.id, null)}>
+        <button
+          type="button"
+          className="btn secondary"
+          onClick={() => setCaseFolder(matter.id, null)}
+        >
           Clear
         </button>
       )}
@@ -94,9 +127,18 @@ export function CaseFolderRow({ matter, focused }: { matter: Matter; focused: bo
   );
 }
 
-function FirmFileSettings({ matterId, canManage }: { matterId: string; canManage: boolean }) {
+function FirmFileSettings({
+  matterId,
+  canManage,
+}: {
+  matterId: string;
+  canManage: boolean;
+}) {
   const client = useQueryClient();
-  const settings = useQuery({ queryKey: settingsKeys.filesSettings(matterId), queryFn: () => getFilesSettings(matterId) });
+  const settings = useQuery({
+    queryKey: settingsKeys.filesSettings(matterId),
+    queryFn: () => getFilesSettings(matterId),
+  });
   if (!settings.data) return null;
   const stored = settings.data;
   const allowed = filesControls(canManage, stored);
@@ -106,7 +148,9 @@ function FirmFileSettings({ matterId, canManage }: { matterId: string; canManage
     try {
       const answer = await saveFilesSettings(matterId, changes);
       client.setQueryData(settingsKeys.filesSettings(matterId), answer);
-      void client.invalidateQueries({ queryKey: settingsKeys.filesSettingsAll });
+      void client.invalidateQueries({
+        queryKey: settingsKeys.filesSettingsAll,
+      });
       showToast("Saved for the firm");
     } catch (failure) {
       showToast(errorText(failure, "That didn’t save."), { tone: "error" });
@@ -116,9 +160,16 @@ function FirmFileSettings({ matterId, canManage }: { matterId: string; canManage
   return (
     <PrefsSection
       title="For the firm"
-      extra={!canManage && <span className="pill slate">Set by an administrator</span>}
+      extra={
+        !canManage && (
+          <span className="pill slate">Set by an administrator</span>
+        )
+      }
     >
-      <PrefsRow label="Keep files on the firm drive" hint="Off: every file is uploaded to Brivel OZT.">
+      <PrefsRow
+        label="Keep files on the firm drive"
+        hint="Off: every file is uploaded to Brivel OZT."
+      >
         <ToggleSwitch
           label="Keep files on the firm drive"
           on={stored.allowFirmDrive}
@@ -141,7 +192,9 @@ function FirmFileSettings({ matterId, canManage }: { matterId: string; canManage
           value={stored.composerDraftLocation}
           options={locations}
           disabled={!allowed.dependents}
-          onChange={(composerDraftLocation) => void save({ composerDraftLocation })}
+          onChange={(composerDraftLocation) =>
+            void save({ composerDraftLocation })
+          }
         />
       </PrefsRow>
       <PrefsRow
@@ -162,7 +215,10 @@ function FirmFileSettings({ matterId, canManage }: { matterId: string; canManage
             value={stored.fingerprintCheck}
             options={fingerprintOptions}
             onChange={(value) => {
-              if (allowed.saveFingerprint) void save({ fingerprintCheck: value === "DAILY" ? "DAILY" : "OPEN" });
+              if (allowed.saveFingerprint)
+                void save({
+                  fingerprintCheck: value === "DAILY" ? "DAILY" : "OPEN",
+                });
             }}
           />
         </span>

@@ -17,12 +17,19 @@ import {
 import { errorText, showToast } from "../../shared/frame/toasts";
 import { announceUpdate, checkForUpdate } from "../../features/session/updates";
 import { AppearanceChoice } from "./AppearanceChoice";
-import { PrefsRow, PrefsSection, RadioGroup, ToggleSwitch, type RadioOption } from "./widgets";
+import {
+  PrefsRow,
+  PrefsSection,
+  RadioGroup,
+  ToggleSwitch,
+  type RadioOption,
+} from "./widgets";
 
 /** The version built into the page, until the shell reports its own. */
 export const BUILT_IN_VERSION = "0.1.34";
 
-const NOTIFY_HINT = "A system notification when Brivel OZT isn’t the window in front.";
+const NOTIFY_HINT =
+  "A system notification when Brivel OZT isn’t the window in front.";
 const startups: RadioOption<OpenAtLaunch>[] = [
   { value: "cases", label: "Show the Cases window" },
   { value: "last", label: "Reopen the last cases" },
@@ -53,7 +60,9 @@ export async function checkForUpdatesNow(): Promise<void> {
     if (found) announceUpdate(found);
     else showToast("Brivel OZT is up to date");
   } catch (failure) {
-    showToast(errorText(failure, "Couldn’t check for updates."), { tone: "error" });
+    showToast(errorText(failure, "Couldn’t check for updates."), {
+      tone: "error",
+    });
   }
 }
 
@@ -73,7 +82,10 @@ export function GeneralPane() {
         </PrefsRow>
       </PrefsSection>
       <PrefsSection title="Startup">
-        <PrefsRow label="When Brivel OZT opens" hint="Kept on this computer only.">
+        <PrefsRow
+          label="When Brivel OZT opens"
+          hint="Kept on this computer only."
+        >
           <RadioGroup
             label="When Brivel OZT opens"
             value={startup}
@@ -108,8 +120,15 @@ export function GeneralPane() {
         </PrefsRow>
       </PrefsSection>
       <PrefsSection title="About">
-        <PrefsRow label="Server" hint="To use a different server, sign out (File › Sign Out) and sign in again.">
-          {live ? <span className="mono selectable">{getServer()}</span> : <span className="pill slate">Sample case</span>}
+        <PrefsRow
+          label="Server"
+          hint="To use a different server, sign out (File › Sign Out) and sign in again."
+        >
+          {live ? (
+            <span className="mono selectable">{getServer()}</span>
+          ) : (
+            <span className="pill slate">Sample case</span>
+          )}
         </PrefsRow>
         <PrefsRow label="Version">
           <span className="selectable">{version}</span>

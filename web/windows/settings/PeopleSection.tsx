@@ -3,15 +3,34 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { backendKind } from "../../shared/contract/api";
 import { backend } from "../../shared/contract/backend";
-import { changeRole, deactivatePerson, firmPeople, invitePerson } from "../../shared/contract/firmRequests";
+import {
+  changeRole,
+  deactivatePerson,
+  firmPeople,
+  invitePerson,
+} from "../../shared/contract/firmRequests";
 import type { FirmPerson } from "../../shared/contract/records";
 import { formatDateTime } from "../../shared/frame/format";
 import { DataTable, type Column } from "../../shared/kit/DataTable";
-import { Field, FormGrid, Hint, Select, TextInput } from "../../shared/kit/fields";
+import {
+  Field,
+  FormGrid,
+  Hint,
+  Select,
+  TextInput,
+} from "../../shared/kit/fields";
 import type { MenuItem } from "../../shared/kit/menuLogic";
 import { ConfirmDialog, Modal } from "../../shared/kit/Modal";
 import { runUndoable, runWithToast } from "../../shared/frame/undo";
-import { canChangeRole, firmRoleLabel, isInvitableEmail, roleOptions, seatLabel, seatLine, seatOf } from "./firmRules";
+import {
+  canChangeRole,
+  firmRoleLabel,
+  isInvitableEmail,
+  roleOptions,
+  seatLabel,
+  seatLine,
+  seatOf,
+} from "./firmRules";
 import { settingsKeys } from "./keys";
 import type { FirmContext } from "./useFirmContext";
 import { AdminPill, PrefsSection } from "./widgets";
@@ -29,8 +48,20 @@ const columns: Column<FirmPerson>[] = [
       </span>
     ),
   },
-  { key: "email", label: "Email", width: "minmax(140px,1.2fr)", sort: (p) => p.email, render: (p) => <span className="muted">{p.email}</span> },
-  { key: "role", label: "Firm role", width: "120px", sort: (p) => firmRoleLabel(p.role), render: (p) => firmRoleLabel(p.role) },
+  {
+    key: "email",
+    label: "Email",
+    width: "minmax(140px,1.2fr)",
+    sort: (p) => p.email,
+    render: (p) => <span className="muted">{p.email}</span>,
+  },
+  {
+    key: "role",
+    label: "Firm role",
+    width: "120px",
+    sort: (p) => firmRoleLabel(p.role),
+    render: (p) => firmRoleLabel(p.role),
+  },
   {
     key: "seat",
     label: "Seat",
@@ -38,34 +69,61 @@ const columns: Column<FirmPerson>[] = [
     sort: (p) => seatLabel(p.seat),
     render: (p) =>
       p.seat ? (
-        <span className={p.seat === "ATTORNEY" ? "pill brand" : "pill violet"}>{seatLabel(p.seat)}</span>
+        <span className={p.seat === "ATTORNEY" ? "pill brand" : "pill violet"}>
+          {seatLabel(p.seat)}
+        </span>
       ) : (
         <span className="muted">Free</span>
       ),
   },
-  { key: "active", label: "Last active", width: "150px", sort: (p) => p.lastActiveAt ?? null, render: (p) => formatDateTime(p.lastActiveAt) },
+  {
+    key: "active",
+    label: "Last active",
+    width: "150px",
+    sort: (p) => p.lastActiveAt ?? null,
+    render: (p) => formatDateTime(p.lastActiveAt),
+  },
 ];
 
-type Dialog = { kind: "invite" } | { kind: "role"; person: FirmPerson } | { kind: "remove"; person: FirmPerson };
+type Dialog =
+  | { kind: "invite" }
+  | { kind: "role"; person: FirmPerson }
+  | { kind: "remove"; person: FirmPerson };
 
-export function PeopleSection({ firm, matterId }: { firm: FirmContext; matterId: string }) {
+export function PeopleSection({
+  firm,
+  matterId,
+}: {
+  firm: FirmContext;
+  matterId: string;
+}) {
   const client = useQueryClient();
-  const people = useQuery({ queryKey: settingsKeys.firmPeople(matterId), queryFn: () => firmPeople(matterId) });
-  const me = useQuery({ queryKey: settingsKeys.me, queryFn: () => backend().me() });
+  const people = useQuery({
+    queryKey: settingsKeys.firmPeople(matterId),
+    queryFn: () => firmPeople(matterId),
+  });
+  const me = useQuery({
+    queryKey: settingsKeys.me,
+    queryFn: () => backend().me(),
+  });
   const [selection, setSelection] = useState<string[]>([]);
   const [dialog, setDialog] = useState<Dialog | null>(null);
   const live = backendKind() === "live";
   const canManage = firm.can("user.manage");
   const rows = people.data ?? [];
   const selected = rows.find((p) => p.id === selection.at(-1));
-  const changed = () => client.invalidateQueries({ queryKey: settingsKeys.firmAll });
+  const changed = () =>
+    client.invalidateQueries({ queryKey: settingsKeys.firmAll });
 
   const menu = (picked: FirmPerson[]): MenuItem[] => {
     const person = picked.length === 1 ? picked[0] : undefined;
     if (!canManage || !person) return [];
     const items: MenuItem[] = [];
     if (canChangeRole(person.role))
-      items.push({ label: live ? "Change Role on This Case…" : "Change Role…", onSelect: () => setDialog({ kind: "role", person }) });
+      items.push({
+        label: live ? "Change Role on This Case…" : "Change Role…",
+        onSelect: () => setDialog({ kind: "role", person }),
+      });
     if (person.id !== me.data?.id) {
       if (items.length > 0) items.push("sep");
       items.push({
@@ -84,11 +142,19 @@ export function PeopleSection({ firm, matterId }: { firm: FirmContext; matterId:
         canManage ? (
           <span className="inline">
             {selected && canChangeRole(selected.role) && (
-              <button type="button" className="btn secondary" onClick={() => setDialog({ kind: "role", person: selected })}>
+              <button
+                type="button"
+                className="btn secondary"
+                onClick={() => setDialog({ kind: "role", person: selected })}
+              >
                 {live ? "Change role on this case…" : "Change role…"}
               </button>
             )}
-            <button type="button" className="btn" onClick={() => setDialog({ kind: "invite" })}>
+            <button
+              type="button"
+              className="btn"
+              onClick={() => setDialog({ kind: "invite" })}
+            >
               Invite person…
             </button>
           </span>
@@ -107,12 +173,21 @@ export function PeopleSection({ firm, matterId }: { firm: FirmContext; matterId:
           defaultSort={{ key: "name", dir: 1 }}
           label="People"
           loading={people.isLoading}
-          onOpen={(p) => canManage && canChangeRole(p.role) && setDialog({ kind: "role", person: p })}
+          onOpen={(p) =>
+            canManage &&
+            canChangeRole(p.role) &&
+            setDialog({ kind: "role", person: p })
+          }
           menu={menu}
         />
       </div>
       {dialog?.kind === "invite" && (
-        <InviteDialog matterId={matterId} live={live} onDone={changed} onClose={() => setDialog(null)} />
+        <InviteDialog
+          matterId={matterId}
+          live={live}
+          onDone={changed}
+          onClose={() => setDialog(null)}
+        />
       )}
       {dialog?.kind === "role" && (
         <RoleDialog
@@ -164,7 +239,11 @@ function InviteDialog({ matterId, live, onDone, onClose }: DialogProps) {
   const [busy, setBusy] = useState(false);
   const submit = async () => {
     setBusy(true);
-    const done = await runWithToast(`Invited ${name.trim()}`, () => invitePerson(matterId, { name, email, role }), onDone);
+    const done = await runWithToast(
+      `Invited ${name.trim()}`,
+      () => invitePerson(matterId, { name, email, role }),
+      onDone,
+    );
     setBusy(false);
     if (done) onClose();
   };
@@ -184,7 +263,10 @@ function InviteDialog({ matterId, live, onDone, onClose }: DialogProps) {
         <Field label="Email">
           <TextInput type="email" value={email} onChange={setEmail} />
         </Field>
-        <Field label={live ? "Role on this case" : "Firm role"} hint={(live ? LIVE_INVITE_HINT : "") + ROLE_SEATS_HINT}>
+        <Field
+          label={live ? "Role on this case" : "Firm role"}
+          hint={(live ? LIVE_INVITE_HINT : "") + ROLE_SEATS_HINT}
+        >
           <Select value={role} onChange={setRole} options={roleOptions} />
         </Field>
         <Field label="Seat">
@@ -198,14 +280,27 @@ function InviteDialog({ matterId, live, onDone, onClose }: DialogProps) {
 /** The role dialog's hint: what a live change does, and a warning when it is the user's own role. */
 export function roleHint(live: boolean, isSelf: boolean): string | undefined {
   const parts = [
-    live ? "Changes their role on this case only. Their other cases keep theirs. Can’t be undone here." : "",
-    isSelf ? "Your own role. The server refuses a change that would leave nobody able to manage people." : "",
+    live
+      ? "Changes their role on this case only. Their other cases keep theirs. Can’t be undone here."
+      : "",
+    isSelf
+      ? "Your own role. The server refuses a change that would leave nobody able to manage people."
+      : "",
   ].filter((p) => p !== "");
   return parts.length > 0 ? parts.join(" ") : undefined;
 }
 
-function RoleDialog({ matterId, live, person, isSelf, onDone, onClose }: DialogProps & { person: FirmPerson; isSelf: boolean }) {
-  const [role, setRole] = useState(canChangeRole(person.role) ? person.role : "ATTORNEY");
+function RoleDialog({
+  matterId,
+  live,
+  person,
+  isSelf,
+  onDone,
+  onClose,
+}: DialogProps & { person: FirmPerson; isSelf: boolean }) {
+  const [role, setRole] = useState(
+    canChangeRole(person.role) ? person.role : "ATTORNEY",
+  );
   const [busy, setBusy] = useState(false);
   const label = firmRoleLabel(role).toLowerCase();
   const submit = async () => {
@@ -213,7 +308,11 @@ function RoleDialog({ matterId, live, person, isSelf, onDone, onClose }: DialogP
     setBusy(true);
     if (live) {
       // A live change reaches only this case and may move a seat: the service keeps no undo for it.
-      done = await runWithToast(`Made ${person.name} ${label} on this case`, () => changeRole(matterId, person.id, role), onDone);
+      done = await runWithToast(
+        `Made ${person.name} ${label} on this case`,
+        () => changeRole(matterId, person.id, role),
+        onDone,
+      );
     } else if (role === person.role) {
       done = true;
     } else {
@@ -230,14 +329,20 @@ function RoleDialog({ matterId, live, person, isSelf, onDone, onClose }: DialogP
   };
   return (
     <Modal
-      title={live ? `${person.name}: role on this case` : `Role for ${person.name}`}
+      title={
+        live ? `${person.name}: role on this case` : `Role for ${person.name}`
+      }
       width={440}
       onCancel={onClose}
       onSubmit={() => void submit()}
       busy={busy}
     >
       <FormGrid>
-        <Field label={live ? "Role on this case" : "Firm role"} hint={roleHint(live, isSelf)} wide>
+        <Field
+          label={live ? "Role on this case" : "Firm role"}
+          hint={roleHint(live, isSelf)}
+          wide
+        >
           <Select value={role} onChange={setRole} options={roleOptions} />
         </Field>
         {!live && (
@@ -261,10 +366,17 @@ function RemoveDialog({
   onCancel: () => void;
   onConfirm: () => void;
 }) {
-  const seat = person.seat === "ATTORNEY" || person.seat === "PARALEGAL" ? person.seat : null;
+  const seat =
+    person.seat === "ATTORNEY" || person.seat === "PARALEGAL"
+      ? person.seat
+      : null;
   return (
     <ConfirmDialog
-      title={live ? `Deactivate ${person.name}?` : `Remove ${person.name} from the firm?`}
+      title={
+        live
+          ? `Deactivate ${person.name}?`
+          : `Remove ${person.name} from the firm?`
+      }
       confirmLabel={live ? "Deactivate" : "Remove"}
       onCancel={onCancel}
       onConfirm={onConfirm}

@@ -10,7 +10,11 @@ const HINT = "Opens Security on the web.";
 
 function WebButton({ children }: { children: string }) {
   return (
-    <button type="button" className="btn secondary" onClick={() => void openWebPage("/security")}>
+    <button
+      type="button"
+      className="btn secondary"
+      onClick={() => void openWebPage("/security")}
+    >
       {children}
       <ExternalLink aria-hidden="true" />
     </button>
@@ -18,16 +22,28 @@ function WebButton({ children }: { children: string }) {
 }
 
 export function SecurityPane() {
-  const me = useQuery({ queryKey: settingsKeys.me, queryFn: () => backend().me() });
-  if (me.isError) return <div className="empty">Couldn’t load your sign-in</div>;
+  const me = useQuery({
+    queryKey: settingsKeys.me,
+    queryFn: () => backend().me(),
+  });
+  if (me.isError)
+    return <div className="empty">Couldn’t load your sign-in</div>;
   if (!me.data) return null;
   const on = me.data.mfaEnabled;
   return (
     <div className="prefs-form">
       <PrefsSection title="Two-step sign-in">
-        <PrefsRow label="Status">{on ? <span className="pill green">On</span> : <span className="pill amber">Off</span>}</PrefsRow>
+        <PrefsRow label="Status">
+          {on ? (
+            <span className="pill green">On</span>
+          ) : (
+            <span className="pill amber">Off</span>
+          )}
+        </PrefsRow>
         <PrefsRow label={on ? "Manage" : "Set up"} hint={HINT}>
-          <WebButton>{on ? "Manage Two-Step Sign-In" : "Set Up Two-Step Sign-In"}</WebButton>
+          <WebButton>
+            {on ? "Manage Two-Step Sign-In" : "Set Up Two-Step Sign-In"}
+          </WebButton>
         </PrefsRow>
         {on && (
           <PrefsRow label="Recovery codes" hint={HINT}>

@@ -1,6 +1,16 @@
 // The settings window: a title strip, a toolbar of eight panes and the pane shown, opened at the
 // pane and for the case the query string names.
-import { Building2, HardDrive, Laptop, Link2, ShieldCheck, SlidersHorizontal, Sparkles, UserRound, type LucideIcon } from "lucide-react";
+import {
+  Building2,
+  HardDrive,
+  Laptop,
+  Link2,
+  ShieldCheck,
+  SlidersHorizontal,
+  Sparkles,
+  UserRound,
+  type LucideIcon,
+} from "lucide-react";
 import { useEffect, useState } from "react";
 import { shellCall } from "../../shared/contract/bridge";
 import { useMenuCommand } from "../../shared/frame/menu";
@@ -31,7 +41,13 @@ const icons: Record<PaneKey, LucideIcon> = {
   connections: Link2,
 };
 
-function Pane({ pane, focusMatter }: { pane: PaneKey; focusMatter: string | null }) {
+function Pane({
+  pane,
+  focusMatter,
+}: {
+  pane: PaneKey;
+  focusMatter: string | null;
+}) {
   switch (pane) {
     case "general":
       return <GeneralPane />;
@@ -55,14 +71,18 @@ function Pane({ pane, focusMatter }: { pane: PaneKey; focusMatter: string | null
 export function SettingsWindow() {
   const [{ pane: initial, focusMatter }] = useState(() => {
     const params = queryParams();
-    return { pane: paneOf(params.get("pane")), focusMatter: params.get("matter") };
+    return {
+      pane: paneOf(params.get("pane")),
+      focusMatter: params.get("matter"),
+    };
   });
   const [pane, setPane] = useState<PaneKey>(initial);
   const label = paneLabels[pane];
 
   useEffect(() => {
     document.title = label;
-    if (inShell) void shellCall("window.setTitle", { title: label }).catch(() => {});
+    if (inShell)
+      void shellCall("window.setTitle", { title: label }).catch(() => {});
   }, [label]);
 
   useMenuCommand((id) => {

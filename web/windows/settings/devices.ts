@@ -5,11 +5,16 @@ import type { Device } from "../../shared/contract/records";
 export function orderDevices(devices: readonly Device[]): Device[] {
   return [...devices].sort((a, b) => {
     if (a.current !== b.current) return a.current ? -1 : 1;
-    return a.lastUsedAt < b.lastUsedAt ? 1 : a.lastUsedAt > b.lastUsedAt ? -1 : 0;
+    return a.lastUsedAt < b.lastUsedAt
+      ? 1
+      : a.lastUsedAt > b.lastUsedAt
+        ? -1
+        : 0;
   });
 }
 
 export const platformLabel = (platform: string): string =>
   platform === "mac" ? "Mac" : platform === "windows" ? "Windows" : "Desktop";
 
-export const signOutOthersTitle = (n: number): string => `Sign out ${n} other ${n === 1 ? "device" : "devices"}?`;
+export const signOutOthersTitle = (n: number): string =>
+  `Sign out ${n} other ${n === 1 ? "device" : "devices"}?`;

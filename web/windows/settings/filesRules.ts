@@ -10,7 +10,10 @@ export interface FilesControls {
   saveFingerprint: boolean;
 }
 
-export function filesControls(canManage: boolean, settings: FilesSettings): FilesControls {
+export function filesControls(
+  canManage: boolean,
+  settings: FilesSettings,
+): FilesControls {
   return {
     firmDrive: canManage,
     dependents: canManage && settings.allowFirmDrive,

@@ -1,6 +1,9 @@
 // Seats, prices, roles and the other wording of the Firm and AI panes.
 import type { FirmChanges } from "../../shared/contract/firmRequests";
-import { matterRoleLabels, type FirmDetails } from "../../shared/contract/records";
+import {
+  matterRoleLabels,
+  type FirmDetails,
+} from "../../shared/contract/records";
 
 export const ATTORNEY_SEAT_CENTS = 49_500;
 export const PARALEGAL_SEAT_CENTS = 19_900;
@@ -17,9 +20,14 @@ export function seatOf(role: string): Seat | null {
 }
 
 export const seatLabel = (seat: string | null | undefined): string =>
-  seat === "ATTORNEY" ? "Attorney" : seat === "PARALEGAL" ? "Paralegal" : "Free";
+  seat === "ATTORNEY"
+    ? "Attorney"
+    : seat === "PARALEGAL"
+      ? "Paralegal"
+      : "Free";
 
-const seatCents = (seat: Seat): number => (seat === "ATTORNEY" ? ATTORNEY_SEAT_CENTS : PARALEGAL_SEAT_CENTS);
+const seatCents = (seat: Seat): number =>
+  seat === "ATTORNEY" ? ATTORNEY_SEAT_CENTS : PARALEGAL_SEAT_CENTS;
 
 /** "$1,485": cents as whole US dollars. */
 export function dollars(cents: number): string {
@@ -28,24 +36,40 @@ export function dollars(cents: number): string {
 
 /** "Attorney seat · $495/month", or "No seat · free". */
 export function seatLine(seat: Seat | null): string {
-  return seat ? `${seatLabel(seat)} seat · ${dollars(seatCents(seat))}/month` : "No seat · free";
+  return seat
+    ? `${seatLabel(seat)} seat · ${dollars(seatCents(seat))}/month`
+    : "No seat · free";
 }
 
 /** "3 × $495 = $1,485". */
-export const seatSum = (count: number, unitCents: number, totalCents: number): string =>
-  `${count} × ${dollars(unitCents)} = ${dollars(totalCents)}`;
+export const seatSum = (
+  count: number,
+  unitCents: number,
+  totalCents: number,
+): string => `${count} × ${dollars(unitCents)} = ${dollars(totalCents)}`;
 
-const otherRoles: Record<string, string> = { EXPERT: "Expert", CLIENT: "Client", WITNESS: "Witness" };
+const otherRoles: Record<string, string> = {
+  EXPERT: "Expert",
+  CLIENT: "Client",
+  WITNESS: "Witness",
+};
 
-export const firmRoleLabel = (role: string): string => matterRoleLabels[role] ?? otherRoles[role] ?? role;
+export const firmRoleLabel = (role: string): string =>
+  matterRoleLabels[role] ?? otherRoles[role] ?? role;
 
 /** The roles this pane can give, in order. */
-export const roleOptions = ["LEAD_ATTORNEY", "ATTORNEY", "PARALEGAL", "ADMINISTRATOR"].map((value) => ({
+export const roleOptions = [
+  "LEAD_ATTORNEY",
+  "ATTORNEY",
+  "PARALEGAL",
+  "ADMINISTRATOR",
+].map((value) => ({
   value,
   label: matterRoleLabels[value]!,
 }));
 
-export const canChangeRole = (role: string): boolean => roleOptions.some((o) => o.value === role);
+export const canChangeRole = (role: string): boolean =>
+  roleOptions.some((o) => o.value === role);
 
 export const confidentialityOptions = [
   { value: "CONFIDENTIAL", label: "Confidential" },
@@ -72,7 +96,10 @@ export function isInvitableEmail(text: string): boolean {
 const orNone = (text: string) => (text.trim() === "" ? null : text.trim());
 
 /** The members of the dialog's values that differ from the stored details, new and old. */
-export function firmChanges(stored: FirmDetails, typed: { name: string; address: string; phone: string }) {
+export function firmChanges(
+  stored: FirmDetails,
+  typed: { name: string; address: string; phone: string },
+) {
   const next: FirmChanges = {};
   const old: FirmChanges = {};
   const name = typed.name.trim();

@@ -1,5 +1,14 @@
 // The settings window's panes, in toolbar order.
-export const paneKeys = ["general", "account", "security", "devices", "firm", "files", "ai", "connections"] as const;
+export const paneKeys = [
+  "general",
+  "account",
+  "security",
+  "devices",
+  "firm",
+  "files",
+  "ai",
+  "connections",
+] as const;
 export type PaneKey = (typeof paneKeys)[number];
 
 export const paneLabels: Record<PaneKey, string> = {

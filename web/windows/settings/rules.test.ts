@@ -1,10 +1,21 @@
 import { describe, expect, it } from "vitest";
-import type { AccountDetails, Device, FilesSettings } from "../../shared/contract/records";
+import type {
+  AccountDetails,
+  Device,
+  FilesSettings,
+} from "../../shared/contract/records";
 import { formatCount, formatDate } from "../../shared/frame/format";
 import { barTone, lastDayOf, personShare, usageShare } from "./aiUsage";
 import { orderDevices, signOutOthersTitle } from "./devices";
 import { filesControls } from "./filesRules";
-import { dollars, firmChanges, isInvitableEmail, seatLine, seatOf, seatSum } from "./firmRules";
+import {
+  dollars,
+  firmChanges,
+  isInvitableEmail,
+  seatLine,
+  seatOf,
+  seatSum,
+} from "./firmRules";
 import { roleHint } from "./PeopleSection";
 import { paneOf } from "./panes";
 import { signatureChanges, signatureLines } from "./signature";
@@ -19,10 +30,26 @@ const settings = (allowFirmDrive: boolean): FilesSettings => ({
 
 describe("the firm's file settings", () => {
   it.each([
-    { manage: true, drive: true, want: { firmDrive: true, dependents: true, saveFingerprint: true } },
-    { manage: true, drive: false, want: { firmDrive: true, dependents: false, saveFingerprint: true } },
-    { manage: false, drive: true, want: { firmDrive: false, dependents: false, saveFingerprint: false } },
-    { manage: false, drive: false, want: { firmDrive: false, dependents: false, saveFingerprint: false } },
+    {
+      manage: true,
+      drive: true,
+      want: { firmDrive: true, dependents: true, saveFingerprint: true },
+    },
+    {
+      manage: true,
+      drive: false,
+      want: { firmDrive: true, dependents: false, saveFingerprint: true },
+    },
+    {
+      manage: false,
+      drive: true,
+      want: { firmDrive: false, dependents: false, saveFingerprint: false },
+    },
+    {
+      manage: false,
+      drive: false,
+      want: { firmDrive: false, dependents: false, saveFingerprint: false },
+    },
   ])("firm.manage $manage, firm drive $drive", ({ manage, drive, want }) => {
     expect(filesControls(manage, settings(drive))).toEqual(want);
   });
@@ -48,8 +75,15 @@ describe("the signature block", () => {
   });
 
   it("follows the typed fields and falls back on the firm's telephone", () => {
-    const firm = { id: "f", name: "Harrow Vance LLP", address: "400 Lantern St\n\nMarlow, WA", phone: "(555) 014-2290" };
-    expect(signatureLines(account({ firm }), { barNumber: " 54210 ", phone: "" })).toEqual([
+    const firm = {
+      id: "f",
+      name: "Harrow Vance LLP",
+      address: "400 Lantern St\n\nMarlow, WA",
+      phone: "(555) 014-2290",
+    };
+    expect(
+      signatureLines(account({ firm }), { barNumber: " 54210 ", phone: "" }),
+    ).toEqual([
       "/s/ Avery Quinn",
       "Avery Quinn, #54210",
       "Harrow Vance LLP",
@@ -58,7 +92,9 @@ describe("the signature block", () => {
       "Telephone: (555) 014-2290",
       "avery@example.com",
     ]);
-    expect(signatureLines(account({ firm }), { barNumber: "", phone: "555 0100" })).toContain("Telephone: 555 0100");
+    expect(
+      signatureLines(account({ firm }), { barNumber: "", phone: "555 0100" }),
+    ).toContain("Telephone: 555 0100");
   });
 
   it.each([
@@ -106,10 +142,23 @@ describe("invitations", () => {
 });
 
 describe("the firm's details and roles", () => {
-  const stored = { id: "f1", name: "Harrow Vance LLP", address: "400 Lantern St", phone: null };
+  const stored = {
+    id: "f1",
+    name: "Harrow Vance LLP",
+    address: "400 Lantern St",
+    phone: null,
+  };
 
   it.each([
-    { typed: { name: " Harrow Vance LLP ", address: "400 Lantern St", phone: "  " }, next: {}, old: {} },
+    {
+      typed: {
+        name: " Harrow Vance LLP ",
+        address: "400 Lantern St",
+        phone: "  ",
+      },
+      next: {},
+      old: {},
+    },
     {
       typed: { name: "Harrow & Vance LLP", address: "  ", phone: " 555 0100 " },
       next: { name: "Harrow & Vance LLP", address: null, phone: "555 0100" },
@@ -120,8 +169,16 @@ describe("the firm's details and roles", () => {
   });
 
   it.each([
-    { live: true, self: false, hint: "Changes their role on this case only. Their other cases keep theirs. Can’t be undone here." },
-    { live: false, self: true, hint: "Your own role. The server refuses a change that would leave nobody able to manage people." },
+    {
+      live: true,
+      self: false,
+      hint: "Changes their role on this case only. Their other cases keep theirs. Can’t be undone here.",
+    },
+    {
+      live: false,
+      self: true,
+      hint: "Your own role. The server refuses a change that would leave nobody able to manage people.",
+    },
     {
       live: true,
       self: true,
@@ -168,19 +225,26 @@ describe("AI usage", () => {
     { used: 3_700_000, allowance: 4_000_000, percent: 93, tone: "red" },
     { used: 5_000_000, allowance: 4_000_000, percent: 100, tone: "red" },
     { used: 10, allowance: 0, percent: 0, tone: "green" },
-  ])("$used of $allowance is $percent% in $tone", ({ used, allowance, percent, tone }) => {
-    const share = usageShare({ usedFromAllowance: used, allowance });
-    expect(Math.round(share * 100)).toBe(percent);
-    expect(barTone(share)).toBe(tone);
-  });
+  ])(
+    "$used of $allowance is $percent% in $tone",
+    ({ used, allowance, percent, tone }) => {
+      const share = usageShare({ usedFromAllowance: used, allowance });
+      expect(Math.round(share * 100)).toBe(percent);
+      expect(barTone(share)).toBe(tone);
+    },
+  );
 
   it("counts nothing before the usage has loaded", () => {
     expect(usageShare(undefined)).toBe(0);
   });
 
   it("shows a period's exclusive end as the day before", () => {
-    expect(formatDate(lastDayOf("2026-11-01T00:00:00Z"))).toBe(formatDate("2026-10-31"));
-    expect(formatDate(lastDayOf("2027-03-01T00:00:00Z"))).toBe(formatDate("2027-02-28"));
+    expect(formatDate(lastDayOf("2026-11-01T00:00:00Z"))).toBe(
+      formatDate("2026-10-31"),
+    );
+    expect(formatDate(lastDayOf("2027-03-01T00:00:00Z"))).toBe(
+      formatDate("2027-02-28"),
+    );
   });
 
   it("shares out tokens among people, with no division by an empty total", () => {

@@ -14,7 +14,10 @@ export interface SignatureForm {
 }
 
 /** The members whose normalised value differs from the account's, with new and old values. */
-export function signatureChanges(account: AccountDetails, form: SignatureForm): { next: AccountChanges; old: AccountChanges } {
+export function signatureChanges(
+  account: AccountDetails,
+  form: SignatureForm,
+): { next: AccountChanges; old: AccountChanges } {
   const next: AccountChanges = {};
   const old: AccountChanges = {};
   for (const key of ["barNumber", "phone"] as const) {
@@ -29,7 +32,10 @@ export function signatureChanges(account: AccountDetails, form: SignatureForm): 
 }
 
 /** One line each; lines that would be empty are left out. */
-export function signatureLines(account: AccountDetails, form: SignatureForm): string[] {
+export function signatureLines(
+  account: AccountDetails,
+  form: SignatureForm,
+): string[] {
   const bar = normalised(form.barNumber);
   const firm = account.firm ?? null;
   const phone = normalised(form.phone) ?? firm?.phone ?? null;

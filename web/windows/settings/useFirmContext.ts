@@ -18,7 +18,10 @@ export interface FirmContext {
 
 /** The open cases (closed ones left out) and the focus case among them. */
 export function useFocusCase(focusMatter: string | null) {
-  const matters = useQuery({ queryKey: settingsKeys.matters, queryFn: () => backend().matters() });
+  const matters = useQuery({
+    queryKey: settingsKeys.matters,
+    queryFn: () => backend().matters(),
+  });
   const openCases = (matters.data ?? []).filter((m) => !m.closedAt);
   const id = focusMatter ?? openCases[0]?.id ?? null;
   const matter = useQuery({
@@ -32,13 +35,17 @@ export function useFocusCase(focusMatter: string | null) {
 export function useFirmContext(focusMatter: string | null): FirmContext {
   const { matters, openCases, id, matter } = useFocusCase(focusMatter);
   const detail = matter.data;
-  const blocked = !detail || detail.standing.firm !== "ok" || detail.standing.suspended;
+  const blocked =
+    !detail || detail.standing.firm !== "ok" || detail.standing.suspended;
   return {
     openCases,
     id,
     matter: detail,
     blocked,
-    can: (capability) => !blocked && detail !== undefined && detail.capabilities.includes(capability),
+    can: (capability) =>
+      !blocked &&
+      detail !== undefined &&
+      detail.capabilities.includes(capability),
     loading: matters.isLoading || matter.isLoading,
   };
 }

@@ -4,7 +4,15 @@ import { useRef, type KeyboardEvent, type ReactNode } from "react";
 import { Hint } from "../../shared/kit/fields";
 
 /** A labelled row; the hint is an information icon whose tooltip and accessible name it is. */
-export function PrefsRow({ label, hint, children }: { label: string; hint?: string; children?: ReactNode }) {
+export function PrefsRow({
+  label,
+  hint,
+  children,
+}: {
+  label: string;
+  hint?: string;
+  children?: ReactNode;
+}) {
   return (
     <div className="prefs-row">
       <div className="lab">
@@ -17,7 +25,15 @@ export function PrefsRow({ label, hint, children }: { label: string; hint?: stri
 }
 
 /** A section of a pane: a heading line with optional extras at its right, then its rows. */
-export function PrefsSection({ title, extra, children }: { title: ReactNode; extra?: ReactNode; children?: ReactNode }) {
+export function PrefsSection({
+  title,
+  extra,
+  children,
+}: {
+  title: ReactNode;
+  extra?: ReactNode;
+  children?: ReactNode;
+}) {
   return (
     <section className="prefs-section">
       <div className="prefs-section-head">
@@ -77,7 +93,12 @@ export function RadioGroup<V extends string>({
 }) {
   const group = useRef<HTMLDivElement>(null);
   const onKeyDown = (event: KeyboardEvent) => {
-    const step = event.key === "ArrowRight" || event.key === "ArrowDown" ? 1 : event.key === "ArrowLeft" || event.key === "ArrowUp" ? -1 : 0;
+    const step =
+      event.key === "ArrowRight" || event.key === "ArrowDown"
+        ? 1
+        : event.key === "ArrowLeft" || event.key === "ArrowUp"
+          ? -1
+          : 0;
     if (step === 0 || disabled) return;
     event.preventDefault();
     const at = options.findIndex((o) => o.value === value);
@@ -86,7 +107,14 @@ export function RadioGroup<V extends string>({
     group.current?.querySelectorAll<HTMLElement>("[role=radio]")[next]?.focus();
   };
   return (
-    <div ref={group} className="radios segmented" role="radiogroup" aria-label={label} aria-disabled={disabled} onKeyDown={onKeyDown}>
+    <div
+      ref={group}
+      className="radios segmented"
+      role="radiogroup"
+      aria-label={label}
+      aria-disabled={disabled}
+      onKeyDown={onKeyDown}
+    >
       {options.map((o) => {
         const on = o.value === value;
         return (

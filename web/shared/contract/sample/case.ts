@@ -1,6 +1,11 @@
 // The sample case: its matters, evidence rows with their case-folder records, counts and file
 // settings. Everything here is fictional; the state lives in this page only.
-import type { EvidenceRow, FilesSettings, Matter, MatterDetail } from "../records";
+import type {
+  EvidenceRow,
+  FilesSettings,
+  Matter,
+  MatterDetail,
+} from "../records";
 import { allCapabilities } from "./capabilities";
 import { SAMPLE_FIRM_ID } from "./firm";
 
@@ -84,7 +89,8 @@ export function fakeSha256(seed: string): string {
   let out = "";
   let h = 0x811c9dc5;
   for (let round = 0; out.length < 64; round++) {
-    for (const ch of `${seed}:${round}`) h = Math.imul(h ^ ch.charCodeAt(0), 0x01000193) >>> 0;
+    for (const ch of `${seed}:${round}`)
+      h = Math.imul(h ^ ch.charCodeAt(0), 0x01000193) >>> 0;
     out += h.toString(16).padStart(8, "0");
   }
   return out.slice(0, 64);
@@ -101,23 +107,138 @@ type RowSeed = [
 ];
 
 const rowSeeds: RowSeed[] = [
-  ["CAL-0101", "Complaint", "PLEADING", "application/pdf", "2024-03-11", null, null],
-  ["CAL-0102", "Answer and affirmative defenses", "PLEADING", "application/pdf", "2024-04-22", null, null],
-  ["CAL-0103", "Master freight services agreement", "CONTRACT", "application/pdf", "2021-07-01", "Jonah Calder", "Evidence/Master services agreement.pdf"],
-  ["CAL-0104", "Rate schedule, amendment 2", "CONTRACT", "application/vnd.openxmlformats-officedocument.wordprocessingml.document", "2022-11-14", "Jonah Calder", "Evidence/Rate schedule amendment 2.docx"],
-  ["CAL-0201", "Bill of lading 4471", "DOCUMENT", "application/pdf", "2023-08-03", "Priya Raman", "Evidence/Shipping/BOL 4471.pdf"],
-  ["CAL-0202", "Delivery exception report", "DOCUMENT", "application/pdf", "2023-08-09", "Priya Raman", null],
-  ["CAL-0203", "Email: Hollis to Calder re late loads", "EMAIL", "message/rfc822", "2023-08-10", "Jonah Calder", "Evidence/Mail/Hollis late loads.eml"],
-  ["CAL-0204", "Warehouse temperature log, August", "SPREADSHEET", "text/csv", "2023-08-31", "Priya Raman", "Evidence/Temperature log August.csv"],
-  ["CAL-0205", "Photographs of damaged pallets", "PHOTOGRAPH", "image/jpeg", "2023-08-12", "Priya Raman", null],
-  ["CAL-0206", "Norwood board minutes, March", "DOCUMENT", "application/pdf", "2024-03-20", null, null],
-  ["CAL-0207", "Invoice 88-1203 and payment ledger", "SPREADSHEET", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "2023-09-30", "Evan Brooks", "Evidence/Invoices/88-1203 ledger.xlsx"],
-  ["CAL-0208", "Notice of termination", "CORRESPONDENCE", "application/pdf", "2023-10-02", "Jonah Calder", null],
-  ["CAL-0209", "Insurance claim file", "DOCUMENT", "application/pdf", null, "Evan Brooks", "Evidence/Insurance claim file.pdf"],
-  ["CAL-0210", "Dispatch call recording, 8 August", "AUDIO", "audio/mpeg", "2023-08-08", "Priya Raman", null],
+  [
+    "CAL-0101",
+    "Complaint",
+    "PLEADING",
+    "application/pdf",
+    "2024-03-11",
+    null,
+    null,
+  ],
+  [
+    "CAL-0102",
+    "Answer and affirmative defenses",
+    "PLEADING",
+    "application/pdf",
+    "2024-04-22",
+    null,
+    null,
+  ],
+  [
+    "CAL-0103",
+    "Master freight services agreement",
+    "CONTRACT",
+    "application/pdf",
+    "2021-07-01",
+    "Jonah Calder",
+    "Evidence/Master services agreement.pdf",
+  ],
+  [
+    "CAL-0104",
+    "Rate schedule, amendment 2",
+    "CONTRACT",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+    "2022-11-14",
+    "Jonah Calder",
+    "Evidence/Rate schedule amendment 2.docx",
+  ],
+  [
+    "CAL-0201",
+    "Bill of lading 4471",
+    "DOCUMENT",
+    "application/pdf",
+    "2023-08-03",
+    "Priya Raman",
+    "Evidence/Shipping/BOL 4471.pdf",
+  ],
+  [
+    "CAL-0202",
+    "Delivery exception report",
+    "DOCUMENT",
+    "application/pdf",
+    "2023-08-09",
+    "Priya Raman",
+    null,
+  ],
+  [
+    "CAL-0203",
+    "Email: Hollis to Calder re late loads",
+    "EMAIL",
+    "message/rfc822",
+    "2023-08-10",
+    "Jonah Calder",
+    "Evidence/Mail/Hollis late loads.eml",
+  ],
+  [
+    "CAL-0204",
+    "Warehouse temperature log, August",
+    "SPREADSHEET",
+    "text/csv",
+    "2023-08-31",
+    "Priya Raman",
+    "Evidence/Temperature log August.csv",
+  ],
+  [
+    "CAL-0205",
+    "Photographs of damaged pallets",
+    "PHOTOGRAPH",
+    "image/jpeg",
+    "2023-08-12",
+    "Priya Raman",
+    null,
+  ],
+  [
+    "CAL-0206",
+    "Norwood board minutes, March",
+    "DOCUMENT",
+    "application/pdf",
+    "2024-03-20",
+    null,
+    null,
+  ],
+  [
+    "CAL-0207",
+    "Invoice 88-1203 and payment ledger",
+    "SPREADSHEET",
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    "2023-09-30",
+    "Evan Brooks",
+    "Evidence/Invoices/88-1203 ledger.xlsx",
+  ],
+  [
+    "CAL-0208",
+    "Notice of termination",
+    "CORRESPONDENCE",
+    "application/pdf",
+    "2023-10-02",
+    "Jonah Calder",
+    null,
+  ],
+  [
+    "CAL-0209",
+    "Insurance claim file",
+    "DOCUMENT",
+    "application/pdf",
+    null,
+    "Evan Brooks",
+    "Evidence/Insurance claim file.pdf",
+  ],
+  [
+    "CAL-0210",
+    "Dispatch call recording, 8 August",
+    "AUDIO",
+    "audio/mpeg",
+    "2023-08-08",
+    "Priya Raman",
+    null,
+  ],
 ];
 
-function seededRow([code, title, type, mime, created, custodian, path]: RowSeed, i: number): SampleEvidenceRow {
+function seededRow(
+  [code, title, type, mime, created, custodian, path]: RowSeed,
+  i: number,
+): SampleEvidenceRow {
   return {
     id: code.toLowerCase(),
     code,
@@ -125,7 +246,8 @@ function seededRow([code, title, type, mime, created, custodian, path]: RowSeed,
     custodian,
     evidenceType: type,
     privilege: "NON_PRIVILEGED",
-    confidentiality: code === "CAL-0206" ? "HIGHLY_CONFIDENTIAL" : "CONFIDENTIAL",
+    confidentiality:
+      code === "CAL-0206" ? "HIGHLY_CONFIDENTIAL" : "CONFIDENTIAL",
     productionStatus: i < 2 ? "PRODUCED" : "COLLECTED",
     significance: i % 3 === 0 ? "KEY" : null,
     mimeType: mime,
@@ -155,13 +277,21 @@ export function freshCaseState(): SampleCaseState {
   const drive = new Map<string, DriveRecord>();
   for (const row of evidence)
     if (row.path)
-      drive.set(row.id, { sha256: row.sha256, path: row.path, originalFilename: row.path.split("/").pop()! });
+      drive.set(row.id, {
+        sha256: row.sha256,
+        path: row.path,
+        originalFilename: row.path.split("/").pop()!,
+      });
   return {
     evidence,
     drive,
     counts: [
       { id: "count-1", number: 1, title: "Breach of contract" },
-      { id: "count-2", number: 2, title: "Breach of the implied covenant of good faith" },
+      {
+        id: "count-2",
+        number: 2,
+        title: "Breach of the implied covenant of good faith",
+      },
       { id: "count-3", number: 3, title: "Negligent misrepresentation" },
       { id: "count-4", number: 4, title: "Unjust enrichment" },
     ],
@@ -170,14 +300,26 @@ export function freshCaseState(): SampleCaseState {
 }
 
 /** The matter's full record as the sample service would answer it. */
-export function sampleDetail(matter: Matter & { practiceArea?: unknown }, state: SampleCaseState): MatterDetail {
+export function sampleDetail(
+  matter: Matter & { practiceArea?: unknown },
+  state: SampleCaseState,
+): MatterDetail {
   const main = matter.id === SAMPLE_CASE_ID;
   const closed = Boolean(matter.closedAt);
   return {
     ...matter,
-    practiceArea: typeof matter.practiceArea === "string" ? matter.practiceArea : "LITIGATION",
+    practiceArea:
+      typeof matter.practiceArea === "string"
+        ? matter.practiceArea
+        : "LITIGATION",
     capabilities: [...allCapabilities],
-    standing: { firm: "ok", readOnlyUntil: null, suspended: false, closed, moduleHeld: true },
+    standing: {
+      firm: "ok",
+      readOnlyUntil: null,
+      suspended: false,
+      closed,
+      moduleHeld: true,
+    },
     badges: {
       evidence: main ? state.evidence.length : 0,
       unresolved: main ? 3 : 0,
@@ -199,7 +341,10 @@ export const defaultFilesSettings = (): FilesSettings => ({
 });
 
 /** Applies changed members; a firm drive that is not allowed sends everything to the service. */
-export function applyFilesSettings(current: FilesSettings, changes: Partial<FilesSettings>): FilesSettings {
+export function applyFilesSettings(
+  current: FilesSettings,
+  changes: Partial<FilesSettings>,
+): FilesSettings {
   const next = { ...current, ...changes };
   if (!next.allowFirmDrive) {
     next.defaultFileLocation = "ZARDEN";
@@ -214,8 +359,12 @@ export function applyFilesSettings(current: FilesSettings, changes: Partial<File
  * number part begins with "02", four digits. Rows may have been removed, and past 0999 the
  * count no longer grows, so a code already in use is skipped rather than handed out twice.
  */
-export function nextSampleEvidenceCode(rows: readonly { code: string }[], prefix = SAMPLE_EVIDENCE_PREFIX): string {
-  const numberPart = (code: string) => (code.startsWith(`${prefix}-`) ? code.slice(prefix.length + 1) : "");
+export function nextSampleEvidenceCode(
+  rows: readonly { code: string }[],
+  prefix = SAMPLE_EVIDENCE_PREFIX,
+): string {
+  const numberPart = (code: string) =>
+    code.startsWith(`${prefix}-`) ? code.slice(prefix.length + 1) : "";
   const used = new Set(rows.map((r) => r.code));
   let n = 211 + rows.filter((r) => numberPart(r.code).startsWith("02")).length;
   const codeOf = (k: number) => `${prefix}-${String(k).padStart(4, "0")}`;

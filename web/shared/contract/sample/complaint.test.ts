@@ -12,33 +12,53 @@ describe("the sample complaint recording", () => {
     headings: { number: number; first: string }[];
     money: { paragraph: string }[];
   };
-  const parts = events.filter((e) => e.event === "part").map((e) => e.data as Part);
+  const parts = events
+    .filter((e) => e.event === "part")
+    .map((e) => e.data as Part);
 
   it("has 100 events from 0 to 67,178 ms in time order", () => {
     expect(events).toHaveLength(100);
     expect(events[0]!.at).toBe(0);
     expect(events.at(-1)!.at).toBe(67_178);
-    for (let i = 1; i < events.length; i++) expect(events[i]!.at).toBeGreaterThan(events[i - 1]!.at);
+    for (let i = 1; i < events.length; i++)
+      expect(events[i]!.at).toBeGreaterThan(events[i - 1]!.at);
   });
 
   it("is one parsed, 97 parts, one saving stage and one done, in that order", () => {
-    expect(events.map((e) => e.event)).toEqual(["parsed", ...Array(97).fill("part"), "stage", "done"]);
+    expect(events.map((e) => e.event)).toEqual([
+      "parsed",
+      ...Array(97).fill("part"),
+      "stage",
+      "done",
+    ]);
     expect(events[98]!.data).toEqual({ stage: "saving" });
   });
 
   it("holds the findings the reading names", () => {
     const tally: Record<string, number> = {};
     for (const p of parts) tally[p.type] = (tally[p.type] ?? 0) + 1;
-    expect(tally).toEqual({ count: 7, against: 7, element: 27, party: 6, person: 2, fact: 30, date: 18 });
+    expect(tally).toEqual({
+      count: 7,
+      against: 7,
+      element: 27,
+      party: 6,
+      person: 2,
+      fact: 30,
+      date: 18,
+    });
   });
 
   it("has 68 numbered paragraphs and 7 counts, and every cited paragraph exists", () => {
     expect(sampleComplaint.paragraphs).toBe(68);
     expect(sampleComplaint.counts).toBe(7);
-    expect(parsed.paragraphs.map((p) => p.n)).toEqual(Array.from({ length: 68 }, (_, i) => String(i + 1)));
+    expect(parsed.paragraphs.map((p) => p.n)).toEqual(
+      Array.from({ length: 68 }, (_, i) => String(i + 1)),
+    );
     const numbers = new Set(parsed.paragraphs.map((p) => p.n));
     const cited = [
-      ...parts.flatMap((p) => (Array.isArray(p.paragraphs) ? (p.paragraphs as string[]) : [])),
+      ...parts.flatMap((p) =>
+        Array.isArray(p.paragraphs) ? (p.paragraphs as string[]) : [],
+      ),
       ...parsed.headings.map((h) => h.first),
       ...parsed.money.map((m) => m.paragraph),
     ];
@@ -55,7 +75,13 @@ describe("the sample complaint recording", () => {
   });
 
   it("ends with a new-case result that agrees with the findings", () => {
-    const done = events.at(-1)!.data as { look: { claims: { elements: unknown[] }[]; stats: Record<string, number>; sought: unknown } };
+    const done = events.at(-1)!.data as {
+      look: {
+        claims: { elements: unknown[] }[];
+        stats: Record<string, number>;
+        sought: unknown;
+      };
+    };
     expect(done.look.claims).toHaveLength(7);
     expect(done.look.stats).toEqual({
       claims: 7,
@@ -71,7 +97,15 @@ describe("the sample complaint recording", () => {
 
   it("gives the caption the seven case fields", () => {
     expect(Object.keys(sampleComplaint.fields).sort()).toEqual(
-      ["caseNumber", "court", "defendants", "judge", "juryDemand", "name", "plaintiffs"].sort(),
+      [
+        "caseNumber",
+        "court",
+        "defendants",
+        "judge",
+        "juryDemand",
+        "name",
+        "plaintiffs",
+      ].sort(),
     );
   });
 });

@@ -1,7 +1,11 @@
 // The recorded reading of the sample complaint: what the service streamed while it read the
 // pleading of complaintText.ts, played back by the new-case window and the read-in dialog.
 import type { CaptionFields } from "../records";
-import { complaintHeadings, complaintMoney, complaintParagraphs } from "./complaintText";
+import {
+  complaintHeadings,
+  complaintMoney,
+  complaintParagraphs,
+} from "./complaintText";
 
 export interface RecordedEvent {
   at: number; // milliseconds from the start of the reading
@@ -18,7 +22,11 @@ const parties: Part[] = [
   { type: "party", name: "Darrow Refrigeration Co.", role: "DEFENDANT" },
   { type: "party", name: "Gideon Fenwick", role: "DEFENDANT" },
   { type: "party", name: "Pell Valley Growers Cooperative", role: "NOMINAL" },
-  { type: "party", name: "Halvorsen Mutual Insurance Company", role: "NON_PARTY" },
+  {
+    type: "party",
+    name: "Halvorsen Mutual Insurance Company",
+    role: "NON_PARTY",
+  },
 ];
 
 const FENWICK = "Fenwick Cold Storage, Inc.";
@@ -92,8 +100,16 @@ const claims: { against: string[]; elements: [string, string[]][] }[] = [
 ];
 
 const people: Part[] = [
-  { type: "person", fullName: "Ruth Almanza", role: "Operations manager, Marlowe Orchards" },
-  { type: "person", fullName: "Tomas Reyes", role: "Refrigeration technician, Darrow" },
+  {
+    type: "person",
+    fullName: "Ruth Almanza",
+    role: "Operations manager, Marlowe Orchards",
+  },
+  {
+    type: "person",
+    fullName: "Tomas Reyes",
+    role: "Refrigeration technician, Darrow",
+  },
 ];
 
 const facts: [string, string[]][] = [
@@ -134,11 +150,21 @@ const dates: [string, string | null, string, string[]][] = [
   ["First delivery to Building C", "2023-09-18", "September 18, 2023", ps(18)],
   ["Last delivery to Building C", "2023-10-06", "October 6, 2023", ps(18)],
   ["Joint inspection of the fruit", "2023-10-09", "October 9, 2023", ps(20)],
-  ["Darrow hired to service the compressors", "2023-11-30", "November 30, 2023", ps(21)],
+  [
+    "Darrow hired to service the compressors",
+    "2023-11-30",
+    "November 30, 2023",
+    ps(21),
+  ],
   ["Discharge valve replaced", "2023-12-27", "December 27, 2023", ps(22)],
   ["Compressor 2 failed", "2024-01-04", "January 4, 2024", ps(24)],
   ["Managers knew of the failure", "2024-01-05", "January 5, 2024", ps(37)],
-  ["Ms. Almanza's email to Mr. Fenwick", "2024-01-09", "January 9, 2024", ps(27)],
+  [
+    "Ms. Almanza's email to Mr. Fenwick",
+    "2024-01-09",
+    "January 9, 2024",
+    ps(27),
+  ],
   ["Mr. Fenwick's reply", "2024-01-10", "January 10, 2024", ps(28)],
   ["Excursion ended", "2024-01-15", "January 15, 2024", ps(25)],
   ["First release called", "2024-02-06", "February 6, 2024", ps(30)],
@@ -156,14 +182,30 @@ function findings(): Part[] {
   claims.forEach((claim, i) => {
     const index = i + 1;
     const heading = complaintHeadings[i]!;
-    out.push({ type: "count", index, number: heading.number, title: heading.title });
+    out.push({
+      type: "count",
+      index,
+      number: heading.number,
+      title: heading.title,
+    });
     out.push({ type: "against", index, against: claim.against });
-    for (const [title, paragraphs] of claim.elements) out.push({ type: "element", count: index, title, paragraphs });
+    for (const [title, paragraphs] of claim.elements)
+      out.push({ type: "element", count: index, title, paragraphs });
   });
   out.push(...people);
   // The service interleaves allegations and dates as it meets them in the text.
-  const f = facts.map(([statement, paragraphs]): Part => ({ type: "fact", statement, paragraphs }));
-  const d = dates.map(([title, iso, display, paragraphs]): Part => ({ type: "date", title, iso, display, paragraphs }));
+  const f = facts.map(([statement, paragraphs]): Part => ({
+    type: "fact",
+    statement,
+    paragraphs,
+  }));
+  const d = dates.map(([title, iso, display, paragraphs]): Part => ({
+    type: "date",
+    title,
+    iso,
+    display,
+    paragraphs,
+  }));
   while (f.length || d.length) {
     out.push(...f.splice(0, 2));
     out.push(...d.splice(0, 1));
@@ -177,7 +219,8 @@ const fields: CaptionFields = {
   caseNumber: "25-CV-04417",
   judge: "Hon. Miriam T. Okello",
   plaintiffs: "Marlowe Orchards, LLC",
-  defendants: "Fenwick Cold Storage, Inc.; Darrow Refrigeration Co.; Gideon Fenwick",
+  defendants:
+    "Fenwick Cold Storage, Inc.; Darrow Refrigeration Co.; Gideon Fenwick",
   juryDemand: true,
 };
 
@@ -193,7 +236,10 @@ function result(parts: Part[]) {
         number: complaintHeadings[i]!.number,
         title: complaintHeadings[i]!.title,
         against: claim.against,
-        elements: claim.elements.map(([t, paragraphs]) => ({ title: t, paragraphs })),
+        elements: claim.elements.map(([t, paragraphs]) => ({
+          title: t,
+          paragraphs,
+        })),
       })),
       stats: {
         claims: claims.length,
@@ -217,15 +263,22 @@ function result(parts: Part[]) {
           tone: "amber",
           where: "¶ 37",
           title: "On information and belief",
-          detail: "Pleaded on information and belief: the managers' knowledge of the failure.",
+          detail:
+            "Pleaded on information and belief: the managers' knowledge of the failure.",
         },
         {
           tone: "amber",
           where: "¶ 38",
           title: "On information and belief",
-          detail: "Pleaded on information and belief: Mr. Fenwick's review of the logs.",
+          detail:
+            "Pleaded on information and belief: Mr. Fenwick's review of the logs.",
         },
-        { tone: "amber", where: "Count 2", title: "Damages with no figure", detail: "¶ 48 leaves the amount to be proved at trial." },
+        {
+          tone: "amber",
+          where: "Count 2",
+          title: "Damages with no figure",
+          detail: "¶ 48 leaves the amount to be proved at trial.",
+        },
       ],
     },
     notes: ["Sample complaint: nothing was sent to the service."],
@@ -235,7 +288,10 @@ function result(parts: Part[]) {
 
 /** Milliseconds at which each of the 97 findings arrived: a steady pace with irregular gaps. */
 function partTimes(count: number): number[] {
-  return Array.from({ length: count }, (_, i) => 3_100 + Math.round(i * 627.3) + ((i * 37) % 211));
+  return Array.from(
+    { length: count },
+    (_, i) => 3_100 + Math.round(i * 627.3) + ((i * 37) % 211),
+  );
 }
 
 function recording(): RecordedEvent[] {
@@ -246,7 +302,10 @@ function recording(): RecordedEvent[] {
       at: 0,
       event: "parsed",
       data: {
-        paragraphs: complaintParagraphs.map((text, i) => ({ n: String(i + 1), text })),
+        paragraphs: complaintParagraphs.map((text, i) => ({
+          n: String(i + 1),
+          text,
+        })),
         headings: complaintHeadings,
         money: complaintMoney,
       },

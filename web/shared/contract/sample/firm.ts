@@ -40,7 +40,10 @@ export function freshFirmState(): SampleFirmState {
       person("u-rafe", "Rafe Okonkwo", "ATTORNEY", "2026-12-11T09:05:00Z"),
       person("u-lena", "Lena Marsh", "PARALEGAL", "2026-12-14T18:30:00Z"),
       person("u-sol", "Sol Bergquist", "ADMINISTRATOR", "2026-12-01T12:00:00Z"),
-      { ...person("u-ines", "Inés Carvalho", "EXPERT", null), status: "INVITED" },
+      {
+        ...person("u-ines", "Inés Carvalho", "EXPERT", null),
+        status: "INVITED",
+      },
     ],
     walls: [
       {
@@ -57,18 +60,55 @@ export function freshFirmState(): SampleFirmState {
       },
     ],
     devices: [
-      device("dev-1", "Avery’s workstation", "linux", "2026-11-02T08:00:00Z", "2026-12-15T17:42:00Z", "10.4.1.22", true),
-      device("dev-2", "Avery’s MacBook Air", "mac", "2026-08-19T10:30:00Z", "2026-12-12T21:14:00Z", "10.4.1.57", false),
-      device("dev-3", "Courtroom laptop", "windows", "2026-05-06T07:45:00Z", "2026-11-28T15:02:00Z", null, false),
+      device(
+        "dev-1",
+        "Avery’s workstation",
+        "linux",
+        "2026-11-02T08:00:00Z",
+        "2026-12-15T17:42:00Z",
+        "10.4.1.22",
+        true,
+      ),
+      device(
+        "dev-2",
+        "Avery’s MacBook Air",
+        "mac",
+        "2026-08-19T10:30:00Z",
+        "2026-12-12T21:14:00Z",
+        "10.4.1.57",
+        false,
+      ),
+      device(
+        "dev-3",
+        "Courtroom laptop",
+        "windows",
+        "2026-05-06T07:45:00Z",
+        "2026-11-28T15:02:00Z",
+        null,
+        false,
+      ),
     ],
     account: { barNumber: "54210", phone: null },
     nextId: 1,
   };
 }
 
-function person(id: string, name: string, role: string, lastActiveAt: string | null): FirmPerson {
+function person(
+  id: string,
+  name: string,
+  role: string,
+  lastActiveAt: string | null,
+): FirmPerson {
   const email = `${name.split(" ")[0]!.toLowerCase().replace("é", "e")}@harrowvance.example`;
-  return { id, name, email, role, seat: seatOf(role), status: "ACTIVE", lastActiveAt };
+  return {
+    id,
+    name,
+    email,
+    role,
+    seat: seatOf(role),
+    status: "ACTIVE",
+    lastActiveAt,
+  };
 }
 
 function device(
@@ -116,7 +156,12 @@ export function sampleAccount(state: SampleFirmState): AccountDetails {
     email: me.email,
     barNumber: state.account.barNumber,
     phone: state.account.phone,
-    firm: { id: details.id, name: details.name, address: details.address ?? null, phone: details.phone ?? null },
+    firm: {
+      id: details.id,
+      name: details.name,
+      address: details.address ?? null,
+      phone: details.phone ?? null,
+    },
   };
 }
 
@@ -138,11 +183,18 @@ export function sampleSeats(state: SampleFirmState): FirmSeats {
 
 export function sampleAiUsage(state: SampleFirmState, now: Date): AiUsage {
   const start = new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth(), 1));
-  const end = new Date(Date.UTC(now.getUTCFullYear(), now.getUTCMonth() + 1, 1));
+  const end = new Date(
+    Date.UTC(now.getUTCFullYear(), now.getUTCMonth() + 1, 1),
+  );
   const seats = sampleSeats(state);
   const byPerson = state.people
     .filter((p) => p.seat)
-    .map((p, i) => ({ userId: p.id, name: p.name, seat: p.seat ?? null, tokens: [1_840_000, 960_000, 310_000, 420_000][i] ?? 0 }));
+    .map((p, i) => ({
+      userId: p.id,
+      name: p.name,
+      seat: p.seat ?? null,
+      tokens: [1_840_000, 960_000, 310_000, 420_000][i] ?? 0,
+    }));
   return {
     periodStart: start.toISOString(),
     periodEnd: end.toISOString(),
@@ -156,12 +208,33 @@ export function sampleAiUsage(state: SampleFirmState, now: Date): AiUsage {
 }
 
 export const sampleIntegrations = (): Integration[] => [
-  integration("clio", "Clio", "CONNECTED", "records@harrowvance.example", "2026-12-15T06:00:00Z"),
+  integration(
+    "clio",
+    "Clio",
+    "CONNECTED",
+    "records@harrowvance.example",
+    "2026-12-15T06:00:00Z",
+  ),
   integration("filevine", "Filevine", "NOT_CONNECTED", null, null),
   integration("mycase", "MyCase", "NOT_CONNECTED", null, null),
-  integration("practicepanther", "PracticePanther", "NOT_CONNECTED", null, null),
-  { ...integration("smokeball", "Smokeball", "NOT_CONNECTED", null, null), available: false },
-  integration("mail", "Mail", "NEEDS_ATTENTION", "avery@harrowvance.example", "2026-12-09T11:20:00Z"),
+  integration(
+    "practicepanther",
+    "PracticePanther",
+    "NOT_CONNECTED",
+    null,
+    null,
+  ),
+  {
+    ...integration("smokeball", "Smokeball", "NOT_CONNECTED", null, null),
+    available: false,
+  },
+  integration(
+    "mail",
+    "Mail",
+    "NEEDS_ATTENTION",
+    "avery@harrowvance.example",
+    "2026-12-09T11:20:00Z",
+  ),
 ];
 
 function integration(
@@ -171,11 +244,27 @@ function integration(
   account: string | null,
   lastSyncAt: string | null,
 ): Integration {
-  return { key, name, status, account, lastSyncAt, webPath: `/integrations/${key}`, available: true };
+  return {
+    key,
+    name,
+    status,
+    account,
+    lastSyncAt,
+    webPath: `/integrations/${key}`,
+    available: true,
+  };
 }
 
-const badRequest = (message: string) => ({ status: 400, code: "bad_request", message });
-const notFound = () => ({ status: 404, code: "not_found", message: "Not found." });
+const badRequest = (message: string) => ({
+  status: 400,
+  code: "bad_request",
+  message,
+});
+const notFound = () => ({
+  status: 404,
+  code: "not_found",
+  message: "Not found.",
+});
 
 /** POST …/firm/people: an address already in the list is refused. */
 export function sampleInvite(
@@ -199,7 +288,11 @@ export function sampleInvite(
 }
 
 /** PATCH …/firm/people/<id>: a person not in the list is not found. */
-export function sampleChangeRole(state: SampleFirmState, personId: string, role: string): FirmPerson {
+export function sampleChangeRole(
+  state: SampleFirmState,
+  personId: string,
+  role: string,
+): FirmPerson {
   const found = state.people.find((p) => p.id === personId);
   if (!found) throw notFound();
   found.role = role;
@@ -208,7 +301,10 @@ export function sampleChangeRole(state: SampleFirmState, personId: string, role:
 }
 
 /** DELETE …/firm/people/<id>: the sample removes the person from the firm. */
-export function sampleRemovePerson(state: SampleFirmState, personId: string): null {
+export function sampleRemovePerson(
+  state: SampleFirmState,
+  personId: string,
+): null {
   const index = state.people.findIndex((p) => p.id === personId);
   if (index < 0) throw notFound();
   state.people.splice(index, 1);
@@ -232,7 +328,12 @@ export function sampleSaveFirm(
 /** POST …/screens: a wall on one document or on a confidentiality level. */
 export function sampleAddWall(
   state: SampleFirmState,
-  body: { userId: string; evidenceId?: string | null; confidentiality?: string | null; reason: string },
+  body: {
+    userId: string;
+    evidenceId?: string | null;
+    confidentiality?: string | null;
+    reason: string;
+  },
   document: { code: string; title: string } | null,
   now: Date,
 ): EthicalWall {
@@ -263,7 +364,10 @@ export function sampleLiftWall(state: SampleFirmState, wallId: string): null {
 }
 
 /** DELETE /api/v1/devices/<id>: the current device cannot be signed out from here. */
-export function sampleSignOutDevice(state: SampleFirmState, deviceId: string): { revoked: number } {
+export function sampleSignOutDevice(
+  state: SampleFirmState,
+  deviceId: string,
+): { revoked: number } {
   const index = state.devices.findIndex((d) => d.id === deviceId && !d.current);
   if (index < 0) throw notFound();
   state.devices.splice(index, 1);
@@ -271,7 +375,9 @@ export function sampleSignOutDevice(state: SampleFirmState, deviceId: string): {
 }
 
 /** DELETE /api/v1/devices: every device but the current one. */
-export function sampleSignOutOtherDevices(state: SampleFirmState): { revoked: number } {
+export function sampleSignOutOtherDevices(state: SampleFirmState): {
+  revoked: number;
+} {
   const before = state.devices.length;
   state.devices = state.devices.filter((d) => d.current);
   return { revoked: before - state.devices.length };
@@ -282,7 +388,8 @@ export function sampleSaveAccount(
   state: SampleFirmState,
   changes: { barNumber?: string | null; phone?: string | null },
 ): AccountDetails {
-  if (changes.barNumber !== undefined) state.account.barNumber = changes.barNumber;
+  if (changes.barNumber !== undefined)
+    state.account.barNumber = changes.barNumber;
   if (changes.phone !== undefined) state.account.phone = changes.phone;
   return sampleAccount(state);
 }

@@ -1,6 +1,13 @@
 // The sample backend's state for this page and the builders that answer from it.
 import { notFoundError } from "../errors";
-import type { EvidencePage, FilesSettings, Matter, MatterDetail, NewMatter, Registration } from "../records";
+import type {
+  EvidencePage,
+  FilesSettings,
+  Matter,
+  MatterDetail,
+  NewMatter,
+  Registration,
+} from "../records";
 import {
   applyFilesSettings,
   builtInMatters,
@@ -56,7 +63,9 @@ export function sampleMatters(): Matter[] {
 
 /** A case by id, looked up among the opened ones first; null when unknown. */
 export function sampleMatter(id: string): MatterDetail | null {
-  const found = sampleOpenedCases().find((m) => m.id === id) ?? builtInMatters.find((m) => m.id === id);
+  const found =
+    sampleOpenedCases().find((m) => m.id === id) ??
+    builtInMatters.find((m) => m.id === id);
   return found ? sampleDetail(found, state.case) : null;
 }
 
@@ -66,7 +75,10 @@ export function sampleEvidence(matterId: string, q = ""): EvidencePage | null {
   const rows = matterId === SAMPLE_CASE_ID ? state.case.evidence : [];
   const needle = q.trim().toLowerCase();
   const items = rows
-    .filter((r) => needle === "" || `${r.code} ${r.title}`.toLowerCase().includes(needle))
+    .filter(
+      (r) =>
+        needle === "" || `${r.code} ${r.title}`.toLowerCase().includes(needle),
+    )
     .sort((a, b) => (a.code < b.code ? -1 : a.code > b.code ? 1 : 0));
   return { items, nextCursor: null, total: items.length };
 }
@@ -77,7 +89,9 @@ export function sampleCounts(matterId: string) {
   return { items: matterId === SAMPLE_CASE_ID ? state.case.counts : [] };
 }
 
-export const findSampleRow = (evidenceId: string): SampleEvidenceRow | undefined =>
+export const findSampleRow = (
+  evidenceId: string,
+): SampleEvidenceRow | undefined =>
   state.case.evidence.find((r) => r.id === evidenceId);
 
 export function appendSampleRow(row: SampleEvidenceRow): void {
@@ -119,7 +133,10 @@ export interface RegistrationBody {
 }
 
 /** POST …/evidence/register: a known fingerprint is a duplicate, else a new firm-drive row. */
-export function sampleRegister(body: RegistrationBody, now: Date): Registration {
+export function sampleRegister(
+  body: RegistrationBody,
+  now: Date,
+): Registration {
   const duplicate = sampleRowBySha(body.sha256);
   if (duplicate) return { code: duplicate.code, duplicateOf: duplicate.id };
   const row = newSampleRow(
@@ -137,7 +154,11 @@ export function sampleRegister(body: RegistrationBody, now: Date): Registration 
     now,
   );
   state.case.evidence.push(row);
-  state.case.drive.set(row.id, { sha256: body.sha256, path: body.relativePath, originalFilename: body.filename });
+  state.case.drive.set(row.id, {
+    sha256: body.sha256,
+    path: body.relativePath,
+    originalFilename: body.filename,
+  });
   return { code: row.code, duplicateOf: null };
 }
 
@@ -158,7 +179,11 @@ const trimmedOrNull = (text: string | undefined) => {
 };
 
 /** POST /api/v1/firms/<firm>/matters: the new case, remembered as opened by hand. */
-export function sampleCreateMatter(firmId: string, body: NewMatter, nowMs: number): Matter {
+export function sampleCreateMatter(
+  firmId: string,
+  body: NewMatter,
+  nowMs: number,
+): Matter {
   const firm = sampleFirms(state.firm).find((f) => f.id === firmId);
   if (!firm) throw notFoundError();
   const name = body.name.trim();
@@ -187,7 +212,10 @@ export function sampleFilesSettings(matterId: string): FilesSettings | null {
   return state.case.filesSettings.get(matterId) ?? defaultFilesSettings();
 }
 
-export function sampleSaveFilesSettings(matterId: string, changes: Partial<FilesSettings>): FilesSettings {
+export function sampleSaveFilesSettings(
+  matterId: string,
+  changes: Partial<FilesSettings>,
+): FilesSettings {
   const current = sampleFilesSettings(matterId);
   if (!current) throw notFoundError();
   const next = applyFilesSettings(current, changes);
@@ -203,30 +231,49 @@ export const sampleBuilders = {
   me: () => sampleMe(state.firm),
   firms: () => sampleFirms(state.firm),
   account: () => sampleAccount(state.firm),
-  saveAccount: (changes: { barNumber?: string | null; phone?: string | null }) => sampleSaveAccount(state.firm, changes),
+  saveAccount: (changes: {
+    barNumber?: string | null;
+    phone?: string | null;
+  }) => sampleSaveAccount(state.firm, changes),
   devices: () => ({ devices: state.firm.devices }),
   signOutDevice: (id: string) => sampleSignOutDevice(state.firm, id),
   signOutOtherDevices: () => sampleSignOutOtherDevices(state.firm),
   firmDetails: () => state.firm.details,
-  saveFirm: (changes: { name?: string; address?: string | null; phone?: string | null }) =>
-    sampleSaveFirm(state.firm, changes, new Date()),
+  saveFirm: (changes: {
+    name?: string;
+    address?: string | null;
+    phone?: string | null;
+  }) => sampleSaveFirm(state.firm, changes, new Date()),
   people: () => ({ items: state.firm.people }),
-  invite: (body: { name: string; email: string; role: string }) => sampleInvite(state.firm, body),
-  changeRole: (personId: string, role: string) => sampleChangeRole(state.firm, personId, role),
+  invite: (body: { name: string; email: string; role: string }) =>
+    sampleInvite(state.firm, body),
+  changeRole: (personId: string, role: string) =>
+    sampleChangeRole(state.firm, personId, role),
   removePerson: (personId: string) => sampleRemovePerson(state.firm, personId),
   seats: () => sampleSeats(state.firm),
   walls: () => ({ items: state.firm.walls }),
-  addWall: (body: { userId: string; evidenceId?: string | null; confidentiality?: string | null; reason: string }) => {
+  addWall: (body: {
+    userId: string;
+    evidenceId?: string | null;
+    confidentiality?: string | null;
+    reason: string;
+  }) => {
     const row = body.evidenceId ? findSampleRow(body.evidenceId) : undefined;
     if (body.evidenceId && !row) throw notFoundError();
-    return sampleAddWall(state.firm, body, row ? { code: row.code, title: row.title } : null, new Date());
+    return sampleAddWall(
+      state.firm,
+      body,
+      row ? { code: row.code, title: row.title } : null,
+      new Date(),
+    );
   },
   liftWall: (wallId: string) => sampleLiftWall(state.firm, wallId),
   aiUsage: () => sampleAiUsage(state.firm, new Date()),
   integrations: () => ({ items: sampleIntegrations() }),
   counts: (matterId: string) => sampleCounts(matterId),
   register: (body: RegistrationBody) => sampleRegister(body, new Date()),
-  createMatter: (firmId: string, body: NewMatter) => sampleCreateMatter(firmId, body, Date.now()),
+  createMatter: (firmId: string, body: NewMatter) =>
+    sampleCreateMatter(firmId, body, Date.now()),
   uploadRequest: () => ({ notified: 2 }),
   fingerprintMismatch: () => null,
   applyReading: () => ({ ok: true }),

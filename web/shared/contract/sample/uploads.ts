@@ -18,7 +18,12 @@ const extensionOf = (name: string) => {
 };
 
 /** Adds the row of a file uploaded to the sample case; answers its code. */
-export function sampleUploaded(fileName: string, custodian: string, byteSize: number, now: Date): { code: string; duplicateOf: null } {
+export function sampleUploaded(
+  fileName: string,
+  custodian: string,
+  byteSize: number,
+  now: Date,
+): { code: string; duplicateOf: null } {
   const ext = extensionOf(fileName);
   const rows = sampleState().case.evidence;
   const row = newSampleRow(
@@ -26,7 +31,9 @@ export function sampleUploaded(fileName: string, custodian: string, byteSize: nu
     {
       title: titleOfFile(fileName),
       custodian: custodian.trim() === "" ? null : custodian,
-      evidenceType: Object.hasOwn(typeByExtension, ext) ? typeByExtension[ext]! : "OTHER",
+      evidenceType: Object.hasOwn(typeByExtension, ext)
+        ? typeByExtension[ext]!
+        : "OTHER",
       mimeType: ext === "pdf" ? "application/pdf" : "application/octet-stream",
       byteSize,
       location: "ZARDEN",
@@ -40,6 +47,9 @@ export function sampleUploaded(fileName: string, custodian: string, byteSize: nu
 }
 
 /** The original of a firm-drive row now lives on the service; answers the row's code. */
-export function sampleOriginalUploaded(evidenceId: string): { code: string; duplicateOf: null } {
+export function sampleOriginalUploaded(evidenceId: string): {
+  code: string;
+  duplicateOf: null;
+} {
   return { code: markSampleRowOnService(evidenceId).code, duplicateOf: null };
 }

@@ -16,8 +16,12 @@ export interface OpenOptions {
 }
 
 /** A path, a list of paths (`multiple`), or null when cancelled. */
-export const open = (options: OpenOptions): Promise<unknown> => shellCall("dialog.open", options);
+export const open = (options: OpenOptions): Promise<unknown> =>
+  shellCall("dialog.open", options);
 
 /** The chosen path, or null when cancelled. */
-export const save = (options: { defaultPath?: string; title?: string; filters?: DialogFilter[] }) =>
-  shellCall("dialog.save", options);
+export const save = (options: {
+  defaultPath?: string;
+  title?: string;
+  filters?: DialogFilter[];
+}) => shellCall("dialog.save", options);

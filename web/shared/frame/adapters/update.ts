@@ -3,15 +3,24 @@
 import { z } from "zod";
 import { listen, shellCall } from "../../contract/bridge";
 
-const FoundSchema = z.looseObject({ version: z.string(), date: z.string().nullish(), notes: z.string().nullish() });
-const ProgressSchema = z.object({ downloaded: z.number(), total: z.number().nullish() });
+const FoundSchema = z.looseObject({
+  version: z.string(),
+  date: z.string().nullish(),
+  notes: z.string().nullish(),
+});
+const ProgressSchema = z.object({
+  downloaded: z.number(),
+  total: z.number().nullish(),
+});
 
 export interface Update {
   version: string;
   date: string | null;
   notes: string | null;
   /** Downloads, verifies and installs; `onProgress` hears the bytes as they arrive. */
-  downloadAndInstall(onProgress?: (downloaded: number, total: number | null) => void): Promise<void>;
+  downloadAndInstall(
+    onProgress?: (downloaded: number, total: number | null) => void,
+  ): Promise<void>;
 }
 
 export async function check(): Promise<Update | null> {
@@ -24,7 +33,8 @@ export async function check(): Promise<Update | null> {
     async downloadAndInstall(onProgress) {
       const stop = await listen("update-progress", (payload) => {
         const progress = ProgressSchema.safeParse(payload);
-        if (progress.success) onProgress?.(progress.data.downloaded, progress.data.total ?? null);
+        if (progress.success)
+          onProgress?.(progress.data.downloaded, progress.data.total ?? null);
       });
       try {
         await shellCall("update.downloadAndInstall");

@@ -2,7 +2,9 @@
 import { vi } from "vitest";
 import type { AreaContext } from "../areas";
 
-export function fakeAreaContext(overrides: Partial<AreaContext> = {}): AreaContext {
+export function fakeAreaContext(
+  overrides: Partial<AreaContext> = {},
+): AreaContext {
   return {
     matterId: "sample-calder-freight",
     openArea: vi.fn(),
