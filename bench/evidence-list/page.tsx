@@ -12,8 +12,8 @@ import { fakeSha256, SAMPLE_CASE_ID, type SampleEvidenceRow } from "../../web/sh
 import { formatDay } from "../../web/shared/frame/format";
 import { compareValues } from "../../web/shared/kit/tableLogic";
 import { EvidenceArea } from "../../web/features/proof-areas/EvidenceArea";
-import { fileKind, locationLabel } from "../../web/features/proof-areas/evidenceLabels";
-import { evidenceKey } from "../../web/features/proof-areas/useEvidenceList";
+import { fileKind, locationLabel } from "../../web/shared/frame/evidenceLabels";
+import { evidenceKey } from "../../web/shared/contract/evidence";
 
 const ROWS = 10_000;
 const words = ["invoice", "email", "ledger", "contract", "memo", "photo", "report", "minutes", "notice", "schedule", "claim", "letter", "log", "statement", "receipt"];

@@ -26,8 +26,8 @@ export function pickView(params: URLSearchParams): ViewChoice {
 /** Each window's code, a chunk of its own; a second call answers the same module. */
 export const viewChunks = {
   main: () => import("../windows/main/MainWindow"),
-  case: () => import("../windows/case/CaseWindow"),
-  item: () => import("../windows/item/ItemWindow"),
+  case: () => import("./CaseWindow"),
+  item: () => import("./ItemWindow"),
   prefs: () => import("../windows/settings/SettingsWindow"),
   newcase: () => import("../windows/newcase/NewCaseWindow"),
 } satisfies Record<ViewChoice["view"], () => Promise<unknown>>;

@@ -3,9 +3,9 @@ import type { Count } from "../../shared/contract/claims";
 import type { AreaPageProps, ItemViewProps } from "../../shared/frame/areas";
 import type { Column } from "../../shared/kit/DataTable";
 import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
-import { AreaListPage } from "./AreaListPage";
-import { ItemState, ItemView } from "./ItemView";
-import { useCounts } from "./useCounts";
+import { AreaListPage } from "../../shared/kit/AreaListPage";
+import { ItemState, ItemView } from "../../shared/kit/ItemView";
+import { useCounts } from "../../shared/contract/counts";
 
 const countTitle = (c: Count) => `Count ${c.number} · ${c.title}`;
 

@@ -5,9 +5,9 @@ import { matterRoleLabels } from "../../shared/contract/records";
 import { areaVisible, findNavArea, readInAvailable, requestReadInChoice, standingBanner, type AreaPageProps } from "../../shared/frame/areas";
 import { InspectorSection, KeyValueList, LinkRow } from "../../shared/kit/Inspector";
 import { useStore } from "../../shared/frame/store";
-import { ItemState } from "./ItemView";
-import { useCounts } from "./useCounts";
-import "./areaPages.css";
+import { ItemState } from "../../shared/kit/ItemView";
+import { useCounts } from "../../shared/contract/counts";
+import "../../shared/kit/areaPages.css";
 
 /** "COMMERCIAL_CONTRACTS" → "Commercial contracts". */
 export const practiceLabel = (code: string) => {

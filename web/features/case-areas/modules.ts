@@ -2,7 +2,7 @@
 import type { AreaModule } from "../../shared/frame/areas";
 import { CountsArea, CountView } from "./CountsArea";
 import { OverviewArea } from "./OverviewArea";
-import { placeholderItem, placeholderPage } from "./placeholders";
+import { placeholderItem, placeholderPage } from "../../shared/kit/placeholders";
 
 export const overviewModule: AreaModule = { overview: { List: OverviewArea } };
 

@@ -1,5 +1,5 @@
 // The composer as it joins the registry. Composed documents are not read here yet.
-import { placeholderItem, placeholderPage } from "../case-areas/placeholders";
+import { placeholderItem, placeholderPage } from "../../shared/kit/placeholders";
 import type { AreaModule } from "../../shared/frame/areas";
 
 export const composerModule: AreaModule = {

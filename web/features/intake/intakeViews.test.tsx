@@ -166,7 +166,7 @@ describe("closing a case window with unfinished uploads", () => {
     shell.ops.set("dialog.ask", () => answer);
     let finish!: (v: unknown) => void;
     shell.commands.set("api_upload", () => new Promise((r) => (finish = r)));
-    const guard = await import("../composer/closeGuard");
+    const guard = await import("../../shared/frame/closeGuard");
     const { useUploadCloseGuard } = await import("./uploadCloseGuard");
     const q = await import("./uploadQueue");
     guard.installCloseGuard();

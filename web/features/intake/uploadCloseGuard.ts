@@ -1,7 +1,7 @@
 // Closing a case window drops its queue: files still waiting are never sent, and a firm-drive
 // file being added is never registered. So a close with unfinished uploads asks first.
 import { useEffect } from "react";
-import { registerCloseCheck } from "../composer/closeGuard";
+import { registerCloseCheck } from "../../shared/frame/closeGuard";
 import { shellCall } from "../../shared/contract/bridge";
 import { unfinishedUploads } from "./uploadQueue";
 

@@ -60,7 +60,7 @@ export function AskAiPanel({ ctx, focus, pending, onPendingUsed, onClose }: Prop
     if (pending === null) return;
     onPendingUsed();
     ask(pending, focus);
-    // a pending question is asked once, when it arrives
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a pending question is asked once, when it arrives
   }, [pending]);
 
   useEffect(() => {

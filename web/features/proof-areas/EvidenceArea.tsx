@@ -2,16 +2,16 @@ import { useQuery } from "@tanstack/react-query";
 import { FileText } from "lucide-react";
 import { getEvidenceDetail } from "../../shared/contract/evidenceDetail";
 import type { EvidenceRow } from "../../shared/contract/records";
-import { AreaListPage } from "../case-areas/AreaListPage";
-import { ItemState, ItemView } from "../case-areas/ItemView";
+import { AreaListPage } from "../../shared/kit/AreaListPage";
+import { ItemState, ItemView } from "../../shared/kit/ItemView";
 import { readInAvailable, requestReadIn, type AreaPageProps, type ItemViewProps } from "../../shared/frame/areas";
 import type { Column } from "../../shared/kit/DataTable";
 import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
 import type { MenuItem } from "../../shared/kit/menuLogic";
 import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
-import { fileKind, locationLabel } from "./evidenceLabels";
-import { useEvidenceList } from "./useEvidenceList";
+import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
+import { useEvidenceList } from "../../shared/contract/evidence";
 
 export const evidenceTitle = (row: Pick<EvidenceRow, "code" | "title">) => `${row.code} · ${row.title}`;
 

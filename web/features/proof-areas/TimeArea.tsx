@@ -1,8 +1,8 @@
 import { useQuery } from "@tanstack/react-query";
 import { Clock } from "lucide-react";
 import { getTimeEntries, type TimeEntry } from "../../shared/contract/time";
-import { AreaListPage } from "../case-areas/AreaListPage";
-import { ItemState, ItemView } from "../case-areas/ItemView";
+import { AreaListPage } from "../../shared/kit/AreaListPage";
+import { ItemState, ItemView } from "../../shared/kit/ItemView";
 import type { AreaPageProps, ItemViewProps } from "../../shared/frame/areas";
 import type { Column } from "../../shared/kit/DataTable";
 import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";

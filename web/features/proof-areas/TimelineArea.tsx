@@ -5,7 +5,7 @@ import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
 import { findNavArea, type AreaPageProps } from "../../shared/frame/areas";
 import { AreaToolbar, SubTabs } from "../../shared/kit/AreaToolbar";
 import { storageKeys } from "../../shared/frame/prefs";
-import "../case-areas/areaPages.css";
+import "../../shared/kit/areaPages.css";
 
 export type TimelineMode = "table" | "timeline";
 

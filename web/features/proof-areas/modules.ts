@@ -1,5 +1,5 @@
 // The proof and work areas as they join the registry.
-import { placeholderItem, placeholderPage } from "../case-areas/placeholders";
+import { placeholderItem, placeholderPage } from "../../shared/kit/placeholders";
 import type { AreaModule } from "../../shared/frame/areas";
 import { EvidenceArea, EvidenceView } from "./EvidenceArea";
 import { TimeArea, TimeEntryView } from "./TimeArea";

@@ -3,7 +3,7 @@ import { act, fireEvent, render, renderHook, screen } from "@testing-library/rea
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeQueryClient } from "../../shared/contract/queryClient";
 import { toastStore } from "../../shared/frame/toasts";
-import { fakeAreaContext } from "../../shared/testing/areaContext";
+import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
 import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
 import { AskAiPanel } from "./AskAiPanel";
 import { TimelineArea } from "./TimelineArea";

@@ -2,7 +2,7 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeQueryClient } from "../../shared/contract/queryClient";
-import { fakeAreaContext } from "../../shared/testing/areaContext";
+import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
 import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
 
 let shell: FakeShell;

@@ -3,14 +3,14 @@ import { History, Printer } from "lucide-react";
 import type { ReactNode } from "react";
 import { backend } from "../../shared/contract/backend";
 import { getTimeEntries } from "../../shared/contract/time";
-import { ItemState } from "../case-areas/ItemView";
-import { useCounts } from "../case-areas/useCounts";
+import { ItemState } from "../../shared/kit/ItemView";
+import { useCounts } from "../../shared/contract/counts";
 import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
 import type { AreaContext, ItemViewProps } from "../../shared/frame/areas";
 import { formatDay } from "../../shared/frame/format";
 import { printWindow } from "../../shared/frame/services";
-import { fileKind, locationLabel } from "../proof-areas/evidenceLabels";
-import { useEvidenceList } from "../proof-areas/useEvidenceList";
+import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
+import { useEvidenceList } from "../../shared/contract/evidence";
 import { findReport, type ReportEntry } from "./catalogue";
 import "./reports.css";
 

@@ -2,7 +2,7 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { makeQueryClient } from "../../shared/contract/queryClient";
-import { fakeAreaContext } from "../../shared/testing/areaContext";
+import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
 import { ReportsDialog } from "./ReportsDialog";
 import { ReportView } from "./ReportView";
 

@@ -1,5 +1,5 @@
 // The composer's way to the DOCX output: the chunk that holds it loads on the first export.
-import type { ComposedDocument } from "../composer/document";
+import type { ComposedDocument } from "../../shared/contract/document";
 import { shellAdapterLoaders } from "../../shared/frame/shellAdapters";
 
 let output: Promise<typeof import("./exportDocx")> | null = null;

@@ -1,7 +1,7 @@
 // The DOCX output of composed documents. It ships as a chunk of its own with the docx library,
 // loaded the first time a document is exported; nothing but composerDocx.ts imports it.
 import { AlignmentType, Document, HeadingLevel, LevelFormat, Packer, Paragraph, TextRun } from "docx";
-import { defaultCourtProfile, type ComposedDocument, type DocumentBlock } from "../composer/document";
+import { defaultCourtProfile, type ComposedDocument, type DocumentBlock } from "../../shared/contract/document";
 
 const TWIPS_PER_INCH = 1440;
 const NUMBERING = "numbered-paragraphs";

@@ -26,6 +26,7 @@ function fitName(name: string, suffix = ""): string {
 export function plainFileName(name: string, fallback: string): string {
   const cleaned = name
     .replace(/[/\\:]/g, "-")
+    // eslint-disable-next-line no-control-regex -- control characters are what this strips
     .replace(/[\u0000-\u001f\u007f-\u009f]/g, "")
     .replace(/^[\s.-]+/, "")
     .replace(/[\s.]+$/, "");

@@ -63,6 +63,7 @@ export function ContextMenu({ x, y, items, onClose }: Props) {
       window.removeEventListener("blur", close);
       window.removeEventListener("resize", close);
     };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the menu listens from mount to close; choose and close read state.current
   }, []);
 
   return createPortal(

@@ -139,7 +139,7 @@ describe("DataTable", () => {
 
   it("right-clicking an unselected row selects it alone and opens its menu", () => {
     const onOpen = vi.fn();
-    const menu = vi.fn((picked: Row[]) => [{ label: "Delete", onSelect: () => {} }]);
+    const menu = vi.fn((_picked: Row[]) => [{ label: "Delete", onSelect: () => {} }]);
     render(<Harness initial={["a", "c"]} onOpen={onOpen} menu={menu} />);
     fireEvent.mouseDown(row("b"), { button: 2 });
     fireEvent.contextMenu(row("b"), { clientX: 20, clientY: 30 });

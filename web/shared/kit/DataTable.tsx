@@ -95,7 +95,7 @@ export function DataTable<R>(props: Props<R>) {
     }
     const row = [...(el?.querySelectorAll<HTMLElement>("[data-id]") ?? [])].find((r) => r.dataset.id === current);
     row?.scrollIntoView?.({ block: "nearest" });
-    // the current row's position matters only when it changes
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the current row's position matters only when it changes
   }, [current]);
 
   const select = (ids: string[]) => {

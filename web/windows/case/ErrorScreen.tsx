@@ -2,7 +2,7 @@ import { Lock } from "lucide-react";
 import { isAppError } from "../../shared/contract/errors";
 import { showCasesWindow } from "../../shared/frame/windows";
 import { TitleBar } from "./TitleBar";
-import { closeThisWindow } from "./windowSelf";
+import { closeThisWindow } from "../../shared/frame/windowSelf";
 
 /** The words for a case that failed to load. */
 export function caseErrorText(error: unknown): { title: string; detail: string | null } {

@@ -3,8 +3,8 @@ import { describe, expect, it, vi } from "vitest";
 import type { Matter } from "../../shared/contract/records";
 import { installAreaRegistry, type ItemViewProps } from "../../shared/frame/areas";
 import { Modal } from "../../shared/kit/Modal";
-import { fakeAreaContext } from "../../shared/testing/areaContext";
-import { QuickLook } from "./QuickLook";
+import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
+import { QuickLook } from "../../features/quicklook/QuickLook";
 import { SearchPalette } from "./SearchPalette";
 import { SwitchCaseDialog } from "./SwitchCaseDialog";
 

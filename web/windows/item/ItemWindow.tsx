@@ -1,11 +1,10 @@
 // An item of a case on its own: the view its area registered, in a window of its own.
 import { FileQuestion } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
-import "../case/case.css";
-import { useMatter } from "../case/caseQueries";
-import { QuickLook, type QuickLookTarget } from "../case/QuickLook";
-import { closeThisWindow, readWindowTitle } from "../case/windowSelf";
-import "../../app/areaRegistry";
+import "./item.css";
+import { useMatter } from "../../shared/contract/matter";
+import { QuickLook, type QuickLookTarget } from "../../features/quicklook/QuickLook";
+import { closeThisWindow, readWindowTitle } from "../../shared/frame/windowSelf";
 import { findItemView, isReadOnly, type AreaContext } from "../../shared/frame/areas";
 import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";

@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { Check, FileText, Gavel, ListChecks, Scale, Sparkles, Upload } from "lucide-react";
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { backendKind } from "../../shared/contract/api";
 import { inShell, shellCall } from "../../shared/contract/bridge";
 import { listFirms } from "../../shared/contract/firms";

@@ -4,7 +4,7 @@ import { sampleState } from "../../shared/contract/sample";
 import { Notices } from "../../shared/frame/Notices";
 import { removeFakeShell } from "../../shared/testing/fakeShell";
 import { FirmPane } from "./FirmPane";
-import { installLiveService, matterDetail, matterRecord, renderWithQueries, type LiveService } from "./testing/liveService";
+import { installLiveService, matterDetail, matterRecord, renderWithQueries } from "./testing/liveService";
 
 const people = [
   { id: "u1", name: "Avery Quinn", email: "avery@example.com", role: "LEAD_ATTORNEY", seat: "ATTORNEY", status: "ACTIVE", lastActiveAt: null },

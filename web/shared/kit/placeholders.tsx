@@ -2,8 +2,8 @@
 // placeholder, never an empty list that would claim the case holds nothing.
 import { FileQuestion } from "lucide-react";
 import type { ComponentType } from "react";
-import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
-import { findNavArea, type AreaPageProps, type ItemViewProps } from "../../shared/frame/areas";
+import { AreaPlaceholder } from "../frame/AreaPlaceholder";
+import { findNavArea, type AreaPageProps, type ItemViewProps } from "../frame/areas";
 
 /** The placeholder page of a navigator area. */
 export function placeholderPage(areaId: string): ComponentType<AreaPageProps> {

@@ -1,12 +1,12 @@
 import { CircleAlert } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
-import type { AreaContext } from "../../shared/frame/areas";
-import { AreaToolbar } from "../../shared/kit/AreaToolbar";
-import { DataTable, type Column, type SortState } from "../../shared/kit/DataTable";
-import { Inspector } from "../../shared/kit/Inspector";
-import { matchesFilter } from "../../shared/kit/filter";
-import type { MenuItem } from "../../shared/kit/menuLogic";
-import { errorText } from "../../shared/frame/toasts";
+import type { AreaContext } from "../frame/areas";
+import { AreaToolbar } from "./AreaToolbar";
+import { DataTable, type Column, type SortState } from "./DataTable";
+import { Inspector } from "./Inspector";
+import { matchesFilter } from "./filter";
+import type { MenuItem } from "./menuLogic";
+import { errorText } from "../frame/toasts";
 import "./areaPages.css";
 
 interface Props<R> {
@@ -37,7 +37,7 @@ export function AreaListPage<R>(props: Props<R>) {
   const [selection, setSelection] = useState<string[]>([]);
   const shown = useMemo(
     () => (rows ?? []).filter((row) => matchesFilter(filter, ...props.filterValues(row))),
-    // the caller's filterValues is a fresh function each render; the rows and filter decide
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's filterValues is a fresh function each render; the rows and filter decide
     [rows, filter],
   );
   const current = useMemo(() => {

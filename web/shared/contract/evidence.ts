@@ -1,5 +1,6 @@
+// The case's evidence list, as the evidence area, the case window and the reports read it.
 import { useQuery } from "@tanstack/react-query";
-import { backend } from "../../shared/contract/backend";
+import { backend } from "./backend";
 
 export const evidenceKey = (matterId: string) => ["evidence", matterId] as const;
 

@@ -1,8 +1,8 @@
 import { CircleAlert } from "lucide-react";
 import type { ReactNode } from "react";
-import type { ItemMode } from "../../shared/frame/areas";
-import { KeyValueList } from "../../shared/kit/Inspector";
-import { errorText } from "../../shared/frame/toasts";
+import type { ItemMode } from "../frame/areas";
+import { KeyValueList } from "./Inspector";
+import { errorText } from "../frame/toasts";
 import "./areaPages.css";
 
 interface Props {

@@ -1,6 +1,6 @@
 // An AreaContext for tests of area pages, item views and sheets: every action is a spy.
 import { vi } from "vitest";
-import type { AreaContext } from "../frame/areas";
+import type { AreaContext } from "../areas";
 
 export function fakeAreaContext(overrides: Partial<AreaContext> = {}): AreaContext {
   return {

@@ -1,10 +1,10 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { makeQueryClient } from "../../shared/contract/queryClient";
-import "../../app/areaRegistry";
-import { findAreaModule, findItemView, navAreas } from "../../shared/frame/areas";
-import { fakeAreaContext } from "../../shared/testing/areaContext";
+import { makeQueryClient } from "../shared/contract/queryClient";
+import "./areaRegistry";
+import { findAreaModule, findItemView, navAreas } from "../shared/frame/areas";
+import { fakeAreaContext } from "../shared/frame/testing/areaContext";
 
 const kinds = [
   "count", "fact", "issue", "contradiction", "request", "disclosure", "production", "pleading",

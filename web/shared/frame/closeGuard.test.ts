@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeShell, removeFakeShell, type FakeShell } from "../../shared/testing/fakeShell";
+import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
 
 describe("the close guard", () => {
   let shell: FakeShell;

@@ -1,6 +1,6 @@
 // This window's own title and closing, through the shell; a plain browser has only the page title.
-import { shellCall } from "../../shared/contract/bridge";
-import { inShell } from "../../shared/frame/platform";
+import { shellCall } from "../contract/bridge";
+import { inShell } from "./platform";
 
 /** Sets the page's title and, inside the shell, the window's. */
 export function setWindowTitle(title: string): void {

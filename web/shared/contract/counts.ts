@@ -1,5 +1,6 @@
+// The case's counts, as the overview, the counts area, the case window and the reports read them.
 import { useQuery } from "@tanstack/react-query";
-import { getCounts } from "../../shared/contract/claims";
+import { getCounts } from "./claims";
 
 export const countsKey = (matterId: string) => ["claims", "counts", matterId] as const;
 

@@ -1,8 +1,10 @@
+// The quick look: one item's view over the case or item window, shared by both.
 import { ExternalLink, X } from "lucide-react";
 import { useEffect, useId, useRef } from "react";
 import { createPortal } from "react-dom";
 import { findItemView, type AreaContext } from "../../shared/frame/areas";
 import { pushLayer } from "../../shared/kit/layers";
+import "./quickLook.css";
 
 export interface QuickLookTarget {
   kind: string;

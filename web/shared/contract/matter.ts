@@ -1,6 +1,6 @@
-// The case window's queries. Keys are shared with the other windows so the cache stays one.
+// The case, its user and the case list as the windows query them; one set of keys, one cache.
 import { useQuery } from "@tanstack/react-query";
-import { backend } from "../../shared/contract/backend";
+import { backend } from "./backend";
 
 export const caseKeys = {
   matter: (id: string) => ["matter", id] as const,

@@ -1,7 +1,8 @@
-// Holds a window's close until the composer's pending saves and unlocks have settled, so that
-// closing a window never loses a draft. Waits at most five seconds.
-import { listen, shellCall } from "../../shared/contract/bridge";
-import { inShell } from "../../shared/frame/platform";
+// Holds a window's close until pending saves and unlocks (a composer draft's) have settled and
+// the registered checks (running uploads) agree, so that closing a window never loses work.
+// Waits at most five seconds.
+import { listen, shellCall } from "../contract/bridge";
+import { inShell } from "./platform";
 
 export const CLOSE_FLUSH_LIMIT_MS = 5_000;
 
