@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { Gavel } from "lucide-react";
-import { backend } from "../../shared/contract/backend";
+import { matterQuery } from "../../shared/contract/matter";
 import { matterRoleLabels } from "../../shared/contract/records";
 import {
   areaVisible,
@@ -36,10 +36,7 @@ const badgeAreas = [
 
 /** The case at a glance: its details, standing, badge counts and counts. */
 export function OverviewArea({ ctx }: AreaPageProps) {
-  const matter = useQuery({
-    queryKey: ["matter", ctx.matterId],
-    queryFn: () => backend().matter(ctx.matterId),
-  });
+  const matter = useQuery(matterQuery(ctx.matterId));
   const counts = useCounts(ctx.matterId);
   const canReadIn = useStore(readInAvailable);
   if (!matter.data)

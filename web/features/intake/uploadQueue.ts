@@ -8,6 +8,8 @@ import {
   UploadProgressSchema,
   type UploadStage,
 } from "../../shared/contract/intake";
+import { invalidateEvidence } from "../../shared/contract/evidence";
+import { invalidateMatter } from "../../shared/contract/matter";
 import { queryClient } from "../../shared/contract/queryClient";
 import { notifySystem } from "../../shared/frame/notify";
 import { inShell } from "../../shared/frame/platform";
@@ -199,10 +201,8 @@ export async function runUpload(item: UploadItem): Promise<void> {
       state: result.duplicate ? "duplicate" : "done",
       code: result.code,
     });
-    void queryClient.invalidateQueries({
-      queryKey: ["evidence", item.matterId],
-    });
-    void queryClient.invalidateQueries({ queryKey: ["matter", item.matterId] });
+    void invalidateEvidence(queryClient, item.matterId);
+    void invalidateMatter(queryClient, item.matterId);
     finishedBatch();
   } catch (failure) {
     update(item.id, {

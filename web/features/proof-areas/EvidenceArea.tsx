@@ -1,6 +1,5 @@
 import { useQuery } from "@tanstack/react-query";
 import { FileText } from "lucide-react";
-import { getEvidenceDetail } from "../../shared/contract/evidenceDetail";
 import type { EvidenceRow } from "../../shared/contract/records";
 import { AreaListPage } from "../../shared/kit/AreaListPage";
 import { ItemState, ItemView } from "../../shared/kit/ItemView";
@@ -16,7 +15,10 @@ import type { MenuItem } from "../../shared/kit/menuLogic";
 import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
 import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
-import { useEvidenceList } from "../../shared/contract/evidence";
+import {
+  evidenceItemQuery,
+  useEvidenceList,
+} from "../../shared/contract/evidence";
 
 export const evidenceTitle = (row: Pick<EvidenceRow, "code" | "title">) =>
   `${row.code} · ${row.title}`;
@@ -110,10 +112,7 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
 
 /** One evidence item with its registered fingerprint. */
 export function EvidenceView({ ctx, id, mode }: ItemViewProps) {
-  const detail = useQuery({
-    queryKey: ["evidence", ctx.matterId, "item", id],
-    queryFn: () => getEvidenceDetail(ctx.matterId, id),
-  });
+  const detail = useQuery(evidenceItemQuery(ctx.matterId, id));
   const canReadIn = useStore(readInAvailable);
   const row = detail.data;
   if (!row)

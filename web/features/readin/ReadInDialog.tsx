@@ -4,6 +4,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { backendKind } from "../../shared/contract/api";
 import { inShell } from "../../shared/contract/bridge";
+import { invalidateEvidence } from "../../shared/contract/evidence";
 import { sampleComplaint } from "../../shared/contract/sample/complaint";
 import { pushLayer } from "../../shared/kit/layers";
 import { errorText } from "../../shared/frame/toasts";
@@ -117,9 +118,7 @@ export function ReadInDialog({
         );
         evidenceId = saved.id;
         setTitle(saved.code);
-        void queryClient.invalidateQueries({
-          queryKey: ["evidence", matterId],
-        });
+        void invalidateEvidence(queryClient, matterId);
       } catch (failure) {
         playback.fail(errorText(failure, "The pleading couldn’t be saved."));
         return;

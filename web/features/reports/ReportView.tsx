@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { History, Printer } from "lucide-react";
 import type { ReactNode } from "react";
-import { backend } from "../../shared/contract/backend";
+import { matterQuery } from "../../shared/contract/matter";
 import { getTimeEntries } from "../../shared/contract/time";
 import { ItemState } from "../../shared/kit/ItemView";
 import { useCounts } from "../../shared/contract/counts";
@@ -109,10 +109,7 @@ function ReportSheet({
   report: ReportEntry;
   mode: ItemViewProps["mode"];
 }) {
-  const matter = useQuery({
-    queryKey: ["matter", ctx.matterId],
-    queryFn: () => backend().matter(ctx.matterId),
-  });
+  const matter = useQuery(matterQuery(ctx.matterId));
   const { table, loading, error } = useReportTable(ctx, report.key);
   if (!table)
     return (

@@ -1,15 +1,15 @@
-// The case's counts, as the overview, the counts area, the case window and the reports read them.
-import { useQuery } from "@tanstack/react-query";
+// The case's counts, as the overview, the counts area, the case window and the reports read them:
+// the only place their query key is written.
+import { queryOptions, useQuery } from "@tanstack/react-query";
 import { getCounts } from "./claims";
 
-export const countsKey = (matterId: string) =>
-  ["claims", "counts", matterId] as const;
-
 /** The case's counts: {items} with each count's `number` and `title`. */
-export function useCounts(matterId: string, enabled = true) {
-  return useQuery({
-    queryKey: countsKey(matterId),
+export const countsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: ["claims", "counts", matterId] as const,
     queryFn: () => getCounts(matterId),
-    enabled,
   });
+
+export function useCounts(matterId: string, enabled = true) {
+  return useQuery({ ...countsQuery(matterId), enabled });
 }

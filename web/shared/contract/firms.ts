@@ -1,4 +1,5 @@
 // The firms the user belongs to, and whether each may open cases.
+import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiGet } from "./api";
 import { FirmSchema, type Firm } from "./records";
@@ -16,3 +17,7 @@ export async function listFirms(): Promise<Firm[]> {
     )
   ).items;
 }
+
+/** The firms as the cases list and the new-case window query them; the only place of their key. */
+export const firmsQuery = () =>
+  queryOptions({ queryKey: ["firms"] as const, queryFn: listFirms });

@@ -10,7 +10,8 @@ import {
 } from "react";
 import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
-import { listFirms } from "../../shared/contract/firms";
+import { firmsQuery } from "../../shared/contract/firms";
+import { invalidateMatters, mattersQuery } from "../../shared/contract/matter";
 import { matterRoleLabels, type Matter } from "../../shared/contract/records";
 import { isMac } from "../../shared/frame/platform";
 import {
@@ -28,11 +29,6 @@ import {
   orderCases,
   stepSelection,
 } from "./cases";
-
-export const casesKeys = {
-  matters: ["matters"] as const,
-  firms: ["firms"] as const,
-};
 
 // Last run's cases reopen at most once per page: the window is hidden and shown, not reloaded.
 let reopenedOnce = false;
@@ -55,14 +51,11 @@ function newCase() {
 
 function useRefreshOnChanges() {
   const client = useQueryClient();
-  useShellEvent(
-    "matters-changed",
-    () => void client.invalidateQueries({ queryKey: casesKeys.matters }),
-  );
+  useShellEvent("matters-changed", () => void invalidateMatters(client));
   useEffect(() => {
     const onStorage = (event: StorageEvent) => {
       if (event.key === storageKeys.sampleOpened)
-        void client.invalidateQueries({ queryKey: casesKeys.matters });
+        void invalidateMatters(client);
     };
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
@@ -126,10 +119,10 @@ function Row({
 export function CasesList({ onSignOut }: { onSignOut(): void }) {
   const active = backend();
   const matters = useQuery({
-    queryKey: casesKeys.matters,
+    ...mattersQuery(),
     queryFn: () => active.matters(),
   });
-  const firms = useQuery({ queryKey: casesKeys.firms, queryFn: listFirms });
+  const firms = useQuery(firmsQuery());
   const [filter, setFilter] = useState("");
   const [selected, setSelected] = useState<string | null>(null);
   useRefreshOnChanges();

@@ -11,7 +11,7 @@ import {
 import { useEffect, useState, type ReactNode } from "react";
 import { backendKind } from "../../shared/contract/api";
 import { inShell, shellCall } from "../../shared/contract/bridge";
-import { listFirms } from "../../shared/contract/firms";
+import { firmsQuery } from "../../shared/contract/firms";
 import type {
   CaptionFields,
   CaptionReading,
@@ -160,7 +160,7 @@ function Foot({ children }: { children: ReactNode }) {
 
 /** Opens a case for a firm: from a pleading the service reads, or filled in by hand. */
 export function NewCaseWindow() {
-  const firms = useQuery({ queryKey: ["firms"], queryFn: listFirms });
+  const firms = useQuery(firmsQuery());
   const openable = (firms.data ?? []).filter((f) => f.canOpenCases);
   const [firmId, setFirmId] = useState<string | null>(null);
   const firm: Firm | undefined =

@@ -2,7 +2,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { backendKind } from "../../shared/contract/api";
-import { backend } from "../../shared/contract/backend";
+import { meQuery } from "../../shared/contract/matter";
 import {
   changeRole,
   deactivatePerson,
@@ -102,10 +102,7 @@ export function PeopleSection({
     queryKey: settingsKeys.firmPeople(matterId),
     queryFn: () => firmPeople(matterId),
   });
-  const me = useQuery({
-    queryKey: settingsKeys.me,
-    queryFn: () => backend().me(),
-  });
+  const me = useQuery(meQuery());
   const [selection, setSelection] = useState<string[]>([]);
   const [dialog, setDialog] = useState<Dialog | null>(null);
   const live = backendKind() === "live";

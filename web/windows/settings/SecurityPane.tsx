@@ -1,9 +1,8 @@
 // Security: two-step sign-in and the password are handled on the service's web pages.
 import { useQuery } from "@tanstack/react-query";
 import { ExternalLink } from "lucide-react";
-import { backend } from "../../shared/contract/backend";
+import { meQuery } from "../../shared/contract/matter";
 import { openWebPage } from "../../shared/frame/services";
-import { settingsKeys } from "./keys";
 import { PrefsRow, PrefsSection } from "./widgets";
 
 const HINT = "Opens Security on the web.";
@@ -22,10 +21,7 @@ function WebButton({ children }: { children: string }) {
 }
 
 export function SecurityPane() {
-  const me = useQuery({
-    queryKey: settingsKeys.me,
-    queryFn: () => backend().me(),
-  });
+  const me = useQuery(meQuery());
   if (me.isError)
     return <div className="empty">Couldn’t load your sign-in</div>;
   if (!me.data) return null;

@@ -2,9 +2,6 @@
 export const settingsKeys = {
   account: ["settings", "account"] as const,
   devices: ["settings", "devices"] as const,
-  me: ["me"] as const,
-  matters: ["matters"] as const,
-  matter: (id: string) => ["matter", id] as const,
   filesSettingsAll: ["files-settings"] as const,
   filesSettings: (id: string) => ["files-settings", id] as const,
   driveStatus: (root: string) => ["drive-status", root] as const,

@@ -1,9 +1,8 @@
 // The case through which the settings panes reach the firm: the one the window was opened for,
 // else the user's first open case.
 import { useQuery } from "@tanstack/react-query";
-import { backend } from "../../shared/contract/backend";
+import { matterQuery, mattersQuery } from "../../shared/contract/matter";
 import type { Matter, MatterDetail } from "../../shared/contract/records";
-import { settingsKeys } from "./keys";
 
 export interface FirmContext {
   openCases: Matter[];
@@ -18,17 +17,10 @@ export interface FirmContext {
 
 /** The open cases (closed ones left out) and the focus case among them. */
 export function useFocusCase(focusMatter: string | null) {
-  const matters = useQuery({
-    queryKey: settingsKeys.matters,
-    queryFn: () => backend().matters(),
-  });
+  const matters = useQuery(mattersQuery());
   const openCases = (matters.data ?? []).filter((m) => !m.closedAt);
   const id = focusMatter ?? openCases[0]?.id ?? null;
-  const matter = useQuery({
-    queryKey: settingsKeys.matter(id ?? ""),
-    queryFn: () => backend().matter(id!),
-    enabled: id !== null,
-  });
+  const matter = useQuery({ ...matterQuery(id ?? ""), enabled: id !== null });
   return { matters, openCases, id, matter };
 }
 
