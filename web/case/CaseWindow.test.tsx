@@ -221,7 +221,7 @@ describe("CaseWindow", () => {
     const { menu, readInRequest } = await openWindow(shell);
     await screen.findByRole("tab", { name: /Overview/ });
     menu("file.read_in");
-    expect(screen.getByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
+    expect(await screen.findByRole("dialog", { name: "Read In a Pleading" })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     expect(screen.queryByRole("dialog")).toBeNull();
     shell.commands.set("api_stream", () => new Promise(() => {})); // the reading keeps streaming

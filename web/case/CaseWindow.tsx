@@ -13,6 +13,7 @@ import { DropOverlay, useFileDrop } from "../frame/kit/fileDrop";
 import { useMenuCommand } from "../frame/menu";
 import { Notices } from "../frame/Notices";
 import { setDockBadge } from "../frame/notify";
+import { later } from "../frame/later";
 import { inShell } from "../frame/platform";
 import { rememberOpenedCase, setTheme } from "../frame/prefs";
 import { printWindow } from "../frame/services";
@@ -24,10 +25,6 @@ import { AskAiPanel } from "../proof-areas/AskAiPanel";
 import { TimerStatus } from "../proof-areas/TimerStatus";
 import { useActivityPing } from "../proof-areas/useActivityPing";
 import { useEvidenceList } from "../proof-areas/useEvidenceList";
-import { ExportCaseDialog } from "../reports/ExportCaseDialog";
-import { ReadInDialog } from "../readin/ReadInDialog";
-import { ReportsDialog } from "../reports/ReportsDialog";
-import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
 import { FirmDriveChip } from "../intake/FirmDriveChip";
 import { useUploadCloseGuard } from "../intake/uploadCloseGuard";
 import { UploadStatus } from "../intake/UploadStatus";
@@ -37,10 +34,8 @@ import { useMatter, useMatters, useMe } from "./caseQueries";
 import { CaseErrorScreen, CaseLoadingScreen, isFinalCaseError } from "./ErrorScreen";
 import { Navigator } from "./Navigator";
 import { countTitle } from "./navigatorLogic";
-import { QuickLook, type QuickLookTarget } from "./QuickLook";
-import { SearchPalette } from "./SearchPalette";
+import type { QuickLookTarget } from "./QuickLook";
 import { StatusBar } from "./StatusBar";
-import { SwitchCaseDialog } from "./SwitchCaseDialog";
 import { TabBodies, TabStrip } from "./Tabs";
 import { activeTab, areaTab, closeTab, focusOfTab, initialTabs, itemTab, openTab, stepTab, windowTitle, type CaseTab } from "./tabs";
 import { TitleBar } from "./TitleBar";
@@ -48,6 +43,15 @@ import { closeThisWindow, setWindowTitle } from "./windowSelf";
 import { useCaseContexts } from "./useCaseContexts";
 
 const SYNC_TICK_MS = 5_000;
+
+// What the first screen does not show loads when it is first opened.
+const SearchPalette = later(() => import("./SearchPalette").then((m) => m.SearchPalette));
+const SwitchCaseDialog = later(() => import("./SwitchCaseDialog").then((m) => m.SwitchCaseDialog));
+const QuickLook = later(() => import("./QuickLook").then((m) => m.QuickLook));
+const AddToEvidenceDialog = later(() => import("../intake/AddToEvidenceDialog").then((m) => m.AddToEvidenceDialog));
+const ReportsDialog = later(() => import("../reports/ReportsDialog").then((m) => m.ReportsDialog));
+const ExportCaseDialog = later(() => import("../reports/ExportCaseDialog").then((m) => m.ExportCaseDialog));
+const ReadInDialog = later(() => import("../readin/ReadInDialog").then((m) => m.ReadInDialog));
 
 /** Runs a window command; its failure is told in a toast rather than lost. */
 function reportFailure(command: Promise<unknown>, fallback: string): void {
