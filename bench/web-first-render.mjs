@@ -65,7 +65,7 @@ async function once(browser, url, ready) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const app = await serveDist();
+const app = await serveDist(process.env.BENCH_DIST ?? undefined);
 const ref = await serveDist(reference);
 const react = await serveDist(await buildReactFloor());
 const base = process.env.BENCH_BASE_DIST ? await serveDist(process.env.BENCH_BASE_DIST) : null;
