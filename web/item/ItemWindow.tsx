@@ -3,18 +3,22 @@ import { FileQuestion } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
 import "../case/case.css";
 import { useMatter } from "../case/caseQueries";
-import { QuickLook, type QuickLookTarget } from "../case/QuickLook";
+import type { QuickLookTarget } from "../case/QuickLook";
 import { closeThisWindow, readWindowTitle } from "../case/windowSelf";
 import "../frame/areaRegistry";
 import { findItemView, isReadOnly, type AreaContext } from "../frame/areas";
 import { useMenuCommand } from "../frame/menu";
 import { Notices } from "../frame/Notices";
+import { later } from "../frame/later";
 import { isMac } from "../frame/platform";
 import { setTheme } from "../frame/prefs";
 import { errorText, showToast } from "../frame/toasts";
 import { redoLast, undoLast } from "../frame/undo";
 import { openItemWindow } from "../frame/windows";
 import { IdleWatch } from "../session/IdleWatch";
+
+// Quick look is not on the first screen: its code loads when it first opens.
+const QuickLook = later(() => import("../case/QuickLook").then((m) => m.QuickLook));
 
 /** The item window's context: items open in further windows; no tabs, status bar or Ask AI here. */
 export function itemWindowContext(
