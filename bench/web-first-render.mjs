@@ -7,6 +7,7 @@
 // load only its own view's code.
 // With BENCH_BASE_DIST naming another build's dist folder (an earlier commit's), each screen of
 // that build is measured too, interleaved in the same runs, so a before and after share the load.
+// BENCH_DIST names the dist folder to measure in place of web/dist.
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
