@@ -32,9 +32,13 @@ const service = await startLocalService({
 }).catch((error: unknown) => {
   const code = (error as { code?: unknown } | null)?.code;
   if (code === "EADDRINUSE")
-    console.error(`local service: port ${values.port} on 127.0.0.1 is taken (is another local service running?)`);
+    console.error(
+      `local service: port ${values.port} on 127.0.0.1 is taken (is another local service running?)`,
+    );
   else
-    console.error(`local service: cannot listen: ${error instanceof Error ? error.message : String(error)}`);
+    console.error(
+      `local service: cannot listen: ${error instanceof Error ? error.message : String(error)}`,
+    );
   process.exit(1);
 });
 
