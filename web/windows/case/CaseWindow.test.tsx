@@ -290,7 +290,7 @@ describe("CaseWindow", () => {
     await screen.findByRole("tab", { name: /Overview/ });
     menu("file.read_in");
     expect(
-      screen.getByRole("dialog", { name: "Read In a Pleading" }),
+      await screen.findByRole("dialog", { name: "Read In a Pleading" }),
     ).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     expect(screen.queryByRole("dialog")).toBeNull();

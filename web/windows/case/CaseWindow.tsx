@@ -20,6 +20,7 @@ import { DropOverlay, useFileDrop } from "../../shared/kit/fileDrop";
 import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";
 import { setDockBadge } from "../../shared/frame/notify";
+import { later } from "../../shared/frame/later";
 import { inShell } from "../../shared/frame/platform";
 import { rememberOpenedCase, setTheme } from "../../shared/frame/prefs";
 import { printWindow } from "../../shared/frame/services";
@@ -36,10 +37,6 @@ import { AskAiPanel } from "../../features/proof-areas/AskAiPanel";
 import { TimerStatus } from "../../features/proof-areas/TimerStatus";
 import { useActivityPing } from "../../features/proof-areas/useActivityPing";
 import { useEvidenceList } from "../../shared/contract/evidence";
-import { ExportCaseDialog } from "../../features/reports/ExportCaseDialog";
-import { ReadInDialog } from "../../features/readin/ReadInDialog";
-import { ReportsDialog } from "../../features/reports/ReportsDialog";
-import { AddToEvidenceDialog } from "../../features/intake/AddToEvidenceDialog";
 import { FirmDriveChip } from "../../features/intake/FirmDriveChip";
 import { useUploadCloseGuard } from "../../features/intake/uploadCloseGuard";
 import { UploadStatus } from "../../features/intake/UploadStatus";
@@ -53,13 +50,8 @@ import {
 } from "./ErrorScreen";
 import { Navigator } from "./Navigator";
 import { countTitle } from "./navigatorLogic";
-import {
-  QuickLook,
-  type QuickLookTarget,
-} from "../../features/quicklook/QuickLook";
-import { SearchPalette } from "./SearchPalette";
+import type { QuickLookTarget } from "../../features/quicklook/QuickLook";
 import { StatusBar } from "./StatusBar";
-import { SwitchCaseDialog } from "./SwitchCaseDialog";
 import { TabBodies, TabStrip } from "./Tabs";
 import {
   activeTab,
@@ -78,6 +70,33 @@ import { closeThisWindow, setWindowTitle } from "../../shared/frame/windowSelf";
 import { useCaseContexts } from "./useCaseContexts";
 
 const SYNC_TICK_MS = 5_000;
+
+// What the first screen does not show loads when it is first opened.
+const SearchPalette = later(() =>
+  import("./SearchPalette").then((m) => m.SearchPalette),
+);
+const SwitchCaseDialog = later(() =>
+  import("./SwitchCaseDialog").then((m) => m.SwitchCaseDialog),
+);
+const QuickLook = later(() =>
+  import("../../features/quicklook/QuickLook").then((m) => m.QuickLook),
+);
+const AddToEvidenceDialog = later(() =>
+  import("../../features/intake/AddToEvidenceDialog").then(
+    (m) => m.AddToEvidenceDialog,
+  ),
+);
+const ReportsDialog = later(() =>
+  import("../../features/reports/ReportsDialog").then((m) => m.ReportsDialog),
+);
+const ExportCaseDialog = later(() =>
+  import("../../features/reports/ExportCaseDialog").then(
+    (m) => m.ExportCaseDialog,
+  ),
+);
+const ReadInDialog = later(() =>
+  import("../../features/readin/ReadInDialog").then((m) => m.ReadInDialog),
+);
 
 /** Runs a window command; its failure is told in a toast rather than lost. */
 function reportFailure(command: Promise<unknown>, fallback: string): void {

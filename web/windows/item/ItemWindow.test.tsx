@@ -116,7 +116,7 @@ describe("ItemWindow", () => {
     fireEvent.click(screen.getByRole("button", { name: "Ask" }));
     expect(screen.getByText("Ask AI is in the case window")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Peek" }));
-    expect(screen.getByRole("dialog", { name: "Fact 3" })).toBeTruthy();
+    expect(await screen.findByRole("dialog", { name: "Fact 3" })).toBeTruthy();
     act(() => shell.dispatch("menu", "file.close_tab"));
     expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true);
   });

@@ -3,10 +3,7 @@ import { FileQuestion } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
 import "./item.css";
 import { useMatter } from "../../shared/contract/matter";
-import {
-  QuickLook,
-  type QuickLookTarget,
-} from "../../features/quicklook/QuickLook";
+import type { QuickLookTarget } from "../../features/quicklook/QuickLook";
 import {
   closeThisWindow,
   readWindowTitle,
@@ -18,12 +15,18 @@ import {
 } from "../../shared/frame/areas";
 import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";
+import { later } from "../../shared/frame/later";
 import { isMac } from "../../shared/frame/platform";
 import { setTheme } from "../../shared/frame/prefs";
 import { errorText, showToast } from "../../shared/frame/toasts";
 import { redoLast, undoLast } from "../../shared/frame/undo";
 import { openItemWindow } from "../../shared/frame/windows";
 import { IdleWatch } from "../../features/session/IdleWatch";
+
+// Quick look is not on the first screen: its code loads when it first opens.
+const QuickLook = later(() =>
+  import("../../features/quicklook/QuickLook").then((m) => m.QuickLook),
+);
 
 /** The item window's context: items open in further windows; no tabs, status bar or Ask AI here. */
 export function itemWindowContext(
