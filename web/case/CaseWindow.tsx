@@ -4,6 +4,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { Sparkles } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useCounts } from "../case-areas/useCounts";
+import { closeForSignOut } from "../composer/closeGuard";
 import { backendKind } from "../contract/api";
 import { matterRoleLabels } from "../contract/records";
 import { setBackendChoice } from "../contract/settings";
@@ -13,7 +14,6 @@ import { DropOverlay, useFileDrop } from "../frame/kit/fileDrop";
 import { useMenuCommand } from "../frame/menu";
 import { Notices } from "../frame/Notices";
 import { setDockBadge } from "../frame/notify";
-import { inShell } from "../frame/platform";
 import { rememberOpenedCase, setTheme } from "../frame/prefs";
 import { printWindow } from "../frame/services";
 import { useStore } from "../frame/store";
@@ -131,7 +131,7 @@ function CaseScreens({ matterId }: { matterId: string }) {
     }
     setBackendChoice(null);
     await showCasesWindow().catch(() => {});
-    if (inShell) closeThisWindow();
+    closeForSignOut();
   }, []);
 
   const contexts = useCaseContexts({
