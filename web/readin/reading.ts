@@ -11,7 +11,8 @@ let counter = 0;
 const nextId = (prefix: string) => `${prefix}-${Date.now()}-${counter++}`;
 
 const ProgressSchema = z.object({ id: z.string(), sent: z.number(), total: z.number() });
-const UploadAnswerSchema = z.looseObject({ id: z.string().optional(), code: z.string().optional(), duplicateOf: z.unknown() });
+// Every member may be absent: a new row has no `duplicateOf`, a duplicate may lack `id`.
+const UploadAnswerSchema = z.looseObject({ id: z.string().optional(), code: z.string().nullish(), duplicateOf: z.unknown().optional() });
 const StreamEventSchema = z.object({ id: z.string(), event: z.string(), data: z.unknown() });
 
 const unnamed = (): AppError => ({ status: 0, code: "bad_response", message: "The pleading was saved but not named." });
