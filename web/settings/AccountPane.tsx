@@ -4,7 +4,7 @@ import { useEffect, useState, type FormEvent } from "react";
 import { getAccount, saveAccount } from "../contract/accountRequests";
 import type { AccountDetails } from "../contract/records";
 import { TextInput } from "../frame/kit/fields";
-import { openWebPage } from "../frame/services";
+import { showWebPage } from "../frame/services";
 import { runUndoable } from "../frame/undo";
 import { settingsKeys } from "./keys";
 import { signatureChanges, signatureLines, type SignatureForm } from "./signature";
@@ -82,7 +82,7 @@ function AccountForm({ account }: { account: AccountDetails }) {
         </PrefsRow>
       </PrefsSection>
       <div className="prefs-actions">
-        <button type="button" className="btn secondary" onClick={() => void openWebPage("/admin")}>
+        <button type="button" className="btn secondary" onClick={() => showWebPage("/admin")}>
           Open on the Web
         </button>
         <button type="submit" className="btn" disabled={!changed}>

@@ -5,7 +5,7 @@ import { aiUsage } from "../contract/firmRequests";
 import type { AiUsage } from "../contract/records";
 import { formatCount, formatDate } from "../frame/format";
 import { DataTable, type Column } from "../frame/kit/DataTable";
-import { openWebPage } from "../frame/services";
+import { showWebPage } from "../frame/services";
 import { barTone, lastDayOf, personShare, usageShare } from "./aiUsage";
 import { ATTORNEY_AI_TOKENS, PARALEGAL_AI_TOKENS } from "./firmRules";
 import { settingsKeys } from "./keys";
@@ -61,7 +61,7 @@ function AiUsageView({ matterId }: { matterId: string }) {
       <PrefsSection
         title="Usage this period"
         extra={
-          <button type="button" className="btn secondary" onClick={() => void openWebPage("/usage")}>
+          <button type="button" className="btn secondary" onClick={() => showWebPage("/usage")}>
             Usage on the web…
           </button>
         }

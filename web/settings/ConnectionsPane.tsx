@@ -6,7 +6,7 @@ import { integrations } from "../contract/firmRequests";
 import type { Integration } from "../contract/records";
 import { formatDateTime } from "../frame/format";
 import { Hint } from "../frame/kit/fields";
-import { openWebPage } from "../frame/services";
+import { showWebPage } from "../frame/services";
 import { settingsKeys } from "./keys";
 import { PrefsSection } from "./widgets";
 
@@ -49,7 +49,7 @@ export function ConnectionsPane() {
       <PrefsSection
         title="Connections"
         extra={
-          <button type="button" className="btn secondary" onClick={() => void openWebPage("/integrations")}>
+          <button type="button" className="btn secondary" onClick={() => showWebPage("/integrations")}>
             All integrations…
           </button>
         }
@@ -81,7 +81,7 @@ function IntegrationRow({ integration: i }: { integration: Integration }) {
         </div>
       </div>
       <span className={`pill ${status.tone}`}>{status.label}</span>
-      <button type="button" className="btn secondary wide-btn" disabled={!i.available} onClick={() => void openWebPage(i.webPath)}>
+      <button type="button" className="btn secondary wide-btn" disabled={!i.available} onClick={() => showWebPage(i.webPath)}>
         {i.status === "NOT_CONNECTED" ? "Connect…" : "Manage…"}
       </button>
     </div>

@@ -5,7 +5,7 @@ import { firmDetails, firmSeats, saveFirm } from "../contract/firmRequests";
 import type { FirmDetails } from "../contract/records";
 import { Field, FormGrid, TextArea, TextInput } from "../frame/kit/fields";
 import { Modal } from "../frame/kit/Modal";
-import { openWebPage } from "../frame/services";
+import { showWebPage } from "../frame/services";
 import { runUndoable } from "../frame/undo";
 import { ATTORNEY_SEAT_CENTS, dollars, firmChanges, PARALEGAL_SEAT_CENTS, seatSum } from "./firmRules";
 import { settingsKeys } from "./keys";
@@ -114,7 +114,7 @@ function SeatsSection({ firm, matterId }: SectionProps) {
         firm.blocked ? (
           <AdminPill />
         ) : (
-          <button type="button" className="btn secondary" onClick={() => void openWebPage("/billing")}>
+          <button type="button" className="btn secondary" onClick={() => showWebPage("/billing")}>
             Manage billing…
           </button>
         )

@@ -2,7 +2,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { ExternalLink } from "lucide-react";
 import { backend } from "../contract/backend";
-import { openWebPage } from "../frame/services";
+import { showWebPage } from "../frame/services";
 import { settingsKeys } from "./keys";
 import { PrefsRow, PrefsSection } from "./widgets";
 
@@ -10,7 +10,7 @@ const HINT = "Opens Security on the web.";
 
 function WebButton({ children }: { children: string }) {
   return (
-    <button type="button" className="btn secondary" onClick={() => void openWebPage("/security")}>
+    <button type="button" className="btn secondary" onClick={() => showWebPage("/security")}>
       {children}
       <ExternalLink aria-hidden="true" />
     </button>
