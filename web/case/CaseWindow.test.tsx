@@ -55,7 +55,7 @@ function liveShell(service: Service): FakeShell {
     if (args.path === "/api/v1/matters") return { matters: [detail()] };
     throw { status: 404, code: "not_found", message: "Not found." };
   });
-  for (const op of ["window.setTitle", "window.setBadgeCount", "window.close", "window.interceptClose"]) shell.ops.set(op, () => null);
+  for (const op of ["window.setTitle", "window.setBadgeCount", "window.close", "window.destroy", "window.interceptClose"]) shell.ops.set(op, () => null);
   for (const cmd of ["show_cases", "open_item", "auth_sign_out"]) shell.commands.set(cmd, () => null);
   vi.spyOn(document, "hasFocus").mockReturnValue(true);
   return shell;
@@ -244,7 +244,7 @@ describe("CaseWindow", () => {
     expect(screen.getByRole("complementary", { name: "Ask AI" }).querySelector(".ai-focus")).toBeNull();
   });
 
-  it("signs out: the service, the backend choice, the cases window, then this window goes", async () => {
+  it("signs out: the service, the backend choice, the cases window, then this window goes unasked", async () => {
     const shell = liveShell({ matter: () => detail() });
     shell.commands.set("auth_sign_out", () => {
       throw { status: 0, code: "network", message: "Offline." };
@@ -252,7 +252,7 @@ describe("CaseWindow", () => {
     const { menu } = await openWindow(shell);
     await screen.findByRole("tab", { name: /Overview/ });
     menu("file.sign_out");
-    await waitFor(() => expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true));
+    await waitFor(() => expect(shell.shellCalls.map((c) => c.op)).toContain("window.destroy"));
     expect(shell.calls.map((c) => c.cmd).filter((c) => c === "auth_sign_out" || c === "show_cases")).toEqual(["auth_sign_out", "show_cases"]);
     expect(localStorage.getItem("zr.backend")).toBeNull();
   });
@@ -262,5 +262,41 @@ describe("CaseWindow", () => {
     await openWindow(shell);
     await screen.findByRole("tab", { name: /Overview/ });
     await waitFor(() => expect(shell.shellCalls).toContainEqual({ op: "window.setBadgeCount", args: { count: 4 } }));
+  });
+
+  // Each right the window checks itself, with the case or the user lacking it.
+  it.each([
+    [
+      "takes no dropped files into a read-only case",
+      detail({ standing: { ...standingOk, closed: true } }),
+      async () => {
+        await screen.findByText("Case closed · read-only");
+        expect(shell.listenerCount("drop")).toBe(0);
+        act(() => shell.dispatch("drop", { paths: ["/home/me/letter.pdf"] }));
+        expect(screen.queryByRole("dialog")).toBeNull();
+      },
+    ],
+    [
+      "opens no audit log without audit.read",
+      detail({ capabilities: ["evidence.upload", "ai.query"] }),
+      async (menu: (id: string) => void) => {
+        menu("window.audit");
+        await new Promise((r) => setTimeout(r, 0));
+        expect(shell.calls.filter((c) => c.cmd === "open_item")).toEqual([]);
+      },
+    ],
+    [
+      "clears the badge without ai.query",
+      detail({ capabilities: ["evidence.upload", "audit.read"] }),
+      async () => {
+        await waitFor(() => expect(shell.shellCalls).toContainEqual({ op: "window.setBadgeCount", args: { count: null } }));
+        expect(shell.shellCalls).not.toContainEqual({ op: "window.setBadgeCount", args: { count: 4 } });
+      },
+    ],
+  ])("%s", async (_, matter, check) => {
+    const shell = liveShell({ matter: () => matter });
+    const { menu } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    await check(menu);
   });
 });
