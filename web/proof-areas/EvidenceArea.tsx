@@ -1,5 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
-import { FileText } from "lucide-react";
+import { FilePlus, FileText } from "lucide-react";
+import { useState } from "react";
 import { getEvidenceDetail } from "../contract/evidenceDetail";
 import type { EvidenceRow } from "../contract/records";
 import { AreaListPage } from "../case-areas/AreaListPage";
@@ -10,6 +11,11 @@ import { InspectorHead, KeyValueList } from "../frame/kit/Inspector";
 import type { MenuItem } from "../frame/kit/menuLogic";
 import { formatDay } from "../frame/format";
 import { useStore } from "../frame/store";
+import { errorText, showToast } from "../frame/toasts";
+import { pickFiles } from "../frame/windows";
+import { AddToEvidenceDialog } from "../intake/AddToEvidenceDialog";
+import { caseFolderSupported } from "../intake/caseFolder";
+import { firmDriveMenu } from "./evidenceFiles";
 import { fileKind, locationLabel } from "./evidenceLabels";
 import { useEvidenceList } from "./useEvidenceList";
 
@@ -34,31 +40,55 @@ const detailRows = (row: EvidenceRow): [string, string | null | undefined][] => 
 export function EvidenceArea({ ctx }: AreaPageProps) {
   const evidence = useEvidenceList(ctx.matterId);
   const canReadIn = useStore(readInAvailable);
-  const menu = (rows: EvidenceRow[]): MenuItem[] =>
-    canReadIn
+  const [picked, setPicked] = useState<string[] | null>(null);
+  const canUpload = ctx.can("evidence.upload") && !ctx.readOnly;
+  const menu = (rows: EvidenceRow[]): MenuItem[] => {
+    const readIn: MenuItem[] = canReadIn
       ? [{ label: "Read In Pleading…", disabled: rows.length !== 1, onSelect: () => rows[0] && requestReadIn(rows[0].id, evidenceTitle(rows[0])) }]
       : [];
+    const files = firmDriveMenu(ctx, rows, evidenceTitle);
+    return readIn.length > 0 && files.length > 0 ? [...readIn, "sep", ...files] : [...readIn, ...files];
+  };
+  const addFiles = async () => {
+    try {
+      const paths = await pickFiles();
+      if (paths.length > 0) setPicked(paths);
+    } catch (failure) {
+      showToast(errorText(failure, "The files couldn’t be picked."), { tone: "error" });
+    }
+  };
   return (
-    <AreaListPage
-      ctx={ctx}
-      title="Evidence"
-      kind="evidence"
-      rows={evidence.data?.items}
-      loading={evidence.isPending}
-      error={evidence.error}
-      columns={evidenceColumns}
-      getId={(r) => r.id}
-      itemTitle={evidenceTitle}
-      filterValues={(r) => [r.code, r.title, r.path]}
-      defaultSort={{ key: "code", dir: 1 }}
-      menu={menu}
-      inspect={(r) => (
-        <>
-          <InspectorHead icon={<FileText />} title={r.title} sub={r.code} />
-          <KeyValueList rows={detailRows(r)} />
-        </>
-      )}
-    />
+    <>
+      <AreaListPage
+        ctx={ctx}
+        title="Evidence"
+        kind="evidence"
+        rows={evidence.data?.items}
+        loading={evidence.isPending}
+        error={evidence.error}
+        columns={evidenceColumns}
+        getId={(r) => r.id}
+        itemTitle={evidenceTitle}
+        filterValues={(r) => [r.code, r.title, r.path]}
+        defaultSort={{ key: "code", dir: 1 }}
+        menu={menu}
+        actions={
+          canUpload && caseFolderSupported() ? (
+            <button type="button" className="btn secondary" onClick={() => void addFiles()}>
+              <FilePlus aria-hidden="true" />
+              Add Files…
+            </button>
+          ) : null
+        }
+        inspect={(r) => (
+          <>
+            <InspectorHead icon={<FileText />} title={r.title} sub={r.code} />
+            <KeyValueList rows={detailRows(r)} />
+          </>
+        )}
+      />
+      {picked && <AddToEvidenceDialog matterId={ctx.matterId} files={picked} onClose={() => setPicked(null)} />}
+    </>
   );
 }
 
