@@ -7,11 +7,9 @@ import type { AreaContext } from "../frame/areas";
 import type { MenuItem } from "../frame/kit/menuLogic";
 import { openSettingsWindow } from "../frame/services";
 import { errorText, showToast, type ToastAction } from "../frame/toasts";
-import { caseFolderPath, caseFolderSupported, requestOriginalUpload, revealInCaseFolder } from "../intake/caseFolder";
+import { caseFolderPath, caseFolderSupported, FOLDER_NOT_SET_MESSAGE as FOLDER_NOT_SET, requestOriginalUpload, revealInCaseFolder } from "../intake/caseFolder";
 import { openFirmDriveFile, type FirmDriveOpen } from "../intake/openFirmDriveFile";
 import { enqueueOriginalUpload } from "../intake/uploadQueue";
-
-const FOLDER_NOT_SET = "This case’s folder isn’t set on this computer.";
 
 /** The toast for how a firm-drive file stood when it was opened; none when it simply opened. */
 export function openingNotice(row: Pick<EvidenceRow, "code">, state: FirmDriveOpen["state"]): { text: string; tone: "info" | "error" } | null {
