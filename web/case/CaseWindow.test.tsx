@@ -210,7 +210,8 @@ describe("CaseWindow", () => {
   it("shows the read-only banner and drops a read-in request it cannot serve", async () => {
     const shell = liveShell({ matter: () => detail({ standing: { ...standingOk, closed: true } }) });
     const { readInRequest } = await openWindow(shell);
-    await screen.findByText("Case closed · read-only");
+    const banner = (await screen.findByText("Case closed · read-only")).closest(".banner")!;
+    expect(banner.querySelector("svg.lucide-lock")).toBeTruthy();
     act(() => readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }));
     expect(readInRequest.get()).toBeNull();
     expect(screen.queryByRole("dialog")).toBeNull();

@@ -1,7 +1,7 @@
 // The case window: navigator, tabs of area pages and items, the status bar and the sheets over
 // them. The areas plug in through the registry; this file only frames them.
 import { useQueryClient } from "@tanstack/react-query";
-import { Sparkles } from "lucide-react";
+import { Lock, Sparkles } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useCounts } from "../case-areas/useCounts";
 import { closeForSignOut } from "../composer/closeGuard";
@@ -295,6 +295,7 @@ function CaseScreens({ matterId }: { matterId: string }) {
       </TitleBar>
       {banner && (
         <div className="banner" role="note">
+          <Lock aria-hidden="true" />
           {banner}
         </div>
       )}
