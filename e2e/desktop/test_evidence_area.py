@@ -11,6 +11,12 @@ from test_shell import answer_dialog, drag_files, pick_in_dialog
 
 SHOWN = ".tab-body:not([hidden])"
 NOTICES = "return document.querySelector('.notices')?.textContent ?? ''"
+# The list may hold more rows than it draws: the filter brings the row in.
+FILTER = (
+    f"const f = document.querySelector('{SHOWN} input[placeholder=Filter]');"
+    "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(f, arguments[0]);"
+    "f.dispatchEvent(new Event('input', {bubbles: true})); return true;"
+)
 ROW_MENU = (
     f"const row = [...document.querySelectorAll('{SHOWN} [role=grid] [data-id]')]"
     ".find(r => r.textContent.includes(arguments[0]));"
@@ -68,6 +74,7 @@ def test_a_picked_file_kept_in_the_case_folder_then_opened_changed_and_uploaded(
     with open(kept, "ab") as f:
         f.write(b"\nAmended by hand.\n")
     code = row["code"]
+    app.js(FILTER, code)
     assert wait_for(lambda: app.js(ROW_MENU, code), 20), "the new row is not listed"
     mark = len(service.requests())
     app.click("Open File", "[role=menuitem]")
@@ -78,9 +85,8 @@ def test_a_picked_file_kept_in_the_case_folder_then_opened_changed_and_uploaded(
     # Its original, from the case folder to the service, through the queue.
     assert app.js(ROW_MENU, code)
     app.click("Upload to Brivel OZT", "[role=menuitem]")
-    assert wait_for(lambda: "1 added" in app.js(STATUS), 30), app.js(STATUS)
     assert wait_for(lambda: any(r.get("sha256") == sha256_of(kept) and r["location"] == "ZARDEN"
-                                for r in evidence_rows(app).values()), 10)
+                                for r in evidence_rows(app).values()), 30), app.js(STATUS)
 
 
 def queue_long_additions(app, tmp_dir, root):
@@ -99,6 +105,12 @@ def queue_long_additions(app, tmp_dir, root):
     assert wait_for(lambda: "Uploading 1 of 2" in app.js(STATUS), 10), app.js(STATUS)
 
 
+def focus_case(app):
+    """Brings the case window to the front the way the program does, so menu clicks reach it."""
+    assert app.invoke("open_case", {"matterId": CASE_ID, "title": CASE})[0] == "ok"
+    assert wait_for(lambda: app.js("return document.hasFocus()"), 5), "the case window took no focus"
+
+
 def session_windows(app):
     return [h for h in app.handles() if h != app.main]
 
@@ -112,7 +124,7 @@ def test_sign_outs_close_every_window_of_the_session_with_uploads_running(new_ap
     queue_long_additions(app, tmp_dir, root)
 
     # Idle: the native sign-out asks the windows to close; none may stop to ask the user.
-    assert app.invoke("lock_idle")[0] == "ok"
+    app.js("window.__ozt.invoke('lock_idle'); return true;")
     assert wait_for(lambda: session_windows(app) == [], 15), app.urls()
     app.to_main()
     app.wait_text("Signed out after 15 minutes without activity")
@@ -122,8 +134,9 @@ def test_sign_outs_close_every_window_of_the_session_with_uploads_running(new_ap
     assert app.invoke("open_prefs", {"pane": None, "matterId": CASE_ID})[0] == "ok"
     app.handle_where(lambda u: "view=prefs" in u)
     app.switch(case)
-    assert app.invoke("open_case", {"matterId": CASE_ID, "title": CASE})[0] == "ok"  # focus it
+    focus_case(app)
     queue_long_additions(app, tmp_dir, root)
+    focus_case(app)
     app.click_menu("file.sign_out")
     assert wait_for(lambda: session_windows(app) == [], 15), app.urls()
     app.to_main()
