@@ -82,8 +82,11 @@ def test_a_picked_file_kept_in_the_case_folder_then_opened_changed_and_uploaded(
     assert wait_for(lambda: any(f"/evidence/{row['id']}/fingerprint-mismatch" in r
                                 for r in service.requests()[mark:]), 10), service.requests()[mark:]
 
-    # Its original, from the case folder to the service, through the queue.
-    assert app.js(ROW_MENU, code)
+    # Its original, from the case folder to the service, through the queue; the opened file took
+    # a tab of its own, so back to the list first.
+    app.js("document.querySelectorAll('.tabstrip [role=tab]')[1]"
+           ".dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); return true;")
+    assert wait_for(lambda: app.js(ROW_MENU, code), 10), "the list did not come back"
     app.click("Upload to Brivel OZT", "[role=menuitem]")
     assert wait_for(lambda: any(r.get("sha256") == sha256_of(kept) and r["location"] == "ZARDEN"
                                 for r in evidence_rows(app).values()), 30), app.js(STATUS)
@@ -118,10 +121,11 @@ def session_windows(app):
 def test_sign_outs_close_every_window_of_the_session_with_uploads_running(new_app, service, tmp_dir):
     app = new_app()
     case, root = open_case_with_folder(app, service, tmp_dir, "Calder idle")
+    queue_long_additions(app, tmp_dir, root)
+    # The settings window comes after the drop, which it would otherwise have caught.
     assert app.invoke("open_prefs", {"pane": None, "matterId": CASE_ID})[0] == "ok"
     app.handle_where(lambda u: "view=prefs" in u)
     app.switch(case)
-    queue_long_additions(app, tmp_dir, root)
 
     # Idle: the native sign-out asks the windows to close; none may stop to ask the user.
     app.js("window.__ozt.invoke('lock_idle'); return true;")
@@ -131,11 +135,10 @@ def test_sign_outs_close_every_window_of_the_session_with_uploads_running(new_ap
 
     # By hand, from the case window: it and the settings window go.
     case, root = open_case_with_folder(app, service, tmp_dir, "Calder sign-out")
+    queue_long_additions(app, tmp_dir, root)
     assert app.invoke("open_prefs", {"pane": None, "matterId": CASE_ID})[0] == "ok"
     app.handle_where(lambda u: "view=prefs" in u)
     app.switch(case)
-    focus_case(app)
-    queue_long_additions(app, tmp_dir, root)
     focus_case(app)
     app.click_menu("file.sign_out")
     assert wait_for(lambda: session_windows(app) == [], 15), app.urls()
