@@ -89,7 +89,7 @@ std::expected<void, std::string> settings_window(Shell &shell,
   // The shell frees the label of a window whose page still holds its close, so the new
   // window never waits for the old one's pending saves.
   if (shell.has_window(spec.label))
-    shell.request_close(spec.label);
+    shell.request_close(spec.label, CloseCause::User);
   return shell.build_window(spec);
 }
 

@@ -40,6 +40,10 @@ struct MenuItem {
   std::vector<MenuItem> items; // Submenu
 };
 
+// Who asks a window to close: the user (or a window command on their behalf), or a sign-out,
+// which no question of the page may hold up.
+enum class CloseCause { User, SignOut };
+
 // The launcher's answer to a launch: success, or why it failed (its text).
 using LaunchAnswer = std::function<void(std::expected<void, std::string>)>;
 
@@ -58,8 +62,9 @@ public:
   // Un-minimises, shows and focuses; failures are ignored. Main thread.
   virtual void show_and_focus(const std::string &label) = 0;
   virtual void hide_window(const std::string &label) = 0;
-  // As if the user had clicked the window's close button (window-event rules apply). Main thread.
-  virtual void request_close(const std::string &label) = 0;
+  // As if the user had clicked the window's close button (window-event rules apply). A page that
+  // holds its close may ask the user first, except when a sign-out asks. Main thread.
+  virtual void request_close(const std::string &label, CloseCause cause) = 0;
   // The platform's print dialog for the window's page. Main thread.
   [[nodiscard]] virtual std::expected<void, std::string> print_window(const std::string &label) = 0;
 

@@ -65,7 +65,7 @@ CommandResult lock_idle(Shell &shell) {
   shell.run_on_main([&shell] {
     for (const auto &label : shell.window_labels())
       if (label != "main")
-        shell.request_close(label);
+        shell.request_close(label, app::CloseCause::SignOut);
     if (!shell.has_window("main"))
       return;
     shell.show_and_focus("main");

@@ -157,8 +157,10 @@ TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
     ASSERT_TRUE(shell.build_window({.label = label}).has_value());
   shell.hide_window("main");
   std::vector<std::size_t> events_at_close;
+  std::vector<std::optional<app::CloseCause>> causes;
   shell.on_close_request = [&](const std::string &label) {
     events_at_close.push_back(shell.events().size());
+    causes.push_back(shell.windows[label].last_close_cause);
     shell.destroy(label);
   };
 
@@ -170,6 +172,8 @@ TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
   ASSERT_TRUE(shell.wait_for_events("signed-out-idle", 1));
   EXPECT_EQ(shell.window_labels(), std::vector<std::string>{"main"});
   EXPECT_EQ(events_at_close, (std::vector<std::size_t>{0, 0, 0}));
+  // A sign-out's close: no page may hold it up with a question nobody is there to answer.
+  EXPECT_EQ(causes, (std::vector<std::optional<app::CloseCause>>(3, app::CloseCause::SignOut)));
   EXPECT_TRUE(shell.windows["main"].visible);
   EXPECT_EQ(shell.windows["main"].focus_count, 2);
   const auto events = shell.events();

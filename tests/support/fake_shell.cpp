@@ -76,7 +76,7 @@ void FakeShell::hide_window(const std::string &label) {
     it->second.visible = false;
 }
 
-void FakeShell::request_close(const std::string &label) {
+void FakeShell::request_close(const std::string &label, app::CloseCause cause) {
   expect_main_thread("request_close");
   {
     std::lock_guard lock(mu_);
@@ -84,6 +84,7 @@ void FakeShell::request_close(const std::string &label) {
     if (it == windows.end())
       return;
     ++it->second.close_requests;
+    it->second.last_close_cause = cause;
   }
   if (on_close_request)
     on_close_request(label);

@@ -30,6 +30,7 @@ public:
     bool minimized = false;
     int focus_count = 0;
     int close_requests = 0;
+    std::optional<app::CloseCause> last_close_cause;
   };
   struct Event {
     std::string name;
@@ -44,7 +45,7 @@ public:
   std::expected<void, std::string> build_window(const app::WindowSpec &spec) override;
   void show_and_focus(const std::string &label) override;
   void hide_window(const std::string &label) override;
-  void request_close(const std::string &label) override;
+  void request_close(const std::string &label, app::CloseCause cause) override;
   std::expected<void, std::string> print_window(const std::string &label) override;
   void emit_all(const std::string &event, const Json &payload) override;
   void run_on_main(std::function<void()> fn) override;

@@ -14,8 +14,10 @@ import {
   peopleModule,
   timeModule,
 } from "../features/proof-areas/modules";
+import { evidenceIntakeImpl } from "../features/intake/evidenceFiles";
 import { reportsModule } from "../features/reports/module";
 import { installAreaRegistry, type AreaRegistry } from "../shared/frame/areas";
+import { installEvidenceIntake } from "../shared/kit/evidenceIntake";
 
 /**
  * Order: overview, evidence, counts/facts/issues/contradictions, witnesses/people/affidavits,
@@ -37,3 +39,4 @@ export const areaRegistry: AreaRegistry = [
 ];
 
 installAreaRegistry(areaRegistry);
+installEvidenceIntake(evidenceIntakeImpl);

@@ -1,5 +1,6 @@
-// What runs once when a window loads the page, in this order: theme, close guard, context menu,
-// the view from the query string, rendered in strict mode inside the query cache's provider.
+// What runs once when a window loads the page, in this order: theme, the view from the query
+// string, close guard, context menu, then the view, rendered in strict mode inside the query
+// cache's provider.
 // This module is the page's first script and holds no React: the view's chunk and React's
 // download side by side as soon as the view is known, rather than one after the other.
 import { installCloseGuard } from "../shared/frame/closeGuard";
@@ -10,9 +11,9 @@ import { pickView, preloadView } from "./views";
 
 export function bootstrap(root: HTMLElement): Promise<void> {
   initTheme();
-  installCloseGuard();
-  suppressContextMenu(document);
   const choice = pickView(queryParams());
+  installCloseGuard({ closeOnSignOut: choice.view !== "main" });
+  suppressContextMenu(document);
   preloadView(choice);
   return import("./render").then(({ renderView }) => renderView(root, choice));
 }

@@ -199,12 +199,13 @@ void GtkShell::on_window_destroyed(GtkWidget *widget) {
     handlers_.window_event(*this, label, app::WindowEvent::Destroyed);
 }
 
-CloseOutcome GtkShell::close_requested(ShellWindow &window) {
+CloseOutcome GtkShell::close_requested(ShellWindow &window, app::CloseCause cause) {
   if (!window.retired && handlers_.window_event &&
       !handlers_.window_event(*this, window.label, app::WindowEvent::CloseRequested))
     return CloseOutcome::Refused;
   if (window.intercept_close) {
-    emit_to(window, "close-requested", nullptr);
+    emit_to(window, "close-requested",
+            cause == app::CloseCause::SignOut ? Json{{"reason", "sign-out"}} : Json(nullptr));
     return CloseOutcome::Deferred;
   }
   destroy_window(window);
@@ -230,14 +231,14 @@ void GtkShell::hide_window(const std::string &label) {
     gtk_widget_hide(GTK_WIDGET(w->window));
 }
 
-void GtkShell::request_close(const std::string &label) {
+void GtkShell::request_close(const std::string &label, app::CloseCause cause) {
   expect_main_thread(*this, "request_close");
   ShellWindow *w = find(label);
   if (!w)
     return;
   // A page that holds its close keeps its window until it is done, but the label is free at
   // once: whoever asked for the close may open a new window under it.
-  if (close_requested(*w) == CloseOutcome::Deferred)
+  if (close_requested(*w, cause) == CloseOutcome::Deferred)
     w->retired = true;
 }
 

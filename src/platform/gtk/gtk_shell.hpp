@@ -65,7 +65,7 @@ public:
   [[nodiscard]] std::expected<void, std::string> build_window(const app::WindowSpec &spec) override;
   void show_and_focus(const std::string &label) override;
   void hide_window(const std::string &label) override;
-  void request_close(const std::string &label) override;
+  void request_close(const std::string &label, app::CloseCause cause) override;
   [[nodiscard]] std::expected<void, std::string> print_window(const std::string &label) override;
   void emit_all(const std::string &event, const Json &payload) override;
   void run_on_main(std::function<void()> fn) override;
@@ -90,7 +90,7 @@ public:
   // Destroys the window at once: no rules, no page decision.
   void destroy_window(ShellWindow &window);
   // Carries out a close request: the window rules, then the page when it intercepts closes.
-  CloseOutcome close_requested(ShellWindow &window);
+  CloseOutcome close_requested(ShellWindow &window, app::CloseCause cause = app::CloseCause::User);
   // Ends the event loop; `run` then returns and the caller starts the program anew.
   void relaunch();
   bool restart_requested() const { return restart_; }

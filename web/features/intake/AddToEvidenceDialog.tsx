@@ -18,11 +18,16 @@ import { enqueueUploads, fileNameOf } from "./uploadQueue";
 
 export type Destination = "FIRM_DRIVE" | "ZARDEN";
 
-/** The shown destination: the user's choice once made, else what the case's settings say. */
+/**
+ * The shown destination: the user's choice once made, else what the case's settings say. Inside
+ * the shell nothing is chosen while the settings are unknown (`undefined`): a case that keeps its
+ * files on the firm drive must not send them to the service on a quick "Add".
+ */
 export function pickDestination(
   chosen: Destination | null,
   settings: FilesSettings | undefined,
 ): Destination | null {
+  if (inShell && settings === undefined) return null;
   const offered = inShell && settings?.allowFirmDrive === true;
   if (!offered) return "ZARDEN";
   if (chosen) return chosen;
@@ -94,6 +99,28 @@ export function AddToEvidenceDialog({
           <li className="more">and {n - SHOWN_NAMES} more</li>
         )}
       </ul>
+      {inShell && settings.isPending && (
+        <p className="intake-settings muted">
+          Checking where this case keeps its files…
+        </p>
+      )}
+      {inShell && settings.isError && (
+        <div className="intake-settings failed" role="alert">
+          <span>
+            {errorText(
+              settings.error,
+              "Where this case keeps its files couldn’t be read.",
+            )}
+          </span>
+          <button
+            type="button"
+            className="btn secondary"
+            onClick={() => void settings.refetch()}
+          >
+            Try Again
+          </button>
+        </div>
+      )}
       <FormGrid>
         <Field label="Custodian" hint="Whose files these were when collected.">
           <TextInput value={custodian} onChange={setCustodian} />

@@ -79,6 +79,42 @@ describe("the add-to-evidence dialog", () => {
     ]);
   });
 
+  // Until the case's settings are known nothing may be sent; a failed read says so and can be retried.
+  it("cannot be submitted before the case's files settings arrive, nor after they failed", async () => {
+    const shell = installFakeShell("case-m-1");
+    localStorage.setItem("zr.backend", "live");
+    let answer: (v: unknown) => void = () => {};
+    let fail: (e: unknown) => void = () => {};
+    shell.commands.set(
+      "api_request",
+      () =>
+        new Promise((resolve, reject) => ((answer = resolve), (fail = reject))),
+    );
+    const { AddToEvidenceDialog } = await import("./AddToEvidenceDialog");
+    render(
+      withQueries(
+        <AddToEvidenceDialog
+          matterId={MATTER}
+          files={["/a/one.pdf"]}
+          onClose={() => {}}
+        />,
+      ),
+    );
+    expect(submit().disabled).toBe(true);
+    await act(async () =>
+      fail({ status: 0, code: "network", message: "Can’t reach Brivel OZT." }),
+    );
+    expect((await screen.findByRole("alert")).textContent).toContain(
+      "Can’t reach Brivel OZT.",
+    );
+    expect(submit().disabled).toBe(true);
+    fireEvent.click(screen.getByRole("button", { name: "Try Again" }));
+    await act(async () => answer(settingsOf({ defaultFileLocation: "ASK" })));
+    await screen.findByRole("radiogroup", { name: "Keep on" });
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(submit().disabled).toBe(true);
+  });
+
   it("needs a case folder for the firm drive until Choose… stores one", async () => {
     const shell = liveShell(settingsOf());
     shell.ops.set("dialog.open", () => ROOT);

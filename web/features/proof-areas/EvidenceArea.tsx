@@ -14,6 +14,7 @@ import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
 import type { MenuItem } from "../../shared/kit/menuLogic";
 import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
+import { evidenceIntake } from "../../shared/kit/evidenceIntake";
 import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
 import {
   evidenceItemQuery,
@@ -75,8 +76,9 @@ const detailRows = (
 export function EvidenceArea({ ctx }: AreaPageProps) {
   const evidence = useEvidenceList(ctx.matterId);
   const canReadIn = useStore(readInAvailable);
-  const menu = (rows: EvidenceRow[]): MenuItem[] =>
-    canReadIn
+  const intake = evidenceIntake();
+  const menu = (rows: EvidenceRow[]): MenuItem[] => {
+    const readIn: MenuItem[] = canReadIn
       ? [
           {
             label: "Read In Pleading…",
@@ -86,6 +88,11 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
           },
         ]
       : [];
+    const files = intake?.menu(ctx, rows, evidenceTitle) ?? [];
+    return readIn.length > 0 && files.length > 0
+      ? [...readIn, "sep", ...files]
+      : [...readIn, ...files];
+  };
   return (
     <AreaListPage
       ctx={ctx}
@@ -100,6 +107,7 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
       filterValues={(r) => [r.code, r.title, r.path]}
       defaultSort={{ key: "code", dir: 1 }}
       menu={menu}
+      actions={intake && <intake.AddFiles ctx={ctx} />}
       inspect={(r) => (
         <>
           <InspectorHead icon={<FileText />} title={r.title} sub={r.code} />

@@ -15,10 +15,11 @@ const ProgressSchema = z.object({
   sent: z.number(),
   total: z.number(),
 });
+// Every member may be absent: a new row has no `duplicateOf`, a duplicate may lack `id`.
 const UploadAnswerSchema = z.looseObject({
   id: z.string().optional(),
-  code: z.string().optional(),
-  duplicateOf: z.unknown(),
+  code: z.string().nullish(),
+  duplicateOf: z.unknown().optional(),
 });
 const StreamEventSchema = z.object({
   id: z.string(),

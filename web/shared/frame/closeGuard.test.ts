@@ -15,8 +15,8 @@ describe("the close guard", () => {
     shell.ops.set("window.interceptClose", () => null);
     shell.ops.set("window.destroy", () => null);
     guard = await import("./closeGuard");
-    guard.installCloseGuard();
-    guard.installCloseGuard(); // a second call does nothing
+    guard.installCloseGuard({ closeOnSignOut: true });
+    guard.installCloseGuard({ closeOnSignOut: true }); // a second call does nothing
     await vi.waitFor(() =>
       expect(shell.listenerCount("close-requested")).toBe(1),
     );
@@ -79,6 +79,52 @@ describe("the close guard", () => {
     expect(removed).not.toHaveBeenCalled();
     expect(slow).toHaveBeenCalledOnce();
     expect(destroyed()).toBe(1);
+  });
+
+  // A sign-out, here or in another window, closes without the questions but still lets saves finish.
+  it.each([
+    [
+      "an idle sign-out's close",
+      () => shell.dispatch("close-requested", { reason: "sign-out" }),
+    ],
+    [
+      "a sign-out in another window",
+      () =>
+        window.dispatchEvent(
+          new StorageEvent("storage", {
+            key: "zr.backend",
+            oldValue: "live",
+            newValue: null,
+          }),
+        ),
+    ],
+    ["this window's own sign-out", () => guard.closeForSignOut()],
+  ])("closes for %s without asking", async (_, signOut) => {
+    const ask = vi.fn(() => false);
+    guard.registerCloseCheck(ask);
+    const save = vi.fn(async () => {});
+    guard.registerCloseFlush(save);
+    signOut();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(ask).not.toHaveBeenCalled();
+    expect(save).toHaveBeenCalledOnce();
+    expect(destroyed()).toBe(1);
+  });
+
+  it("still asks for a close the user asks for, and ignores other storage changes", async () => {
+    const ask = vi.fn(() => false);
+    guard.registerCloseCheck(ask);
+    window.dispatchEvent(
+      new StorageEvent("storage", {
+        key: "zr.backend",
+        oldValue: null,
+        newValue: "live",
+      }),
+    );
+    shell.dispatch("close-requested", null);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(ask).toHaveBeenCalledOnce();
+    expect(destroyed()).toBe(0);
   });
 });
 

@@ -48,11 +48,23 @@ function settled(flush: Flush): Promise<unknown> {
   }
 }
 
-async function onCloseRequested(): Promise<void> {
+/** Why the window is asked to close: the user, or a sign-out that must not be held by a question. */
+type CloseCause = "user" | "sign-out";
+
+const causeOf = (payload: unknown): CloseCause =>
+  typeof payload === "object" &&
+  payload !== null &&
+  (payload as { reason?: unknown }).reason === "sign-out"
+    ? "sign-out"
+    : "user";
+
+async function onCloseRequested(cause: CloseCause): Promise<void> {
   if (closing) return; // a second click on the close button while the first still waits
   closing = true;
   try {
-    for (const check of [...checks]) if (!(await mayClose(check))) return;
+    // A signed-out session's case must not stay on screen waiting for someone at the desk.
+    if (cause === "user")
+      for (const check of [...checks]) if (!(await mayClose(check))) return;
     if (flushes.size > 0) {
       const running = [...flushes].map(settled);
       let timer: ReturnType<typeof setTimeout> | undefined;
@@ -71,11 +83,35 @@ async function onCloseRequested(): Promise<void> {
   }
 }
 
-/** Inside the shell, once per page: close requests of this window wait for the registered flushes. */
-export function installCloseGuard(): void {
+/** Closes this window for a sign-out: pending saves get their time, nothing is asked. */
+export function closeForSignOut(): void {
+  if (inShell) void onCloseRequested("sign-out");
+}
+
+// "zr.backend" is emptied only by a sign-out (by hand or after idleness), in whichever window.
+function onStorage(event: StorageEvent): void {
+  if (
+    event.key === "zr.backend" &&
+    event.newValue === null &&
+    event.oldValue !== null
+  )
+    closeForSignOut();
+}
+
+/**
+ * Inside the shell, once per page: close requests of this window wait for the registered flushes.
+ * Every window but the main one also closes when another window signs out.
+ */
+export function installCloseGuard(
+  options: { closeOnSignOut?: boolean } = {},
+): void {
   if (!inShell || installed) return;
   installed = true;
-  void listen("close-requested", () => void onCloseRequested());
+  void listen(
+    "close-requested",
+    (payload) => void onCloseRequested(causeOf(payload)),
+  );
+  if (options.closeOnSignOut) window.addEventListener("storage", onStorage);
   void shellCall("window.interceptClose", { on: true }).catch(() => {
     // without interception the window simply closes as it always did
   });

@@ -3,6 +3,7 @@ import { invoke } from "../contract/bridge";
 import { DEFAULT_SERVER } from "../contract/settings";
 import { browserNav } from "./browser";
 import { inShell } from "./platform";
+import { errorText, showToast } from "./toasts";
 
 /** The service's web application, opened in a tab when there is no shell to ask. */
 export const DEFAULT_WEB_ORIGIN = DEFAULT_SERVER;
@@ -24,6 +25,15 @@ export async function openWebPage(path: string): Promise<void> {
   if (!path.startsWith("/") || path.startsWith("//"))
     throw "Only Brivel OZT pages can be opened.";
   browserNav.openTab(DEFAULT_WEB_ORIGIN + path);
+}
+
+/** Opens a web page from a button; a page that is refused or cannot be opened says so in a toast. */
+export function showWebPage(path: string): void {
+  openWebPage(path).catch((failure: unknown) =>
+    showToast(errorText(failure, "The page couldn’t be opened."), {
+      tone: "error",
+    }),
+  );
 }
 
 /** Opens the settings window, optionally at a pane and for a case. */

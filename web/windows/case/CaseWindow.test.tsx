@@ -85,6 +85,7 @@ function liveShell(service: Service): FakeShell {
     "window.setTitle",
     "window.setBadgeCount",
     "window.close",
+    "window.destroy",
     "window.interceptClose",
   ])
     shell.ops.set(op, () => null);
@@ -276,7 +277,10 @@ describe("CaseWindow", () => {
       matter: () => detail({ standing: { ...standingOk, closed: true } }),
     });
     const { readInRequest } = await openWindow(shell);
-    await screen.findByText("Case closed · read-only");
+    const banner = (await screen.findByText("Case closed · read-only")).closest(
+      ".banner",
+    )!;
+    expect(banner.querySelector("svg.lucide-lock")).toBeTruthy();
     act(() =>
       readInRequest.set({ evidenceId: "e1", title: "CAL-1 · Complaint" }),
     );
@@ -334,7 +338,7 @@ describe("CaseWindow", () => {
     ).toBeNull();
   });
 
-  it("signs out: the service, the backend choice, the cases window, then this window goes", async () => {
+  it("signs out: the service, the backend choice, the cases window, then this window goes unasked", async () => {
     const shell = liveShell({ matter: () => detail() });
     shell.commands.set("auth_sign_out", () => {
       throw { status: 0, code: "network", message: "Offline." };
@@ -343,7 +347,7 @@ describe("CaseWindow", () => {
     await screen.findByRole("tab", { name: /Overview/ });
     menu("file.sign_out");
     await waitFor(() =>
-      expect(shell.shellCalls.some((c) => c.op === "window.close")).toBe(true),
+      expect(shell.shellCalls.map((c) => c.op)).toContain("window.destroy"),
     );
     expect(
       shell.calls
@@ -363,5 +367,49 @@ describe("CaseWindow", () => {
         args: { count: 4 },
       }),
     );
+  });
+
+  // Each right the window checks itself, with the case or the user lacking it.
+  it.each([
+    [
+      "takes no dropped files into a read-only case",
+      detail({ standing: { ...standingOk, closed: true } }),
+      async () => {
+        await screen.findByText("Case closed · read-only");
+        expect(shell.listenerCount("drop")).toBe(0);
+        act(() => shell.dispatch("drop", { paths: ["/home/me/letter.pdf"] }));
+        expect(screen.queryByRole("dialog")).toBeNull();
+      },
+    ],
+    [
+      "opens no audit log without audit.read",
+      detail({ capabilities: ["evidence.upload", "ai.query"] }),
+      async (menu: (id: string) => void) => {
+        menu("window.audit");
+        await new Promise((r) => setTimeout(r, 0));
+        expect(shell.calls.filter((c) => c.cmd === "open_item")).toEqual([]);
+      },
+    ],
+    [
+      "clears the badge without ai.query",
+      detail({ capabilities: ["evidence.upload", "audit.read"] }),
+      async () => {
+        await waitFor(() =>
+          expect(shell.shellCalls).toContainEqual({
+            op: "window.setBadgeCount",
+            args: { count: null },
+          }),
+        );
+        expect(shell.shellCalls).not.toContainEqual({
+          op: "window.setBadgeCount",
+          args: { count: 4 },
+        });
+      },
+    ],
+  ])("%s", async (_, matter, check) => {
+    const shell = liveShell({ matter: () => matter });
+    const { menu } = await openWindow(shell);
+    await screen.findByRole("tab", { name: /Overview/ });
+    await check(menu);
   });
 });

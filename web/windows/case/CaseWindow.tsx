@@ -1,9 +1,10 @@
 // The case window: navigator, tabs of area pages and items, the status bar and the sheets over
 // them. The areas plug in through the registry; this file only frames them.
 import { useQueryClient } from "@tanstack/react-query";
-import { Sparkles } from "lucide-react";
+import { Lock, Sparkles } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useCounts } from "../../shared/contract/counts";
+import { closeForSignOut } from "../../shared/frame/closeGuard";
 import { backendKind } from "../../shared/contract/api";
 import { matterRoleLabels } from "../../shared/contract/records";
 import { setBackendChoice } from "../../shared/contract/settings";
@@ -21,7 +22,6 @@ import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";
 import { setDockBadge } from "../../shared/frame/notify";
 import { later } from "../../shared/frame/later";
-import { inShell } from "../../shared/frame/platform";
 import { rememberOpenedCase, setTheme } from "../../shared/frame/prefs";
 import { printWindow } from "../../shared/frame/services";
 import { useStore } from "../../shared/frame/store";
@@ -188,7 +188,7 @@ function CaseScreens({ matterId }: { matterId: string }) {
     }
     setBackendChoice(null);
     await showCasesWindow().catch(() => {});
-    if (inShell) closeThisWindow();
+    closeForSignOut();
   }, []);
 
   const contexts = useCaseContexts({
@@ -380,6 +380,7 @@ function CaseScreens({ matterId }: { matterId: string }) {
       </TitleBar>
       {banner && (
         <div className="banner" role="note">
+          <Lock aria-hidden="true" />
           {banner}
         </div>
       )}

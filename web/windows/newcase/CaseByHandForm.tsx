@@ -18,7 +18,8 @@ import {
 
 interface Props {
   firm: Firm;
-  onOpened: (matter: Matter) => Promise<void>;
+  /** Opens the created case; answers the failure's text, or null once it opened. */
+  onOpened: (matter: Matter) => Promise<string | null>;
   onBack: () => void;
 }
 
@@ -38,6 +39,8 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
   });
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
+  // A case created whose window then failed to open: another try opens it, never a second case.
+  const [made, setMade] = useState<Matter | null>(null);
   const set = (key: keyof typeof form) => (value: string) =>
     setForm((f) => ({ ...f, [key]: value }));
   const prefix = prefixInForce(form.prefix, form.client);
@@ -52,8 +55,9 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
     setBusy(true);
     setProblem(null);
     try {
-      const matter = await createMatter(firm.id, handBody(form));
-      await onOpened(matter);
+      const matter = made ?? (await createMatter(firm.id, handBody(form)));
+      setMade(matter);
+      setProblem(await onOpened(matter));
     } catch (failure) {
       setProblem(errorText(failure, "The case couldn’t be opened."));
     }

@@ -126,6 +126,70 @@ describe("NewCaseWindow", () => {
     expect(screen.getByText("Drop the Pleading Here")).toBeTruthy();
   });
 
+  it("shows a failed opening of a case made by hand and opens that same case on the next try", async () => {
+    const shell = installFakeShell("newcase");
+    localStorage.setItem("zr.backend", "live");
+    shell.ops.set("window.setTitle", () => null);
+    shell.ops.set("window.close", () => null);
+    const firm = {
+      id: "f1",
+      name: "Harrow",
+      role: "OWNER",
+      canOpenCases: true,
+      empty: false,
+      practiceAreas: ["LITIGATION"],
+      litigation: true,
+    };
+    const made = {
+      id: "m9",
+      name: "Quill v. Ash",
+      caption: "Quill v. Ash",
+      court: null,
+      caseNumber: null,
+      role: "LEAD_ATTORNEY",
+      closedAt: null,
+      firm,
+    };
+    shell.commands.set("api_request", (args) =>
+      (args as { method: string }).method === "POST" ? made : { items: [firm] },
+    );
+    let opens = 0;
+    shell.commands.set("open_case", () =>
+      ++opens === 1 ? Promise.reject("the window couldn't be built") : null,
+    );
+    await renderWindow();
+    await screen.findByRole("button", { name: "Fill In by Hand" });
+    click("Fill In by Hand");
+    fireEvent.change(screen.getByRole("textbox", { name: "Case Name" }), {
+      target: { value: "Quill v. Ash" },
+    });
+    fireEvent.change(screen.getByRole("textbox", { name: /Client/ }), {
+      target: { value: "Quill Ltd" },
+    });
+    await act(async () => click("Open Case"));
+    expect(
+      (
+        await screen.findByText(
+          "The case couldn’t be opened. the window couldn't be built",
+        )
+      ).className,
+    ).toBe("newcase-problem");
+    await act(async () => click("Open Case"));
+    await vi.waitFor(() => expect(opens).toBe(2));
+    const posts = shell.calls.filter(
+      (c) =>
+        c.cmd === "api_request" &&
+        (c.args as { method: string }).method === "POST",
+    );
+    expect(posts).toHaveLength(1);
+    expect(
+      shell.calls.filter((c) => c.cmd === "open_case").map((c) => c.args),
+    ).toEqual([
+      { matterId: "m9", title: "Quill v. Ash" },
+      { matterId: "m9", title: "Quill v. Ash" },
+    ]);
+  });
+
   it("says plainly when the user's firms cannot open cases", async () => {
     const shell = installFakeShell("newcase");
     localStorage.setItem("zr.backend", "live");

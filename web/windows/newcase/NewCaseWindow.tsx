@@ -315,13 +315,14 @@ export function NewCaseWindow() {
     return () => clearTimeout(timer);
   }, [revealReady]);
 
-  const openCreatedCase = async (given?: Matter) => {
-    if (!firm) return;
+  /** Opens the case; answers the failure's text, or null once it opened. */
+  const openCreatedCase = async (given?: Matter): Promise<string | null> => {
+    if (!firm) return null;
     setOpening(true);
     if (sample && live && !given) {
       if (inShell) closeThisWindow();
       setOpening(false);
-      return;
+      return null;
     }
     try {
       const matter =
@@ -334,9 +335,12 @@ export function NewCaseWindow() {
         }));
       await openCaseWindow(matter);
       if (inShell) closeThisWindow();
+      return null;
     } catch (failure) {
-      setProblem(errorText(failure, "The case couldn’t be opened."));
+      const text = errorText(failure, "The case couldn’t be opened.");
+      setProblem(text);
       setOpening(false);
+      return text;
     }
   };
 

@@ -4,7 +4,7 @@ import { useEffect, useState, type FormEvent } from "react";
 import { getAccount, saveAccount } from "../../shared/contract/accountRequests";
 import type { AccountDetails } from "../../shared/contract/records";
 import { TextInput } from "../../shared/kit/fields";
-import { openWebPage } from "../../shared/frame/services";
+import { showWebPage } from "../../shared/frame/services";
 import { runUndoable } from "../../shared/frame/undo";
 import { settingsKeys } from "./keys";
 import {
@@ -101,7 +101,7 @@ function AccountForm({ account }: { account: AccountDetails }) {
         <button
           type="button"
           className="btn secondary"
-          onClick={() => void openWebPage("/admin")}
+          onClick={() => showWebPage("/admin")}
         >
           Open on the Web
         </button>

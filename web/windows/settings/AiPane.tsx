@@ -5,7 +5,7 @@ import { aiUsage } from "../../shared/contract/firmRequests";
 import type { AiUsage } from "../../shared/contract/records";
 import { formatCount, formatDate } from "../../shared/frame/format";
 import { DataTable, type Column } from "../../shared/kit/DataTable";
-import { openWebPage } from "../../shared/frame/services";
+import { showWebPage } from "../../shared/frame/services";
 import { barTone, lastDayOf, personShare, usageShare } from "./aiUsage";
 import { ATTORNEY_AI_TOKENS, PARALEGAL_AI_TOKENS } from "./firmRules";
 import { settingsKeys } from "./keys";
@@ -91,7 +91,7 @@ function AiUsageView({ matterId }: { matterId: string }) {
           <button
             type="button"
             className="btn secondary"
-            onClick={() => void openWebPage("/usage")}
+            onClick={() => showWebPage("/usage")}
           >
             Usage on the web…
           </button>

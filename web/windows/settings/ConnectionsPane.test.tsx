@@ -94,3 +94,35 @@ it("refetches every 20 s only while the page is visible, and when the window reg
     service.shell.calls.filter((c) => c.cmd === "open_web").map((c) => c.args),
   ).toEqual([{ path: "/integrations/mail" }]);
 });
+
+it("says so in a toast when the page of a connection cannot be opened", async () => {
+  const service = installLiveService();
+  service.route("GET", "/api/v1/integrations", () => ({
+    items: [
+      {
+        key: "mail",
+        name: "Mail",
+        status: "CONNECTED",
+        account: null,
+        lastSyncAt: null,
+        webPath: "mail.example/x",
+        available: true,
+      },
+    ],
+  }));
+  service.shell.commands.set("open_web", () =>
+    Promise.reject("Only Brivel OZT pages can be opened."),
+  );
+  const { toastStore } = await import("../../shared/frame/toasts");
+  const { ConnectionsPane } = await import("./ConnectionsPane");
+  renderWithQueries(<ConnectionsPane />);
+  fireEvent.click(await screen.findByRole("button", { name: "Manage…" }));
+  await vi.waitFor(() =>
+    expect(toastStore.get().map((t) => [t.text, t.tone])).toEqual([
+      [
+        "The page couldn’t be opened. Only Brivel OZT pages can be opened.",
+        "error",
+      ],
+    ]),
+  );
+});

@@ -6,7 +6,7 @@ import { integrations } from "../../shared/contract/firmRequests";
 import type { Integration } from "../../shared/contract/records";
 import { formatDateTime } from "../../shared/frame/format";
 import { Hint } from "../../shared/kit/fields";
-import { openWebPage } from "../../shared/frame/services";
+import { showWebPage } from "../../shared/frame/services";
 import { settingsKeys } from "./keys";
 import { PrefsSection } from "./widgets";
 
@@ -56,7 +56,7 @@ export function ConnectionsPane() {
           <button
             type="button"
             className="btn secondary"
-            onClick={() => void openWebPage("/integrations")}
+            onClick={() => showWebPage("/integrations")}
           >
             All integrations…
           </button>
@@ -97,7 +97,7 @@ function IntegrationRow({ integration: i }: { integration: Integration }) {
         type="button"
         className="btn secondary wide-btn"
         disabled={!i.available}
-        onClick={() => void openWebPage(i.webPath)}
+        onClick={() => showWebPage(i.webPath)}
       >
         {i.status === "NOT_CONNECTED" ? "Connect…" : "Manage…"}
       </button>

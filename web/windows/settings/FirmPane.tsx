@@ -9,7 +9,7 @@ import {
 import type { FirmDetails } from "../../shared/contract/records";
 import { Field, FormGrid, TextArea, TextInput } from "../../shared/kit/fields";
 import { Modal } from "../../shared/kit/Modal";
-import { openWebPage } from "../../shared/frame/services";
+import { showWebPage } from "../../shared/frame/services";
 import { runUndoable } from "../../shared/frame/undo";
 import {
   ATTORNEY_SEAT_CENTS,
@@ -175,7 +175,7 @@ function SeatsSection({ firm, matterId }: SectionProps) {
           <button
             type="button"
             className="btn secondary"
-            onClick={() => void openWebPage("/billing")}
+            onClick={() => showWebPage("/billing")}
           >
             Manage billing…
           </button>

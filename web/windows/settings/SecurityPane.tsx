@@ -2,7 +2,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { ExternalLink } from "lucide-react";
 import { meQuery } from "../../shared/contract/matter";
-import { openWebPage } from "../../shared/frame/services";
+import { showWebPage } from "../../shared/frame/services";
 import { PrefsRow, PrefsSection } from "./widgets";
 
 const HINT = "Opens Security on the web.";
@@ -12,7 +12,7 @@ function WebButton({ children }: { children: string }) {
     <button
       type="button"
       className="btn secondary"
-      onClick={() => void openWebPage("/security")}
+      onClick={() => showWebPage("/security")}
     >
       {children}
       <ExternalLink aria-hidden="true" />

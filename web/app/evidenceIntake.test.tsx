@@ -1,0 +1,257 @@
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import {
+  afterAll,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
+import { fakeAreaContext } from "../shared/frame/testing/areaContext";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../shared/testing/fakeShell";
+
+const MATTER = "m1";
+const ROOT = "/cases/Calder";
+const SHA = "a".repeat(64);
+const kept = {
+  id: "e1",
+  code: "CAL-1",
+  title: "Ledger",
+  mimeType: "text/csv",
+  dateCreated: null,
+  location: "FIRM_DRIVE",
+  path: "Evidence/ledger.csv",
+};
+const served = {
+  id: "e2",
+  code: "CAL-2",
+  title: "Letter",
+  mimeType: "application/pdf",
+  dateCreated: null,
+  location: "ZARDEN",
+  path: null,
+};
+
+// One fake shell and one import of the area for the file: the live backend answers from `answer`.
+let shell: FakeShell;
+let area: typeof import("../features/proof-areas/EvidenceArea");
+let queue: typeof import("../features/intake/uploadQueue");
+let toasts: typeof import("../shared/frame/toasts");
+beforeAll(async () => {
+  shell = installFakeShell(`case-${MATTER}`);
+  await import("./areaRegistry"); // hands the intake to the evidence area
+  area = await import("../features/proof-areas/EvidenceArea");
+  queue = await import("../features/intake/uploadQueue");
+  toasts = await import("../shared/frame/toasts");
+}, 60_000);
+afterAll(() => removeFakeShell());
+
+let found = SHA;
+beforeEach(() => {
+  shell.calls.length = 0;
+  shell.shellCalls.length = 0;
+  localStorage.setItem("zr.backend", "live");
+  localStorage.setItem(`zr.drive.${MATTER}`, ROOT);
+  toasts.toastStore.set([]);
+  queue.uploadList.set([]);
+  found = SHA;
+  shell.commands.set("api_request", (args) => {
+    const path = String(args.path);
+    if (path.endsWith("/files-settings"))
+      return {
+        allowFirmDrive: true,
+        defaultFileLocation: "ASK",
+        composerDraftLocation: "ASK",
+        aiOnLocalFiles: false,
+        fingerprintCheck: "OPEN",
+      };
+    if (path.endsWith("/evidence/e1")) return { ...kept, sha256: SHA };
+    if (path.endsWith("/upload-request")) return { notified: 2 };
+    if (path.includes("/evidence"))
+      return { items: [kept, served], nextCursor: null, total: 2 };
+    return null;
+  });
+  shell.commands.set("drive_status", () => ({
+    online: true,
+    writable: true,
+    files: 1,
+    bytes: 10,
+  }));
+  for (const cmd of ["drive_allow", "drive_reveal"])
+    shell.commands.set(cmd, () => null);
+  shell.commands.set("drive_fingerprint", () => found);
+  shell.commands.set(
+    "drive_path",
+    (args) => `${ROOT}/${String(args.relativePath)}`,
+  );
+  shell.commands.set("api_upload", () => new Promise(() => {}));
+});
+
+function renderArea(over: Parameters<typeof fakeAreaContext>[0] = {}) {
+  const ctx = fakeAreaContext({ matterId: MATTER, ...over });
+  const client = new QueryClient({
+    defaultOptions: { queries: { retry: false } },
+  });
+  render(
+    <QueryClientProvider client={client}>
+      <area.EvidenceArea ctx={ctx} />
+    </QueryClientProvider>,
+  );
+  return ctx;
+}
+
+async function rowMenu(code: string) {
+  const row = (await screen.findAllByText(code))
+    .map((e) => e.closest("[role=row]"))
+    .find(Boolean)!;
+  fireEvent.mouseDown(row, { button: 2 });
+  fireEvent.contextMenu(row);
+  return screen.getAllByRole("menuitem").map((i) => i.textContent);
+}
+const choose = (label: string) =>
+  act(async () =>
+    fireEvent.click(screen.getByRole("menuitem", { name: label })),
+  );
+const toastTexts = () => toasts.toastStore.get().map((t) => t.text);
+
+describe("the evidence area's ways into the queue and the case folder", () => {
+  it("offers the case-folder entries on a firm-drive row only", async () => {
+    renderArea();
+    expect(await rowMenu("CAL-1")).toEqual([
+      "Open↵",
+      "Open in New Window" + "Ctrl+↵",
+      "Quick LookSpace",
+      "Open File",
+      "Show in Case Folder",
+      "Upload to Brivel OZT",
+      "Ask for the Original",
+    ]);
+    fireEvent.keyDown(document, { key: "Escape" });
+    expect(await rowMenu("CAL-2")).toEqual([
+      "Open↵",
+      "Open in New Window" + "Ctrl+↵",
+      "Quick LookSpace",
+    ]);
+  });
+
+  it("queues a firm-drive row's original under its code, from its path in the case folder", async () => {
+    renderArea();
+    await rowMenu("CAL-1");
+    await choose("Upload to Brivel OZT");
+    await vi.waitFor(() => expect(queue.uploadList.get()).toHaveLength(1));
+    expect(queue.uploadList.get()[0]).toMatchObject({
+      mode: "upload-later",
+      evidenceId: "e1",
+      name: "CAL-1",
+      file: `${ROOT}/Evidence/ledger.csv`,
+    });
+  });
+
+  it("reveals the file and asks the team for the original", async () => {
+    renderArea();
+    await rowMenu("CAL-1");
+    await choose("Show in Case Folder");
+    await rowMenu("CAL-1");
+    await choose("Ask for the Original");
+    await vi.waitFor(() =>
+      expect(toastTexts()).toEqual(["Asked 2 people to upload CAL-1"]),
+    );
+    expect(shell.calls.find((c) => c.cmd === "drive_reveal")?.args).toEqual({
+      root: ROOT,
+      relativePath: "Evidence/ledger.csv",
+    });
+  });
+
+  it("opens picked files in the add-to-evidence dialog", async () => {
+    shell.ops.set("dialog.open", () => ["/home/me/a.pdf", "/home/me/b.pdf"]);
+    renderArea();
+    await act(async () =>
+      fireEvent.click(
+        await screen.findByRole("button", { name: "Add Files…" }),
+      ),
+    );
+    expect(
+      await screen.findByRole("dialog", { name: "Add 2 files to evidence" }),
+    ).toBeTruthy();
+  });
+
+  it("offers no way in to a read-only case", async () => {
+    renderArea({ readOnly: true });
+    await rowMenu("CAL-1");
+    expect(screen.queryByRole("button", { name: "Add Files…" })).toBeNull();
+    expect(
+      screen
+        .getByRole("menuitem", { name: "Upload to Brivel OZT" })
+        .getAttribute("aria-disabled"),
+    ).toBe("true");
+  });
+
+  // How the file stood when it was opened decides the toast and whether the item opens.
+  it.each([
+    ["a verified file", () => {}, [], true],
+    [
+      "a changed file",
+      () => (found = "b".repeat(64)),
+      [
+        "CAL-1 has changed since it was added to evidence. Brivel OZT has been told.",
+      ],
+      true,
+    ],
+    [
+      "a file gone from the folder",
+      () =>
+        shell.commands.set("drive_fingerprint", () =>
+          Promise.reject({ status: 404, code: "missing", message: "Gone." }),
+        ),
+      ["CAL-1 isn’t in the case folder on this computer."],
+      false,
+    ],
+    [
+      "an offline drive",
+      () =>
+        shell.commands.set("drive_status", () => ({
+          online: false,
+          writable: false,
+          files: 0,
+          bytes: 0,
+        })),
+      ["The firm drive is offline."],
+      false,
+    ],
+    [
+      "a case without a folder here",
+      () => localStorage.removeItem(`zr.drive.${MATTER}`),
+      ["This case’s folder isn’t set on this computer."],
+      false,
+    ],
+  ])("opening %s", async (_, arrange, said, opened) => {
+    arrange();
+    const ctx = renderArea();
+    await rowMenu("CAL-1");
+    await choose("Open File");
+    await vi.waitFor(() =>
+      expect(
+        shell.calls.some(
+          (c) =>
+            c.cmd === "api_request" &&
+            String(c.args.path).endsWith("/evidence/e1"),
+        ),
+      ).toBe(true),
+    );
+    await act(async () => new Promise((r) => setTimeout(r, 20)));
+    expect(toastTexts()).toEqual(said);
+    if (opened)
+      expect(ctx.openItem).toHaveBeenCalledWith(
+        "evidence",
+        "e1",
+        "CAL-1 · Ledger",
+      );
+    else expect(ctx.openItem).not.toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,28 @@
+// How the evidence list reaches the intake: picking files into evidence and the row menu's
+// entries for files kept in the case folder. The intake lives on the same floor as the evidence
+// area, so the composition root hands it over here.
+import type { ComponentType } from "react";
+import type { EvidenceRow } from "../contract/records";
+import type { AreaContext } from "../frame/areas";
+import type { MenuItem } from "./menuLogic";
+
+export interface EvidenceIntake {
+  /** The toolbar's way to pick files into the case's evidence, with its dialog. */
+  AddFiles: ComponentType<{ ctx: AreaContext }>;
+  /** Row-menu entries for the selected rows' files. */
+  menu(
+    ctx: AreaContext,
+    rows: EvidenceRow[],
+    itemTitle: (row: EvidenceRow) => string,
+  ): MenuItem[];
+}
+
+let installed: EvidenceIntake | null = null;
+
+/** Hands the intake to the evidence area; the page's composition root calls it once. */
+export function installEvidenceIntake(intake: EvidenceIntake): void {
+  installed = intake;
+}
+
+/** The installed intake, or none (the evidence list then offers no way in). */
+export const evidenceIntake = (): EvidenceIntake | null => installed;
