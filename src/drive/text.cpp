@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using app::AppError;
 using ZipKind = AppError::ZipErrorKind;
 
-constexpr std::size_t kDocxChunk = std::size_t{1} << 16;
+constexpr std::size_t kChunk = std::size_t{1} << 16; // what one read takes out of a file
 
 [[nodiscard]] AppError not_utf8() {
   return AppError::make(0, "file", "stream did not contain valid UTF-8");
@@ -85,7 +85,7 @@ struct ZipFileClose {
     return std::unexpected(zip_failure(zip_get_error(archive.get())));
   DocxTextStream stream;
   support::Utf8Checker utf8;
-  std::vector<char> buffer(kDocxChunk);
+  std::vector<char> buffer(kChunk);
   std::uint64_t inflated = 0;
   // Read in pieces and stop as soon as the cut is settled: a small archive can inflate to
   // gigabytes, and only the answer's first 400,000 bytes are ever sent.
@@ -116,11 +116,30 @@ struct ZipFileClose {
   return std::move(stream).take();
 }
 
-[[nodiscard]] std::expected<std::string, AppError> plain_text(const fs::path &path) {
-  auto bytes = read_whole_file(path);
-  if (!bytes)
-    return std::unexpected(AppError::from_display("file", bytes.error()));
-  return support::repair_utf8(*bytes);
+// The file's text with invalid UTF-8 replaced, read only until it is longer than `limit`.
+[[nodiscard]] std::expected<std::string, AppError> plain_text(const fs::path &path,
+                                                              std::size_t limit, ReadCost *cost) {
+  const auto file = open_regular_file(path);
+  if (!file)
+    return std::unexpected(AppError::from_display("file", file.error()));
+  support::Utf8Decoder decoder;
+  std::string text;
+  std::vector<char> buffer(kChunk);
+  while (text.size() <= limit) {
+    const ssize_t n = ::read(file->fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return std::unexpected(AppError::from_display("file", last_error()));
+    if (n == 0) {
+      text += decoder.finish();
+      break;
+    }
+    if (cost)
+      cost->read += static_cast<std::uint64_t>(n);
+    text += decoder.decode({buffer.data(), static_cast<std::size_t>(n)});
+  }
+  return text;
 }
 
 } // namespace
@@ -251,7 +270,7 @@ std::expected<std::string, AppError> extract_document_text(const fs::path &path,
     text = docx_text(path, kTextLimit, cost);
     break;
   case TextRoute::Plain:
-    text = plain_text(path);
+    text = plain_text(path, kTextLimit, cost);
     break;
   }
   if (!text)

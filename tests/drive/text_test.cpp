@@ -258,6 +258,11 @@ TEST_F(ExtractText, ReadsPlainTextRepairedAndCut) {
   EXPECT_EQ(*extract("notes.TXT"), "caf\xEF\xBF\xBD ok\xEF\xBF\xBD");
   EXPECT_EQ(*extract("page.html"), "<b>kept</b>");
   EXPECT_EQ(extract("big.csv")->size(), 400'000u);
+  const auto huge = tree.write("huge.txt");
+  fs::resize_file(huge, std::uintmax_t{1} << 30);
+  ReadCost cost;
+  EXPECT_EQ(extract_document_text(huge, &cost)->size(), 400'000u);
+  EXPECT_LT(cost.read, std::uint64_t{1} << 20) << "read only as far as the cut";
   const auto missing = extract("gone.md");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, "file");
