@@ -10,8 +10,8 @@
 //   ({status, code, message}) becomes the service's error body with that status.
 // - Every "/api/v1/" route needs a valid bearer token unless it says `open: true`.
 // Tests of a route go in service.test.ts.
-import { sampleExportFile, sampleExportManifest } from "../contract/caseExport";
-import { NewMatterSchema } from "../contract/records";
+import { sampleExportFile, sampleExportManifest } from "../shared/contract/caseExport";
+import { NewMatterSchema } from "../shared/contract/records";
 import {
   sampleBuilders,
   sampleEvidence,
@@ -20,8 +20,8 @@ import {
   sampleMatters,
   sampleSaveFilesSettings,
   type RegistrationBody,
-} from "../contract/sample";
-import { sampleRunningTimer, sampleTimeEntries } from "../contract/time";
+} from "../shared/contract/sample";
+import { sampleRunningTimer, sampleTimeEntries } from "../shared/contract/time";
 import { badRequest, bytes, json, noContent, type Answer } from "./answers";
 import type { Route } from "./router";
 import { settingsRoutes } from "./settingsRoutes";

@@ -2,7 +2,7 @@
 // the bearer token and writes the route's answer.
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
-import { isAppError } from "../contract/errors";
+import { isAppError } from "../shared/contract/errors";
 import { AnswerError, failure, type Answer, type ServiceRequest } from "./answers";
 import { Router, type Route } from "./router";
 import { routes as serviceRoutes } from "./routes";

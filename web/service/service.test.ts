@@ -9,10 +9,10 @@ import {
   MatterDetailSchema,
   MatterSchema,
   MeSchema,
-} from "../contract/records";
-import { CountListSchema } from "../contract/claims";
-import { resetSample } from "../contract/sample";
-import { RunningTimerSchema, TimeEntryListSchema } from "../contract/time";
+} from "../shared/contract/records";
+import { CountListSchema } from "../shared/contract/claims";
+import { resetSample } from "../shared/contract/sample";
+import { RunningTimerSchema, TimeEntryListSchema } from "../shared/contract/time";
 import { Router } from "./router";
 import { startLocalService, type LocalService } from "./server";
 import { s256 } from "./sessions";

@@ -1,8 +1,8 @@
 // The settings window's requests on the local service: the account, devices, the firm reached
 // through a case, its people, seats, ethical walls and AI usage, and the integrations. Each is
 // answered from the sample backend, as routes.ts describes.
-import { notFoundError } from "../contract/errors";
-import { sampleBuilders, sampleMatter } from "../contract/sample";
+import { notFoundError } from "../shared/contract/errors";
+import { sampleBuilders, sampleMatter } from "../shared/contract/sample";
 import { badRequest, json, noContent, type ServiceRequest } from "./answers";
 import type { Route } from "./router";
 

@@ -8,10 +8,10 @@ import {
   sampleMatter,
   sampleRowBySha,
   sampleState,
-} from "../contract/sample";
-import { newSampleRow, SAMPLE_CASE_ID, titleOfFile } from "../contract/sample/case";
-import { sampleComplaint } from "../contract/sample/complaint";
-import { sampleReviewResult } from "../readin/sampleReview";
+} from "../shared/contract/sample";
+import { newSampleRow, SAMPLE_CASE_ID, titleOfFile } from "../shared/contract/sample/case";
+import { sampleComplaint } from "../shared/contract/sample/complaint";
+import { sampleReviewResult } from "../features/readin/sampleReview";
 import { AnswerError, badRequest, bytes, events, failure, json, notFound, type Answer, type ServiceRequest } from "./answers";
 import type { ServiceState } from "./state";
 import { MAX_UPLOAD_BYTES } from "./uploads";
