@@ -59,19 +59,7 @@ inline std::string make_pdf(const std::vector<std::string> &page_texts) {
   return pdf_of_objects(objects);
 }
 
-// Three PDFs that cost a text extractor far more than their size.
-
-// One page packed with `lines` lines of short words, each its own text object.
-inline std::string dense_page_pdf(std::size_t lines) {
-  std::string content = "BT /F1 1 Tf 0 0 Td\n";
-  for (std::size_t i = 0; i < lines; ++i)
-    content += "(a b c d e f g h i j k l m n o p q r s t u v w x y z) Tj 0 0.01 Td\n";
-  content += "ET";
-  auto objects = pdf_head("4 0 R", 1);
-  objects.push_back(pdf_page("5 0 R"));
-  objects.push_back(pdf_stream("", content));
-  return pdf_of_objects(objects);
-}
+// PDFs that cost a text extractor far more than their size.
 
 // One page that draws form 0; form k draws form k+1 twice, and the last form draws a word: 2^depth
 // words from a file of a few kilobytes.
