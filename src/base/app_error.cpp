@@ -64,4 +64,8 @@ Json AppError::to_json() const {
 
 AppError pdf_unreadable() { return AppError::make(0, "file", "This PDF could not be read."); }
 
+AppError answer_too_large() {
+  return AppError::make(0, "too_large", "The answer is too large for the window.");
+}
+
 } // namespace ozt::app

@@ -42,6 +42,8 @@ struct AppError {
 
 // status 0, "file", "This PDF could not be read."
 [[nodiscard]] AppError pdf_unreadable();
+// status 0, "too_large", "The answer is too large for the window."
+[[nodiscard]] AppError answer_too_large();
 
 // The display text of an operating-system error, as `from_display` words it.
 std::string os_error_text(std::error_code error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -20,6 +21,10 @@ struct Reply {
 };
 // Answers the call; must be called exactly once, from any thread.
 using ReplyFn = std::function<void(Reply)>;
+
+// The most JSON text one reply may carry to the page: well under the longest string the page's
+// engine can hold (2^31 characters), past which it would abort the program.
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 29;
 
 // A command call as the shell hands it to `dispatch_command`.
 struct Call {

@@ -1,5 +1,6 @@
 #include "drive/access.hpp"
 
+#include "drive/page_path.hpp"
 #include "drive/path_text.hpp"
 #include "drive/scope.hpp"
 
@@ -19,7 +20,8 @@ PathResult ensure_allowed(app::Shell &shell, std::string_view path) {
   // A NUL would end the text the kernel sees before the text we checked ends.
   if (path.empty() || path[0] != '/' || path.find('\0') != std::string_view::npos)
     return std::unexpected(not_chosen());
-  const std::filesystem::path candidate{std::string(path)};
+  // A name the page could only show with U+FFFD leads back to the file it was shown for.
+  const std::filesystem::path candidate{path_from_page(path)};
   if (!shell.scope().is_allowed(candidate))
     return std::unexpected(not_chosen());
   return candidate;
@@ -40,9 +42,13 @@ PathResult resolve_in_case_folder(std::string_view root, std::string_view relati
 }
 
 PathResult resolve_under_root(app::Shell &shell, std::string_view root, std::string_view relative) {
-  if (auto allowed = ensure_allowed(shell, root); !allowed)
+  const auto allowed = ensure_allowed(shell, root);
+  if (!allowed)
     return allowed;
-  return resolve_in_case_folder(root, relative);
+  auto joined = resolve_in_case_folder(allowed->native(), relative);
+  if (!joined)
+    return joined;
+  return std::filesystem::path(path_from_page(joined->native()));
 }
 
 app::AppError drive_error(const support::TaskFailure &failure) {

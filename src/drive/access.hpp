@@ -18,9 +18,10 @@ using PathResult = std::expected<std::filesystem::path, app::AppError>;
 // 0 "bad_path": a relative path that could leave its case folder.
 [[nodiscard]] app::AppError bad_path();
 
-// The caller's absolute path text, unchanged, when the shell's file-access
-// scope admits it; else "not_chosen". An empty or relative text is refused
-// without touching the disk.
+// The caller's absolute path text when the shell's file-access scope admits
+// it; else "not_chosen". The text is unchanged but for names the page could
+// only show with U+FFFD, which lead back to their files (`path_from_page`).
+// An empty or relative text is refused without touching the disk.
 [[nodiscard]] PathResult ensure_allowed(app::Shell &shell, std::string_view path);
 
 // The root text, a "/" unless the root already ends in one, then the relative
@@ -29,8 +30,9 @@ using PathResult = std::expected<std::filesystem::path, app::AppError>;
 // followed later by whoever uses the path.
 [[nodiscard]] PathResult resolve_in_case_folder(std::string_view root, std::string_view relative);
 
-// `ensure_allowed` on the root, then `resolve_in_case_folder` on the same root
-// text.
+// `ensure_allowed` on the root, then `resolve_in_case_folder` on the root it
+// answered; names of the relative text shown with U+FFFD lead back to their
+// files as in `ensure_allowed`.
 [[nodiscard]] PathResult resolve_under_root(app::Shell &shell, std::string_view root,
                                             std::string_view relative);
 

@@ -1,5 +1,6 @@
 #include "drive/add.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -84,6 +85,25 @@ void copy_xattrs(int from, int to) {
   }
 }
 
+// The candidate "<stem> (<number>)<suffix>", with the stem shortened (never inside a character)
+// where the whole would pass the longest name a folder can hold; a name already at that length
+// must still find a free numbered one.
+std::string numbered_name(std::string_view stem, std::uint64_t number, std::string_view suffix) {
+  const std::string marker = " (" + std::to_string(number) + ")";
+  std::string name;
+  if (stem.size() + marker.size() + suffix.size() > NAME_MAX) {
+    std::size_t keep = NAME_MAX - std::min<std::size_t>(NAME_MAX, marker.size() + suffix.size());
+    while (keep > 0 && keep < stem.size() &&
+           (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
+      --keep;
+    stem = stem.substr(0, keep);
+  }
+  name.append(stem).append(marker).append(suffix);
+  if (name.size() > NAME_MAX) // an extension too long to keep whole: its end goes
+    name.resize(NAME_MAX);
+  return name;
+}
+
 struct Placed {
   std::string path;
   Fd file; // the copy, open for reading back
@@ -102,9 +122,8 @@ copy_to_free_name(const Fd &from, const std::string &folder, std::string_view na
   const std::string suffix = extension ? "." + std::string(*extension) : "";
   const std::string base = folder.ends_with('/') ? folder : folder + "/";
   for (std::uint64_t number = 1;; ++number) {
-    const std::string candidate = number == 1
-                                      ? base + std::string(name)
-                                      : base + stem + " (" + std::to_string(number) + ")" + suffix;
+    const std::string candidate =
+        base + (number == 1 ? std::string(name) : numbered_name(stem, number, suffix));
     // O_EXCL also refuses a link standing there, even one that points nowhere.
     Fd to{::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                  st.st_mode & 0777)};

@@ -1,9 +1,13 @@
 #include "drive/commands.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "drive/access.hpp"
 #include "drive/add.hpp"
 #include "drive/file_commands.hpp"
 #include "drive/path_text.hpp"
+#include "drive/posix_file.hpp"
 #include "drive/status.hpp"
 #include "drive/text.hpp"
 #include "support/task_pool.hpp"
@@ -26,8 +30,10 @@ CommandResult drive_path(Shell &shell, const std::string &root, const std::strin
   const auto path = resolve_under_root(shell, root, relative_path);
   if (!path)
     return std::unexpected(path.error());
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec))
+  // Opened rather than looked up by name, so that a path past the system's limit is found too.
+  const auto opened = open_any_length(path->native(), O_PATH);
+  struct stat st;
+  if (!opened || ::fstat(opened->fd, &st) != 0 || !S_ISREG(st.st_mode))
     return std::unexpected(missing_file());
   return Json(path->native());
 }

@@ -35,10 +35,13 @@ app::CommandResult fingerprint_answer(const fs::path &path) {
 }
 
 std::expected<std::optional<std::string>, AppError> read_text_or_null(const fs::path &path) {
-  auto bytes = read_whole_file(path);
+  // A text longer than a reply can carry is refused before it is read, not after.
+  auto bytes = read_whole_file(path, app::kMaxReplyBytes);
   if (!bytes) {
     if (is_not_found(bytes.error()))
       return std::optional<std::string>();
+    if (bytes.error() == std::errc::file_too_large)
+      return std::unexpected(app::answer_too_large());
     return std::unexpected(AppError::from_display("file", bytes.error()));
   }
   if (!support::is_valid_utf8(*bytes))

@@ -18,7 +18,7 @@ namespace ozt::drive {
 [[nodiscard]] app::CommandResult fingerprint_answer(const std::filesystem::path &path);
 
 // The file's text (links followed; it must be UTF-8), nothing when there is no such file, else
-// 0 "file". No size limit. Blocking.
+// 0 "file". A file longer than one reply can carry is 0 "too_large", refused unread. Blocking.
 [[nodiscard]] std::expected<std::optional<std::string>, app::AppError>
 read_text_or_null(const std::filesystem::path &path);
 

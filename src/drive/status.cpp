@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "drive/posix_file.hpp"
+
 namespace ozt::drive {
 namespace {
 
@@ -49,9 +51,14 @@ DriveStatus measure_case_folder(const std::filesystem::path &root) {
   while (!stack.empty()) {
     const std::string dir = std::move(stack.back());
     stack.pop_back();
-    DIR *listing = ::opendir(dir.c_str());
+    // Deep trees pass the system's limit on a path: each folder is opened piece by piece.
+    auto opened = open_any_length(dir, O_RDONLY | O_DIRECTORY);
+    if (!opened)
+      continue;
+    DIR *listing = ::fdopendir(opened->fd);
     if (listing == nullptr)
       continue;
+    opened->fd = -1; // the listing owns the descriptor now
     const int dir_fd = ::dirfd(listing);
     while (const dirent *entry = ::readdir(listing)) {
       const char *name = entry->d_name;

@@ -1,10 +1,12 @@
 #include "drive/text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include <zip.h>
 
@@ -21,58 +23,10 @@ namespace fs = std::filesystem;
 using app::AppError;
 using ZipKind = AppError::ZipErrorKind;
 
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t hit = text.find(from, at);
-    if (hit == std::string_view::npos) {
-      out.append(text.substr(at));
-      return out;
-    }
-    out.append(text.substr(at, hit - at));
-    out.append(to);
-    at = hit + from.size();
-  }
-}
+constexpr std::size_t kChunk = std::size_t{1} << 16; // what one read takes out of a file
 
-std::string drop_markup(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  bool in_tag = false;
-  for (const char c : text) {
-    if (c == '<')
-      in_tag = true;
-    else if (c == '>')
-      in_tag = false; // a stray ">" outside a tag goes too
-    else if (!in_tag)
-      out += c;
-  }
-  return out;
-}
-
-std::string decode_entities(std::string_view text) {
-  static constexpr std::pair<std::string_view, char> kEntities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    bool replaced = false;
-    if (text[i] == '&') {
-      for (const auto &[entity, c] : kEntities) {
-        if (text.substr(i, entity.size()) == entity) {
-          out += c; // never read again: "&amp;lt;" stays "&lt;"
-          i += entity.size();
-          replaced = true;
-          break;
-        }
-      }
-    }
-    if (!replaced)
-      out += text[i++];
-  }
-  return out;
+[[nodiscard]] AppError not_utf8() {
+  return AppError::make(0, "file", "stream did not contain valid UTF-8");
 }
 
 struct ZipClose {
@@ -106,7 +60,8 @@ struct ZipFileClose {
   }
 }
 
-[[nodiscard]] std::expected<std::string, AppError> docx_text(const fs::path &path) {
+[[nodiscard]] std::expected<std::string, AppError> docx_text(const fs::path &path,
+                                                             std::size_t limit, ReadCost *cost) {
   auto opened = open_regular_file(path);
   if (!opened)
     return std::unexpected(AppError::from_display("file", opened.error()));
@@ -128,10 +83,14 @@ struct ZipFileClose {
       zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
   if (!entry)
     return std::unexpected(zip_failure(zip_get_error(archive.get())));
-  std::string xml;
-  char buffer[1 << 16];
-  while (true) {
-    const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
+  DocxTextStream stream;
+  support::Utf8Checker utf8;
+  std::vector<char> buffer(kChunk);
+  std::uint64_t inflated = 0;
+  // Read in pieces and stop as soon as the cut is settled: a small archive can inflate to
+  // gigabytes, and only the answer's first 400,000 bytes are ever sent.
+  while (stream.text().size() <= limit) {
+    const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
     if (n < 0) {
       const zip_error_t *error = zip_file_get_error(entry.get());
       return std::unexpected(
@@ -139,18 +98,48 @@ struct ZipFileClose {
     }
     if (n == 0)
       break;
-    xml.append(buffer, static_cast<std::size_t>(n));
+    const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+    inflated += piece.size();
+    if (!utf8.feed(piece))
+      return std::unexpected(not_utf8());
+    if (inflated > kDocxInflateLimit) // markup with next to no text: no answer is worth this
+      return std::unexpected(AppError::make(0, "file", "The document is too large to read."));
+    stream.feed(piece);
+    if (cost) {
+      cost->read = inflated;
+      cost->most_held = std::max(cost->most_held, buffer.size() + stream.held());
+    }
   }
-  if (!support::is_valid_utf8(xml))
-    return std::unexpected(AppError::make(0, "file", "stream did not contain valid UTF-8"));
-  return docx_plain_text(xml);
+  if (stream.text().size() <= limit && !utf8.finish())
+    return std::unexpected(not_utf8());
+  stream.finish();
+  return std::move(stream).take();
 }
 
-[[nodiscard]] std::expected<std::string, AppError> plain_text(const fs::path &path) {
-  auto bytes = read_whole_file(path);
-  if (!bytes)
-    return std::unexpected(AppError::from_display("file", bytes.error()));
-  return support::repair_utf8(*bytes);
+// The file's text with invalid UTF-8 replaced, read only until it is longer than `limit`.
+[[nodiscard]] std::expected<std::string, AppError> plain_text(const fs::path &path,
+                                                              std::size_t limit, ReadCost *cost) {
+  const auto file = open_regular_file(path);
+  if (!file)
+    return std::unexpected(AppError::from_display("file", file.error()));
+  support::Utf8Decoder decoder;
+  std::string text;
+  std::vector<char> buffer(kChunk);
+  while (text.size() <= limit) {
+    const ssize_t n = ::read(file->fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return std::unexpected(AppError::from_display("file", last_error()));
+    if (n == 0) {
+      text += decoder.finish();
+      break;
+    }
+    if (cost)
+      cost->read += static_cast<std::uint64_t>(n);
+    text += decoder.decode({buffer.data(), static_cast<std::size_t>(n)});
+  }
+  return text;
 }
 
 } // namespace
@@ -174,9 +163,88 @@ TextRoute text_route(std::string_view name) {
 }
 
 std::string docx_plain_text(std::string_view document_xml) {
-  const std::string paragraphs = replace_all(document_xml, "</w:p>", "\n");
-  const std::string tabs = replace_all(paragraphs, "<w:tab/>", "\t");
-  return decode_entities(drop_markup(tabs));
+  DocxTextStream stream;
+  stream.feed(document_xml);
+  stream.finish();
+  return std::move(stream).take();
+}
+
+void DocxTextStream::run(std::string_view piece, bool last) {
+  static constexpr std::string_view kParagraphEnd = "</w:p>", kTab = "<w:tab/>";
+  std::string_view data = piece;
+  if (!carry_.empty()) {
+    joined_.assign(carry_);
+    joined_.append(piece);
+    data = joined_;
+  }
+  for (std::size_t i = 0; i < data.size();) {
+    if (data[i] == '<') {
+      const std::string_view rest = data.substr(i);
+      if (rest.starts_with(kParagraphEnd)) {
+        markup('\n');
+        i += kParagraphEnd.size();
+        continue;
+      }
+      if (rest.starts_with(kTab)) {
+        markup('\t');
+        i += kTab.size();
+        continue;
+      }
+      if (!last && (kParagraphEnd.starts_with(rest) || kTab.starts_with(rest))) {
+        carry_.assign(rest); // the next piece decides
+        return;
+      }
+    }
+    markup(data[i++]);
+  }
+  carry_.clear();
+}
+
+void DocxTextStream::markup(char c) {
+  if (c == '<')
+    in_tag_ = true;
+  else if (c == '>')
+    in_tag_ = false; // a stray ">" outside a tag goes too
+  else if (!in_tag_)
+    entity(c);
+}
+
+void DocxTextStream::entity(char c) {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  if (pending_.empty() && c != '&') {
+    text_ += c;
+    return;
+  }
+  pending_ += c;
+  for (const auto &[name, decoded] : kEntities) {
+    if (pending_ == name) {
+      text_ += decoded; // never read again: "&amp;lt;" stays "&lt;"
+      pending_.clear();
+      return;
+    }
+  }
+  for (const auto &[name, decoded] : kEntities)
+    if (name.starts_with(pending_))
+      return;
+  unpend();
+}
+
+void DocxTextStream::unpend() {
+  // No reference after all: the "&" stands for itself and what followed it is read again.
+  const std::string rest = pending_.substr(1);
+  pending_.clear();
+  text_ += '&';
+  for (const char r : rest)
+    entity(r);
+}
+
+void DocxTextStream::finish() {
+  const std::string rest = std::move(carry_);
+  carry_.clear();
+  run(rest, true);
+  while (!pending_.empty())
+    unpend();
 }
 
 std::string cut_text(std::string text, std::size_t limit) {
@@ -190,21 +258,19 @@ std::string cut_text(std::string text, std::size_t limit) {
   return text;
 }
 
-std::expected<std::string, AppError> extract_document_text(const fs::path &path) {
+std::expected<std::string, AppError> extract_document_text(const fs::path &path, ReadCost *cost) {
   std::expected<std::string, AppError> text;
   switch (text_route(last_name(path.native()))) {
   case TextRoute::None:
     return std::string();
   case TextRoute::Pdf:
-    text = pdf_text(path);
-    if (text) // the child's bytes are not ours to trust; a JSON answer must be valid UTF-8
-      *text = support::repair_utf8(*text);
+    text = pdf_text(path, kTextLimit, cost ? &cost->read : nullptr);
     break;
   case TextRoute::Docx:
-    text = docx_text(path);
+    text = docx_text(path, kTextLimit, cost);
     break;
   case TextRoute::Plain:
-    text = plain_text(path);
+    text = plain_text(path, kTextLimit, cost);
     break;
   }
   if (!text)

@@ -1,9 +1,22 @@
 #include "support/utf8.hpp"
 
+#include <algorithm>
+
 namespace ozt::support {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// The bytes of the character a lead byte begins; 1 for a byte that begins none.
+std::size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return 2;
+  if (lead >= 0xE0 && lead <= 0xEF)
+    return 3;
+  if (lead >= 0xF0 && lead <= 0xF4)
+    return 4;
+  return 1;
+}
 
 } // namespace
 
@@ -128,6 +141,32 @@ bool is_valid_utf8(std::string_view bytes) {
     i += static_cast<std::size_t>(more) + 1;
   }
   return true;
+}
+
+bool Utf8Checker::feed(std::string_view piece) {
+  if (!carry_.empty()) {
+    const std::size_t length = sequence_length(static_cast<unsigned char>(carry_[0]));
+    const std::size_t take = std::min(piece.size(), length - carry_.size());
+    carry_.append(piece.substr(0, take));
+    piece.remove_prefix(take);
+    if (carry_.size() < length)
+      return true;
+    if (!is_valid_utf8(carry_))
+      return false;
+    carry_.clear();
+  }
+  // A character that the piece's end splits waits for the next piece.
+  std::size_t whole = piece.size();
+  for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
+    const auto c = static_cast<unsigned char>(piece[piece.size() - back]);
+    if ((c & 0xC0) != 0x80) {
+      if (sequence_length(c) > back)
+        whole = piece.size() - back;
+      break;
+    }
+  }
+  carry_.assign(piece.substr(whole));
+  return is_valid_utf8(piece.substr(0, whole));
 }
 
 } // namespace ozt::support

@@ -23,6 +23,18 @@ private:
   std::string pending_;                       // the bytes of the unfinished character
 };
 
+// Checks UTF-8 that arrives in pieces without holding more than one unfinished character.
+class Utf8Checker {
+public:
+  // False once the bytes so far cannot be valid UTF-8.
+  [[nodiscard]] bool feed(std::string_view piece);
+  // Ends the input: false when it stops inside a character.
+  [[nodiscard]] bool finish() const { return carry_.empty(); }
+
+private:
+  std::string carry_; // the start of a character that the next piece ends
+};
+
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string repair_utf8(std::string_view bytes);
 // Whether the bytes are valid UTF-8 as they stand.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
 
+#include "drive/access.hpp"
 #include "drive/commands.hpp"
 #include "drive/fingerprint.hpp"
 #include "drive/scope.hpp"
@@ -71,6 +73,29 @@ TEST_F(PlaceFile, NumbersNamesWithoutStemsOrExtensionsAndCountsAnyEntryAsTaken) 
     EXPECT_EQ(added.filename, c.want);
   }
   EXPECT_FALSE(fs::exists(tree / "nowhere")) << "a dangling link is never written through";
+}
+
+TEST_F(PlaceFile, ANameAtTheLengthLimitIsShortenedToFindAFreeOne) {
+  const std::string e_acute = "\xC3\xA9";
+  std::string accents;
+  for (int i = 0; i < 125; ++i)
+    accents += e_acute;
+  const struct {
+    std::string name, want;
+  } cases[] = {
+      {std::string(251, 'n') + ".pdf", std::string(247, 'n') + " (2).pdf"},
+      // 247 bytes would end inside a two-byte character: it goes whole.
+      {accents + ".pdf", accents.substr(0, 246) + " (2).pdf"},
+      {std::string(255, 'r'), std::string(251, 'r') + " (2)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.want);
+    ASSERT_LE(c.name.size(), std::size_t{NAME_MAX});
+    place(tree.write("first/" + c.name, "one"));
+    const auto added = place(tree.write("second/" + c.name, "two"));
+    EXPECT_EQ(added.filename, c.want);
+    EXPECT_EQ(read_all(root / "Evidence" / c.want), "two");
+  }
 }
 
 TEST_F(PlaceFile, UsesAFileInsideTheRootWhereItIs) {
@@ -180,6 +205,37 @@ TEST(DriveAddCommand, RefusesARootOrFileNotChosen) {
   const auto added = drive_add(shell, root.native(), "Evidence", file.native());
   ASSERT_TRUE(added);
   EXPECT_EQ((*added)["relativePath"], "Evidence/a.pdf");
+}
+
+// A name in another encoding reaches the page with U+FFFD in place of its odd bytes; that text
+// leads back to the same file, and the copy's relative path to the copy.
+TEST(DriveAddCommand, AddsAFileWhoseNameIsNotUtf8ByTheTextThePageWasShown) {
+  testing::FakeShell shell;
+  testing::TempTree tree;
+  const auto root = tree.mkdir("Smith");
+  shell.scope().allow_directory(root, true);
+  const auto latin1 = tree.write("desk/caf\xe9.txt", "latin-1 name");
+  shell.scope().allow_file(latin1); // as the open dialog admits it
+  const std::string shown = (tree / "desk").native() + "/caf\xEF\xBF\xBD.txt";
+
+  const auto allowed = ensure_allowed(shell, shown);
+  ASSERT_TRUE(allowed);
+  EXPECT_EQ(allowed->native(), latin1.native());
+  const auto added = drive_add(shell, root.native(), "Evidence", shown);
+  ASSERT_TRUE(added) << added.error().message;
+  EXPECT_EQ((*added)["relativePath"], "Evidence/caf\xEF\xBF\xBD.txt");
+  EXPECT_EQ((*added)["sha256"], *file_fingerprint(latin1));
+  const std::string relative = (*added)["relativePath"];
+  EXPECT_EQ(*drive_fingerprint(shell, root.native(), relative), (*added)["sha256"]);
+  EXPECT_EQ(*drive_path(shell, root.native(), relative),
+            (root / "Evidence" / "caf\xe9.txt").native());
+
+  // Two names that read alike lead nowhere rather than to a guess; a UTF-8 name stays itself.
+  shell.scope().allow_file(tree.write("desk/caf\xe8.txt", "another"));
+  EXPECT_EQ(ensure_allowed(shell, shown).error().code, "not_chosen");
+  const auto utf8 = tree.write("desk/caf\xC3\xA9.txt", "utf-8 name");
+  shell.scope().allow_file(utf8);
+  EXPECT_EQ(ensure_allowed(shell, utf8.native())->native(), utf8.native());
 }
 
 TEST(DriveAddCommand, NeverBringsInTheFileOfALinkSwappedInAfterTheCheck) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 
@@ -76,6 +78,18 @@ TEST_F(FileCommands, PathAnswersTheJoinedTextOfARegularFileOnly) {
   EXPECT_EQ(refused.error().code, "not_chosen");
 }
 
+TEST_F(FileCommands, PathFindsAFilePastTheLimitOnAPath) {
+  const testing::DeepFile deep(root, "far.pdf", "x");
+  const auto path = drive_path(shell, r, deep.relative());
+  ASSERT_TRUE(path) << path.error().message;
+  EXPECT_EQ(*path, r + "/" + deep.relative());
+  EXPECT_GT(path->get<std::string>().size(), std::size_t{PATH_MAX});
+  std::string gone = deep.relative();
+  gone.back() = 'x';
+  expect_error(drive_path(shell, r, gone), 404, "missing",
+               "The file isn't in the case folder any more.");
+}
+
 TEST_F(FileCommands, ReadAnswersTextNullOrAFileError) {
   tree.write("Smith/Composer/d1.json", "{\"title\":\"Brief — draft\"}");
   tree.write("Smith/bad.txt", "ok\xff");
@@ -87,6 +101,26 @@ TEST_F(FileCommands, ReadAnswersTextNullOrAFileError) {
   EXPECT_TRUE(missing->is_null());
   expect_error(drive_read(shell, r, "Composer"), 0, "file", "Is a directory (os error 21)");
   expect_error(drive_read(shell, r, "bad.txt"), 0, "file", "stream did not contain valid UTF-8");
+}
+
+// The bytes this process has read through system calls so far, as the kernel counts them.
+std::uint64_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:")
+      return value;
+  return 0;
+}
+
+TEST_F(FileCommands, ReadRefusesAFileTooLargeForAReplyWithoutReadingIt) {
+  const auto big = tree.write("Smith/huge.json");
+  fs::resize_file(big, std::uintmax_t{1} << 30); // sparse: no disk, but 1 GiB to read
+  const std::uint64_t before = bytes_read_so_far();
+  expect_error(drive_read(shell, r, "huge.json"), 0, "too_large",
+               "The answer is too large for the window.");
+  EXPECT_LT(bytes_read_so_far() - before, std::uint64_t{1} << 20);
 }
 
 TEST_F(FileCommands, WriteCreatesFoldersAndReplacesInOneStep) {

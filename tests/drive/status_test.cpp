@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "drive/as_nobody.hpp"
 #include "drive/commands.hpp"
 #include "drive/scope.hpp"
@@ -34,6 +36,17 @@ TEST(MeasureCaseFolder, CountsFilesAndLinksButNotHiddenFolders) {
   EXPECT_FALSE(fs::exists(root / ".brivel-ozt-write-check"));
   EXPECT_EQ(status.to_json().dump(), "{\"online\":true,\"writable\":true,\"files\":4,\"bytes\":" +
                                          std::to_string(status.bytes) + "}");
+}
+
+TEST(MeasureCaseFolder, CountsFilesPastTheLimitOnAPath) {
+  TempTree tree;
+  const auto root = tree.mkdir("Smith");
+  tree.write("Smith/near.txt", "12");
+  const testing::DeepFile deep(root, "far.txt", "12345");
+  ASSERT_GT(root.native().size() + deep.relative().size(), std::size_t{PATH_MAX});
+  const DriveStatus status = measure_case_folder(root);
+  EXPECT_EQ(status.files, 2u);
+  EXPECT_EQ(status.bytes, 7u);
 }
 
 TEST(MeasureCaseFolder, AHiddenRootIsStillWalked) {

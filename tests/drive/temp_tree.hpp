@@ -3,10 +3,13 @@
 #include "support/test_files.hpp"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ozt::testing {
 
@@ -59,6 +62,45 @@ public:
 
 private:
   std::filesystem::path root_;
+};
+
+// A file at the bottom of folders with 200-byte names, deeper below `root` than the system's limit
+// on a path; made and removed through folder descriptors, since no path reaches that far.
+class DeepFile {
+public:
+  DeepFile(const std::filesystem::path &root, const std::string &name, const std::string &bytes)
+      : name_(name) {
+    folders_.push_back(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int i = 0; i < 24; ++i) {
+      const std::string folder(200, static_cast<char>('a' + i));
+      ::mkdirat(folders_.back(), folder.c_str(), 0755);
+      folders_.push_back(::openat(folders_.back(), folder.c_str(), O_PATH | O_DIRECTORY));
+      relative_ += folder + "/";
+    }
+    const int fd = ::openat(folders_.back(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::abort();
+    ::close(fd);
+    relative_ += name;
+  }
+  ~DeepFile() {
+    ::unlinkat(folders_.back(), name_.c_str(), 0);
+    for (std::size_t i = folders_.size() - 1; i > 0; --i) {
+      ::close(folders_[i]);
+      const std::string folder(200, static_cast<char>('a' + i - 1));
+      ::unlinkat(folders_[i - 1], folder.c_str(), AT_REMOVEDIR);
+    }
+    ::close(folders_[0]);
+  }
+  DeepFile(const DeepFile &) = delete;
+  DeepFile &operator=(const DeepFile &) = delete;
+
+  // The file's path below the root.
+  const std::string &relative() const { return relative_; }
+
+private:
+  std::string name_, relative_;
+  std::vector<int> folders_; // the root's descriptor, then each folder's
 };
 
 } // namespace ozt::testing

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <sstream>
+#include <sys/resource.h>
+#include <thread>
+
 #include <zip.h>
 
 #include "drive/commands.hpp"
@@ -27,6 +32,77 @@ void write_zip(const fs::path &path,
     zip_source_t *source = zip_source_buffer(archive, data.data(), data.size(), 0);
     ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
   }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+// A document part of `size` bytes made of `unit` repeated between a head and a tail, handed to
+// libzip piece by piece: the archive can inflate to far more than the test ever holds.
+struct RepeatedPart {
+  std::string head, unit, tail;
+  std::uint64_t size = 0;
+  std::uint64_t at = 0;
+
+  RepeatedPart(std::string h, std::string u, std::string t, std::uint64_t at_least)
+      : head(std::move(h)), unit(std::move(u)), tail(std::move(t)) {
+    const std::uint64_t units = (at_least + unit.size() - 1) / unit.size();
+    size = head.size() + units * unit.size() + tail.size();
+  }
+  char byte(std::uint64_t i) const {
+    if (i < head.size())
+      return head[i];
+    if (i >= size - tail.size())
+      return tail[i - (size - tail.size())];
+    return unit[(i - head.size()) % unit.size()];
+  }
+  static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t cmd) {
+    auto *part = static_cast<RepeatedPart *>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      part->at = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      auto *out = static_cast<char *>(data);
+      const std::uint64_t n = std::min<std::uint64_t>(length, part->size - part->at);
+      for (std::uint64_t i = 0; i < n; ++i)
+        out[i] = part->byte(part->at + i);
+      part->at += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_STAT: {
+      auto *st = static_cast<zip_stat_t *>(data);
+      zip_stat_init(st);
+      st->size = part->size;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: {
+      auto *codes = static_cast<int *>(data);
+      codes[0] = codes[1] = 0;
+      return 2 * sizeof(int);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      return -1;
+    }
+  }
+};
+
+// A DOCX whose "word/document.xml" is `part`, deflated as hard as libzip can.
+void write_docx_bomb(const fs::path &path, RepeatedPart &part) {
+  int error = 0;
+  zip_t *archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  zip_source_t *source = zip_source_function(archive, &RepeatedPart::callback, &part);
+  ASSERT_NE(source, nullptr);
+  const zip_int64_t index = zip_file_add(archive, "word/document.xml", source, 0);
+  ASSERT_GE(index, 0);
+  ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9),
+            0);
   ASSERT_EQ(zip_close(archive), 0);
 }
 
@@ -63,6 +139,25 @@ TEST(DocxPlainText, AppliesTheFourStepsInOrder) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(docx_plain_text(c.xml), c.want) << c.xml;
+}
+
+TEST(DocxTextStream, GivesTheWholeTextWhereverThePartIsSplit) {
+  const std::string xml = paragraph(run("a &amp;lt; b") + "<w:tab/>" + run("&quo&quot;&&amp;")) +
+                          "x > y<w:ta" + paragraph(run("&apos;")) + "&am";
+  const std::string whole = docx_plain_text(xml);
+  EXPECT_EQ(whole, "a &lt; b\t&quo\"&&\nx  y'\n&am");
+  for (std::size_t split = 0; split <= xml.size(); ++split) {
+    DocxTextStream stream;
+    stream.feed(std::string_view(xml).substr(0, split));
+    stream.feed(std::string_view(xml).substr(split));
+    stream.finish();
+    EXPECT_EQ(stream.text(), whole) << split;
+  }
+  DocxTextStream bytewise;
+  for (const char c : xml)
+    bytewise.feed(std::string_view(&c, 1));
+  bytewise.finish();
+  EXPECT_EQ(bytewise.text(), whole);
 }
 
 TEST(CutText, KeepsTheLongestWholeCharacterPrefix) {
@@ -118,6 +213,44 @@ TEST_F(ExtractText, WordsDocxFailuresAsFileErrors) {
   }
 }
 
+// Small archives that inflate to 1 GiB: the text is read only as far as the cut, and a part of
+// markup alone is given up past a bound, holding little either way.
+TEST_F(ExtractText, ADocxThatInflatesToAGibibyteIsReadInBoundedMemory) {
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  RepeatedPart words("<w:document><w:body>", paragraph(run(std::string(200, 'A'))),
+                     "</w:body></w:document>", kGiB);
+  RepeatedPart markup("<w:document><w:body>", "<w:r><w:rPr/></w:r>", "</w:body></w:document>",
+                      kGiB);
+  write_docx_bomb(tree / "words.docx", words);
+  write_docx_bomb(tree / "markup.docx", markup);
+  for (const char *name : {"words.docx", "markup.docx"}) {
+    EXPECT_LT(fs::file_size(tree / name), std::uintmax_t{4} << 20) << name;
+    int error = 0;
+    zip_t *archive = zip_open((tree / name).c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(archive, "word/document.xml", 0, &st), 0);
+    EXPECT_GE(st.size, kGiB) << name;
+    zip_discard(archive);
+  }
+
+  ReadCost cost;
+  const auto text = extract_document_text(tree / "words.docx", &cost);
+  ASSERT_TRUE(text) << text.error().message;
+  EXPECT_EQ(text->size(), kTextLimit);
+  EXPECT_EQ(text->substr(0, 201), std::string(200, 'A') + "\n");
+  EXPECT_LT(cost.read, std::uint64_t{4} << 20);
+  EXPECT_LT(cost.most_held, std::size_t{4} << 20);
+
+  ReadCost markup_cost;
+  const auto refused = extract_document_text(tree / "markup.docx", &markup_cost);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, "file");
+  EXPECT_EQ(refused.error().message, "The document is too large to read.");
+  EXPECT_LE(markup_cost.read, kDocxInflateLimit + (std::uint64_t{1} << 20));
+  EXPECT_LT(markup_cost.most_held, std::size_t{4} << 20);
+}
+
 TEST_F(ExtractText, ReadsPlainTextRepairedAndCut) {
   tree.write("notes.TXT", "caf\xe9 ok\xF0\x9F\x98");
   tree.write("page.html", "<b>kept</b>");
@@ -125,6 +258,11 @@ TEST_F(ExtractText, ReadsPlainTextRepairedAndCut) {
   EXPECT_EQ(*extract("notes.TXT"), "caf\xEF\xBF\xBD ok\xEF\xBF\xBD");
   EXPECT_EQ(*extract("page.html"), "<b>kept</b>");
   EXPECT_EQ(extract("big.csv")->size(), 400'000u);
+  const auto huge = tree.write("huge.txt");
+  fs::resize_file(huge, std::uintmax_t{1} << 30);
+  ReadCost cost;
+  EXPECT_EQ(extract_document_text(huge, &cost)->size(), 400'000u);
+  EXPECT_LT(cost.read, std::uint64_t{1} << 20) << "read only as far as the cut";
   const auto missing = extract("gone.md");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().code, "file");
@@ -186,6 +324,87 @@ TEST_F(ExtractText, AChildThatCrashesHangsOrMisbehavesIsAnUnreadablePdf) {
   }
   pdf_extractor().program = tree / "no-such-program";
   EXPECT_EQ(extract("x.pdf").error().message, "This PDF could not be read.");
+}
+
+// The largest resident size of any child this test has waited for, in bytes.
+std::uint64_t largest_child() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+// Pages that would take the PDF library gigabytes end in the child's address-space limit, and
+// only the child: the answer is the unreadable PDF's.
+TEST_F(ExtractText, APdfThatWouldTakeGigabytesEndsInTheChildsLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's reservations leave no room for an address-space limit";
+#endif
+  pdf_extractor().address_space = std::uint64_t{384} << 20;
+  pdf_extractor().time_limit = std::chrono::minutes(4);
+  tree.write("fine.pdf", testing::make_pdf({"A page that fits"}));
+  const auto fine = extract("fine.pdf"); // the limit leaves room for an ordinary document
+  ASSERT_TRUE(fine) << fine.error().message;
+  EXPECT_NE(fine->find("A page that fits"), std::string::npos);
+  tree.write("nested.pdf", testing::nested_forms_pdf(24));
+  EXPECT_LT(fs::file_size(tree / "nested.pdf"), 16'384u);
+  for (const char *name : {"nested.pdf"}) {
+    SCOPED_TRACE(name);
+    const auto text = extract(name);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().message, "This PDF could not be read.");
+    EXPECT_LE(largest_child(), pdf_extractor().address_space);
+  }
+}
+
+TEST_F(ExtractText, APdfOfEndlessTextIsReadOnlyAsFarAsTheCut) {
+  tree.write("bomb.pdf", testing::text_bomb_pdf(3'000, 300));
+  EXPECT_LT(fs::file_size(tree / "bomb.pdf"), 512u << 10);
+  ReadCost cost;
+  const auto text = extract_document_text(tree / "bomb.pdf", &cost);
+  ASSERT_TRUE(text) << text.error().message;
+  EXPECT_EQ(text->size(), kTextLimit);
+  EXPECT_TRUE(text->starts_with("the same line of text")) << text->substr(0, 80);
+  EXPECT_LT(cost.read, kTextLimit + (std::uint64_t{1} << 20));
+}
+
+TEST_F(ExtractText, AChildThatSpinsEndsInItsProcessorLimit) {
+  tree.write("x.pdf", testing::make_pdf({"fine"}));
+  const auto program = tree.write("child-spins", "#!/bin/sh\nwhile :; do :; done\n");
+  fs::permissions(program, fs::perms::owner_all);
+  pdf_extractor().program = program;
+  pdf_extractor().cpu_time = std::chrono::seconds(1);
+  pdf_extractor().time_limit = std::chrono::hours(1); // the test's own time limit would end first
+  const auto text = extract("x.pdf");
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error().message, "This PDF could not be read.");
+}
+
+TEST_F(ExtractText, OnlyAFewChildrenRunAtOnceAndTheRestWaitTheirTurn) {
+  tree.write("x.pdf", testing::make_pdf({"fine"}));
+  const auto runs = tree.mkdir("runs");
+  const auto program = tree.write(
+      "child-counts", "#!/bin/sh\nmkdir " + runs.native() + "/run.$$\nls " + runs.native() +
+                          " | grep -c '^run' >> " + (tree / "counts").native() +
+                          "\nsleep 0.3\nrmdir " + runs.native() + "/run.$$\necho done\n");
+  fs::permissions(program, fs::perms::owner_all);
+  pdf_extractor().program = program;
+  std::vector<std::thread> threads;
+  std::atomic<int> answered{0};
+  for (int i = 0; i < 6; ++i)
+    threads.emplace_back([&] {
+      const auto text = extract("x.pdf");
+      if (text && *text == "done\n")
+        ++answered;
+    });
+  for (auto &t : threads)
+    t.join();
+  EXPECT_EQ(answered, 6);
+  std::istringstream counts(testing::read_all(tree / "counts"));
+  int most = 0, seen = 0;
+  for (int n = 0; counts >> n; ++seen)
+    most = std::max(most, n);
+  EXPECT_EQ(seen, 6);
+  EXPECT_LE(most, kPdfChildren);
 }
 
 TEST(DriveTextCommand, ChecksThePathsThenAnswersTheText) {

@@ -46,6 +46,20 @@ TEST(IsValidUtf8, AgreesWithTheRepairOnRandomBytes) {
   }
 }
 
+TEST(Utf8Checker, AgreesWithTheWholeCheckWhereverTheBytesAreSplit) {
+  for (const std::string bytes :
+       {std::string("caf\xC3\xA9 \xF0\x9F\x98\x80!"), std::string("ok\xC3("),
+        std::string("\xF0\x9F\x98"), std::string("\xED\xA0\x80"), std::string("\xFF")}) {
+    const bool valid = is_valid_utf8(bytes);
+    for (std::size_t split = 0; split <= bytes.size(); ++split) {
+      Utf8Checker checker;
+      const bool fed = checker.feed(std::string_view(bytes).substr(0, split)) &&
+                       checker.feed(std::string_view(bytes).substr(split));
+      EXPECT_EQ(fed && checker.finish(), valid) << split;
+    }
+  }
+}
+
 TEST(Utf8Decoder, JoinsACharacterSplitAcrossPieces) {
   Utf8Decoder d;
   std::string out = d.decode("a\xF0\x9F");

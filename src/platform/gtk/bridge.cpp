@@ -84,11 +84,7 @@ std::string envelope(const app::Reply &reply, std::size_t limit) {
   if (text.size() <= limit)
     return text;
   std::string().swap(text);
-  return envelope(
-      app::Reply{
-          false,
-          app::AppError::make(0, "too_large", "The answer is too large for the window.").to_json()},
-      SIZE_MAX);
+  return envelope(app::Reply{false, app::answer_too_large().to_json()}, SIZE_MAX);
 }
 
 void write_json_string(std::string &out, std::string_view text) {

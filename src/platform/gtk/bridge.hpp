@@ -22,9 +22,7 @@ void install_bridge(GtkShell &shell, ShellWindow &window);
 void write_json(std::string &out, const Json &value);
 void write_json_string(std::string &out, std::string_view text);
 
-// The most JSON text one reply may carry to the page: well under the longest string the page's
-// engine can hold (2^31 characters), past which it would abort the program.
-inline constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 29;
+using app::kMaxReplyBytes;
 
 // The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}. An
 // envelope longer than `limit` becomes the failure 0 "too_large" instead.

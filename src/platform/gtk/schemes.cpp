@@ -12,6 +12,7 @@
 #include <libsoup/soup.h>
 
 #include "base/context_assets.hpp"
+#include "drive/page_path.hpp"
 #include "platform/byte_range.hpp"
 #include "platform/gtk/gobject.hpp"
 #include "platform/gtk/gtk_shell.hpp"
@@ -142,7 +143,9 @@ bool opened_file_allowed(GtkShell &shell, int fd) {
 
 void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   auto *shell = static_cast<GtkShell *>(data);
-  const auto path = asset_path_of(webkit_uri_scheme_request_get_uri(request));
+  auto path = asset_path_of(webkit_uri_scheme_request_get_uri(request));
+  if (path) // the page only knows a name in another encoding by the text it was shown
+    *path = drive::path_from_page(*path);
   if (!path || !shell->scope().is_allowed(*path))
     return finish(request, plain_status(403, "Forbidden"));
   const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
