@@ -98,7 +98,7 @@ TEST_F(PageShell, ALocalCommandIsAnsweredWhileAFloodOfEventsIsStillArriving) {
     for (int i = 0; i < kEvents; ++i)
       shell->emit_all("stream", Json{{"id", "flood"}, {"event", "message"}, {"data", i}});
   });
-  ASSERT_TRUE(run_until([&] { return js("window.__seen") != "0"; }, 120));
+  EXPECT_TRUE(run_until([&] { return js("window.__seen") != "0"; }, 120));
   js("window.__ozt.invoke('drive_path', {}).then(() => { window.__answeredAt = window.__seen; });"
      "0");
   EXPECT_TRUE(run_until([&] { return js("window.__answeredAt") != "undefined"; }, 300));
@@ -106,7 +106,13 @@ TEST_F(PageShell, ALocalCommandIsAnsweredWhileAFloodOfEventsIsStillArriving) {
                                        "window.__answeredAt"));
   EXPECT_LT(answered_at, kEvents) << "the command waited for the whole flood";
   EXPECT_GE(answered_at, 1);
-  EXPECT_TRUE(run_until([&] { return js("window.__seen") == std::to_string(kEvents); }, 600));
+  const bool all_seen =
+      run_until([&] { return js("window.__seen") == std::to_string(kEvents); }, 600);
+  EXPECT_TRUE(all_seen);
+  if (!all_seen) { // without its window the queue holds nothing back, and the sender ends
+    shell->destroy_window(*window);
+    window = nullptr;
+  }
   sender.join();
   EXPECT_EQ(js("window.__inOrder"), "true");
   ASSERT_FALSE(handled.empty());
