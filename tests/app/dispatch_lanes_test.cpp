@@ -118,7 +118,7 @@ TEST(DispatchLanes, RequestsHeldByTheServiceLeaveLocalCommandsTheirThreads) {
   service.close_all();
   ASSERT_TRUE(held.wait(kRequests + kStreams, std::chrono::seconds(60)));
   for (const auto &reply : held.all())
-    EXPECT_EQ(reply.value["code"], "network") << reply.value;
+    EXPECT_EQ(reply.value["code"], "network") << reply.value.dump();
   std::filesystem::remove_all(root);
 }
 
