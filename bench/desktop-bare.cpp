@@ -1,9 +1,11 @@
 // The reference for the desktop benchmarks: a bare WebKitGTK window that loads the same built
 // page from disk through a custom scheme, with no bridge, no policy and no asset table. With
 // --ipc it also answers a plain "ipc" reply handler (an echo) and runs the round-trip and
-// 10 MB measurements in its page, printing them as one JSON line.
+// 10 MB measurements in its page, printing them as one JSON line. With --page it loads that
+// page of the folder (a path with its query, such as "index.html?view=prefs") instead of
+// index.html, and with --size it takes that size instead of 880 x 600.
 //
-//   desktop-bare <web/dist> [--ipc <round trips> <answer bytes>]
+//   desktop-bare <web/dist> [--ipc <round trips> <answer bytes>] [--page <page>] [--size <w> <h>]
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,14 +79,26 @@ void print_load_time(GObject *view, GAsyncResult *result, gpointer) {
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: desktop-bare <dist> [--ipc <n> <bytes>]\n");
+    std::fprintf(stderr,
+                 "usage: desktop-bare <dist> [--ipc <n> <bytes>] [--page <page>] [--size <w> <h>]\n");
     return 2;
   }
   dist = argv[1];
-  const bool ipc = argc == 5 && std::string(argv[2]) == "--ipc";
-  const int rounds = ipc ? std::atoi(argv[3]) : 0;
-  if (ipc)
-    big_answer.assign(static_cast<std::size_t>(std::atol(argv[4])), 'x');
+  int rounds = 0;
+  std::string page = "index.html";
+  int width = 880, height = 600;
+  for (int i = 2; i < argc; i++) {
+    const std::string flag = argv[i];
+    if (flag == "--ipc" && i + 2 < argc) {
+      rounds = std::atoi(argv[++i]);
+      big_answer.assign(static_cast<std::size_t>(std::atol(argv[++i])), 'x');
+    } else if (flag == "--page" && i + 1 < argc) {
+      page = argv[++i];
+    } else if (flag == "--size" && i + 2 < argc) {
+      width = std::atoi(argv[++i]);
+      height = std::atoi(argv[++i]);
+    }
+  }
   gtk_init(&argc, &argv);
   WebKitWebContext *context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "ozt", serve, nullptr, nullptr);
@@ -96,7 +110,7 @@ int main(int argc, char **argv) {
   webkit_user_content_manager_register_script_message_handler(content, "done");
   g_signal_connect(content, "script-message-received::done", G_CALLBACK(done), nullptr);
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 880, 600);
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
   GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, nullptr));
   gtk_container_add(GTK_CONTAINER(window), view);
@@ -132,7 +146,7 @@ int main(int argc, char **argv) {
                                             nullptr, nullptr);
       }),
       GINT_TO_POINTER(rounds));
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "ozt://localhost/index.html");
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), ("ozt://localhost/" + page).c_str());
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

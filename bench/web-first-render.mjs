@@ -1,14 +1,18 @@
 // Time from navigation to the first screen of each window of the built page in headless
-// Chromium, against a reference page served the same way whose script renders one element: the
-// ratio is what each window costs over a bare module script. Medians of several runs each,
-// screens and reference interleaved so that a change in the machine's load hits all alike.
-// Also lists the scripts each screen downloaded: a window must load only its own view's code.
+// Chromium, against two reference pages served the same way: one whose script renders one
+// element (the ratio is what each window costs over a bare module script), and React's floor,
+// React 19 loaded and one element rendered (the ratio is what each window adds beyond React).
+// Medians of several runs each, screens and references interleaved so that a change in the
+// machine's load hits all alike. Also lists the scripts each screen downloaded: a window must
+// load only its own view's code.
 // With BENCH_BASE_DIST naming another build's dist folder (an earlier commit's), each screen of
 // that build is measured too, interleaved in the same runs, so a before and after share the load.
+// BENCH_DIST names the dist folder to measure in place of web/dist.
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser, newContext, serveDist } from "../e2e/browser/support.mjs";
+import { buildReactFloor } from "./react-floor/build.mjs";
 
 const RUNS = Number(process.env.RUNS ?? 15);
 
@@ -62,16 +66,18 @@ async function once(browser, url, ready) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const app = await serveDist();
+const app = await serveDist(process.env.BENCH_DIST ?? undefined);
 const ref = await serveDist(reference);
+const react = await serveDist(await buildReactFloor());
 const base = process.env.BENCH_BASE_DIST ? await serveDist(process.env.BENCH_BASE_DIST) : null;
 const builds = base ? [{ label: "", server: app }, { label: "base ", server: base }] : [{ label: "", server: app }];
 const browser = await launchBrowser();
 try {
   const refUrl = `${ref.origin}/index.html`;
+  const reactUrl = `${react.origin}/index.html`;
   for (let i = 0; i < 3; i++) await once(browser, refUrl, "#root > *"); // warm the browser's own caches
-  const times = { reference: [] };
-  const busy = { reference: [] };
+  const times = { reference: [], react: [] };
+  const busy = { reference: [], react: [] };
   const loaded = {};
   const measured = builds.flatMap((b) => screens.map((s) => ({ ...s, name: b.label + s.name, origin: b.server.origin })));
   for (const s of measured) [times[s.name], busy[s.name]] = [[], []];
@@ -79,6 +85,9 @@ try {
     const r = await once(browser, refUrl, "#root > *");
     times.reference.push(r.ms);
     busy.reference.push(r.busy);
+    const f = await once(browser, reactUrl, "#root > *");
+    times.react.push(f.ms);
+    busy.react.push(f.busy);
     for (const s of measured) {
       const { ms, busy: work, scripts } = await once(browser, `${s.origin}/index.html${s.query}`, s.ready);
       times[s.name].push(ms);
@@ -88,20 +97,28 @@ try {
   }
   const refMs = median(times.reference);
   const refBusy = median(busy.reference);
+  const reactMs = median(times.react);
+  const reactBusy = median(busy.react);
   console.log(`load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores`);
   console.log(`reference (one element), median of ${RUNS}: ${refMs.toFixed(1)} ms, main thread ${refBusy.toFixed(1)} ms`);
+  console.log(
+    `React floor (React 19, one element): ${reactMs.toFixed(1)} ms, ratio ${(reactMs / refMs).toFixed(2)}; ` +
+      `main thread ${reactBusy.toFixed(1)} ms, ratio ${(reactBusy / refBusy).toFixed(2)}`,
+  );
   for (const s of measured) {
     const ms = median(times[s.name]);
     const work = median(busy[s.name]);
     console.log(
-      `${s.name}: ${ms.toFixed(1)} ms, ratio ${(ms / refMs).toFixed(2)}; ` +
-        `main thread ${work.toFixed(1)} ms, ratio ${(work / refBusy).toFixed(2)}; scripts ${loaded[s.name].join(" ")}`,
+      `${s.name}: ${ms.toFixed(1)} ms, ratio ${(ms / refMs).toFixed(2)}, over React ${(ms / reactMs).toFixed(2)}; ` +
+        `main thread ${work.toFixed(1)} ms, ratio ${(work / refBusy).toFixed(2)}, over React ${(work / reactBusy).toFixed(2)}; ` +
+        `scripts ${loaded[s.name].join(" ")}`,
     );
   }
 } finally {
   await browser.close();
   await app.close();
   await ref.close();
+  await react.close();
   await base?.close();
   rmSync(reference, { recursive: true, force: true });
 }

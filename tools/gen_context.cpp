@@ -4,6 +4,7 @@
 //
 //   gen_context <app.json> <capability.json> <bridge.js> <out context.cpp> <out bridge.inc>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -85,6 +86,14 @@ double number(const Json &object, const char *key) {
   return v.get<double>();
 }
 
+// A count of bytes: a whole number above 0, written as an unsigned literal.
+std::string byte_count(const Json &object, const char *key) {
+  const Json &v = need(object, key);
+  if (!v.is_number_unsigned() || v.get<std::uint64_t>() == 0)
+    throw std::runtime_error(std::string("\"") + key + "\" must be a whole number of bytes");
+  return std::to_string(v.get<std::uint64_t>()) + "ull";
+}
+
 bool flag(const Json &object, const char *key, bool fallback) {
   if (!object.contains(key))
     return fallback;
@@ -119,7 +128,11 @@ std::string generate(const Json &app, const Json &capability, const std::string 
       << "extern const std::size_t kOztAssetCount;\n\n"
       << "namespace ozt::app {\n\n"
       << "std::string compiled_default_server() {\n  return "
-      << literal(text(need(app, "service"), "defaultServer")) << ";\n}\n\n"
+      << literal(text(need(app, "service"), "defaultServer")) << ";\n}\n\n";
+  const Json &fetched = need(need(app, "service"), "fetchedFiles");
+  out << "FetchedFileBudget compiled_fetched_file_budget() {\n  return {"
+      << byte_count(fetched, "fileBytes") << ", " << byte_count(fetched, "sessionBytes")
+      << "};\n}\n\n"
       << "AppContext make_app_context() {\n"
       << "  AppContext c;\n";
   out << "  c.identity = {" << literal(text(app, "productName")) << ", "

@@ -1,6 +1,6 @@
 import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
-import { resetSample } from "./contract/sample";
+import { resetSample } from "./shared/contract/sample";
 
 // The findBy queries wait for promises and chunks; a busy machine needs more than a second.
 configure({ asyncUtilTimeout: 5_000 });

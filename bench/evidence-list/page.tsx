@@ -4,16 +4,15 @@ import "../../web/styles.css";
 import { QueryClientProvider } from "@tanstack/react-query";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
-import { backend } from "../../web/contract/backend";
-import { makeQueryClient } from "../../web/contract/queryClient";
-import type { EvidenceRow } from "../../web/contract/records";
-import { sampleState } from "../../web/contract/sample";
-import { fakeSha256, SAMPLE_CASE_ID, type SampleEvidenceRow } from "../../web/contract/sample/case";
-import { formatDay } from "../../web/frame/format";
-import { compareValues } from "../../web/frame/kit/tableLogic";
-import { EvidenceArea } from "../../web/proof-areas/EvidenceArea";
-import { fileKind, locationLabel } from "../../web/proof-areas/evidenceLabels";
-import { evidenceKey } from "../../web/proof-areas/useEvidenceList";
+import { makeQueryClient } from "../../web/shared/contract/queryClient";
+import type { EvidenceRow } from "../../web/shared/contract/records";
+import { sampleState } from "../../web/shared/contract/sample";
+import { fakeSha256, SAMPLE_CASE_ID, type SampleEvidenceRow } from "../../web/shared/contract/sample/case";
+import { formatDay } from "../../web/shared/frame/format";
+import { compareValues } from "../../web/shared/kit/tableLogic";
+import { EvidenceArea } from "../../web/features/proof-areas/EvidenceArea";
+import { fileKind, locationLabel } from "../../web/shared/frame/evidenceLabels";
+import { evidenceQuery } from "../../web/shared/contract/evidence";
 
 const ROWS = 10_000;
 const words = ["invoice", "email", "ledger", "contract", "memo", "photo", "report", "minutes", "notice", "schedule", "claim", "letter", "log", "statement", "receipt"];
@@ -98,7 +97,7 @@ function plainTable(): HTMLElement {
 (window as unknown as { __bench: unknown }).__bench = {
   async prepare() {
     sampleState().case.evidence = seedRows();
-    const page = await client.fetchQuery({ queryKey: evidenceKey(SAMPLE_CASE_ID), queryFn: () => backend().evidence(SAMPLE_CASE_ID) });
+    const page = await client.fetchQuery(evidenceQuery(SAMPLE_CASE_ID));
     rows = page.items;
     return rows.length;
   },

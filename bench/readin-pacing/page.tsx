@@ -3,9 +3,9 @@
 import "../../web/styles.css";
 import { useEffect } from "react";
 import { createRoot } from "react-dom/client";
-import type { RecordedEvent } from "../../web/readin/playback";
-import { ReadingView } from "../../web/readin/ReadingView";
-import { useReadingPlayback } from "../../web/readin/useReadingPlayback";
+import type { RecordedEvent } from "../../web/features/readin/playback";
+import { ReadingView } from "../../web/features/readin/ReadingView";
+import { useReadingPlayback } from "../../web/features/readin/useReadingPlayback";
 
 const TICK = 60;
 const words = ["the", "defendant", "agreed", "to", "hold", "fruit", "at", "a", "controlled", "temperature", "until", "plaintiff", "called", "for", "it"];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -77,6 +78,15 @@ AppContext make_app_context();
 
 // The service's address as config/app.json names it; the page reads the same entry.
 std::string compiled_default_server();
+
+// How much the files fetched from the service for the page may take on disk: one file, and all of
+// them in the session directory together.
+struct FetchedFileBudget {
+  std::uint64_t file_bytes = 0;
+  std::uint64_t session_bytes = 0;
+};
+// The budget as config/app.json sets it.
+FetchedFileBudget compiled_fetched_file_budget();
 
 // Matches `text` against `pattern`, in which "*" stands for any run of characters.
 bool label_matches(std::string_view pattern, std::string_view text);

@@ -1,49 +1,36 @@
 #include "server/api_commands.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "base/fd.hpp"
-#include "base/session_dir.hpp"
 #include "base/shell.hpp"
 #include "server/commands.hpp"
+#include "server/fetched_file.hpp"
 #include "server/http.hpp"
 #include "server/origin.hpp"
 #include "server/tokens.hpp"
-#include "support/random_text.hpp"
 #include "support/utf8.hpp"
 
 namespace ozt::server {
 namespace {
 
-namespace fs = std::filesystem;
-
 [[nodiscard]] AppError bad_path() {
   return AppError::make(0, "bad_path", "Only Desktop API paths are allowed.");
-}
-
-[[nodiscard]] AppError cache_error(int error) {
-  return AppError::with_message(0, "cache",
-                                app::os_error_text(std::error_code(error, std::system_category())));
 }
 
 // Sends with a token, and once more with a fresh one after a 401 (the cached one is dropped,
 // so access_token refreshes). Whatever the second answer is, it stands.
 [[nodiscard]] std::expected<HttpResponse, AppError>
 send_with_retry(Shell &shell, const std::string &method, const std::string &path,
-                const std::optional<Json> &body) {
+                const std::optional<Json> &body, const BodySink *sink = nullptr) {
   auto token = access_token(shell);
   if (!token)
     return std::unexpected(token.error());
-  auto answer = send_authed(method, token->server, path, token->token, body);
+  auto answer = send_authed(method, token->server, path, token->token, body, sink);
   if (!answer || answer->status != 401)
     return answer;
   shell.auth().lock()->access.reset();
   token = access_token(shell);
   if (!token)
     return std::unexpected(token.error());
-  return send_authed(method, token->server, path, token->token, body);
+  return send_authed(method, token->server, path, token->token, body, sink);
 }
 
 // The JSON of a 2xx answer, or "bad_response" with the client's text; "too_large" for a body
@@ -54,35 +41,6 @@ send_with_retry(Shell &shell, const std::string &method, const std::string &path
   if (answer.body_error)
     return std::unexpected(AppError::with_message(0, "bad_response", answer.body_error->text));
   return decode_json(answer.body);
-}
-
-// The session directory, created owner-only (with its parents) when missing.
-[[nodiscard]] std::expected<fs::path, AppError> session_dir() {
-  const auto dir = app::session_temp_dir();
-  if (app::ensure_session_temp_dir())
-    return dir;
-  std::error_code ec;
-  fs::create_directories(dir.parent_path(), ec);
-  if (ec)
-    return std::unexpected(AppError::with_message(0, "cache", app::os_error_text(ec)));
-  if (app::ensure_session_temp_dir())
-    return dir;
-  // Something that is not our private directory stands there (a planted link, for one).
-  return std::unexpected(cache_error(EEXIST));
-}
-
-[[nodiscard]] std::expected<void, AppError> write_new_file(const fs::path &file,
-                                                           std::string_view bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return std::unexpected(cache_error(errno));
-  if (auto written = base::write_all(fd, bytes); !written) {
-    ::close(fd);
-    return std::unexpected(cache_error(written.error().value()));
-  }
-  if (::close(fd) != 0)
-    return std::unexpected(cache_error(errno));
-  return {};
 }
 
 // Whether a URL parser reads the segment as "." or "..": one or two dots, each bare or "%2e".
@@ -213,24 +171,33 @@ CommandResult api_request(Shell &shell, const std::string &method, const std::st
   return json_of(*answer);
 }
 
-CommandResult api_fetch_file(Shell &shell, const std::string &path) {
+CommandResult api_fetch_file(Shell &shell, const std::string &path,
+                             const app::FetchedFileBudget &budget) {
   if (!is_desktop_api_path(path))
     return std::unexpected(bad_path());
-  const auto answer = send_with_retry(shell, "GET", path, std::nullopt);
+  // A 2xx body goes to its file as it arrives; a refused one is collected for its error record.
+  std::optional<FetchedFile> file;
+  const BodySink sink{[&](const HttpResponse &head) {
+                        if (head.ok())
+                          file.emplace(budget, extension_for(head.header("content-type")));
+                        return head.ok();
+                      },
+                      [&](std::string_view piece) { return file->write(piece); }};
+  const auto answer = send_with_retry(shell, "GET", path, std::nullopt, &sink);
   if (!answer)
     return std::unexpected(answer.error());
+  if (file && file->failure())
+    return std::unexpected(*file->failure());
   if (!answer->ok())
     return std::unexpected(server_error(*answer));
-  const auto extension = extension_for(answer->header("content-type"));
   if (answer->body_error)
     return std::unexpected(network_error(*answer->body_error));
-  const auto dir = session_dir();
-  if (!dir)
-    return std::unexpected(dir.error());
-  const auto file = *dir / (support::random_token(12) + "." + extension);
-  if (auto written = write_new_file(file, answer->body); !written)
-    return std::unexpected(written.error());
-  return Json(support::repair_utf8(file.string()));
+  if (!file) // the head never reached the sink; the body is in the answer
+    file.emplace(budget, extension_for(answer->header("content-type")));
+  const auto kept = file->keep();
+  if (!kept)
+    return std::unexpected(kept.error());
+  return Json(support::repair_utf8(kept->string()));
 }
 
 } // namespace ozt::server

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/call.hpp"
+#include "base/context.hpp"
 #include "base/shell.hpp"
 
 namespace ozt::server {
@@ -20,6 +21,9 @@ using app::Shell;
 [[nodiscard]] CommandResult api_meta(Shell &shell, const std::string &server);
 [[nodiscard]] CommandResult api_request(Shell &shell, const std::string &method,
                                         const std::string &path, const std::optional<Json> &body);
-[[nodiscard]] CommandResult api_fetch_file(Shell &shell, const std::string &path);
+// `budget` bounds the file and the session directory; the program's comes from config/app.json.
+[[nodiscard]] CommandResult
+api_fetch_file(Shell &shell, const std::string &path,
+               const app::FetchedFileBudget &budget = app::compiled_fetched_file_budget());
 
 } // namespace ozt::server

@@ -233,7 +233,7 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
     return std::move(t.response);
   std::string text = error_text[0] ? std::string(error_text) : curl_easy_strerror(code);
   if (t.sink_stopped)
-    text = "the body was refused by its reader";
+    text = kRefusedBySink;
   if (t.too_large) {
     text = "the answer is larger than " + std::to_string(request.max_body) + " bytes";
     std::string().swap(t.response.body);
@@ -306,10 +306,9 @@ std::string join_url(const std::string &server, std::string_view path) {
   return url;
 }
 
-std::expected<HttpResponse, AppError> send_authed(const std::string &method,
-                                                  const std::string &server,
-                                                  const std::string &path, const std::string &token,
-                                                  const std::optional<Json> &body) {
+std::expected<HttpResponse, AppError>
+send_authed(const std::string &method, const std::string &server, const std::string &path,
+            const std::string &token, const std::optional<Json> &body, const BodySink *sink) {
   HttpRequest request;
   request.method = method;
   request.url = join_url(server, path);
@@ -318,7 +317,7 @@ std::expected<HttpResponse, AppError> send_authed(const std::string &method,
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = encode_json(*body);
   }
-  auto answer = http_client().send(request);
+  auto answer = http_client().send(request, sink);
   if (!answer)
     return std::unexpected(network_error(answer.error()));
   return std::move(*answer);

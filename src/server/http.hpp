@@ -70,6 +70,9 @@ struct HttpResponse {
   bool ok() const { return status >= 200 && status <= 299; }
 };
 
+// The `body_error` of a body whose sink stopped it.
+inline constexpr const char *kRefusedBySink = "the body was refused by its reader";
+
 // Receives a body piece by piece instead of collecting it (streamed answers, downloads).
 struct BodySink {
   // Called once the final answer's status and headers are in. Answer true to stream the body to
@@ -119,10 +122,11 @@ private:
 
 // Sends method + join_url(server, path) with "Authorization: Bearer <token>" and, when given, the
 // body as JSON (keys in ascending order). Any answer is returned whatever its status; a transport
-// failure is network_error. No retry.
+// failure is network_error. No retry. A `sink` receives the body as HttpClient::send says.
 [[nodiscard]] std::expected<HttpResponse, AppError>
 send_authed(const std::string &method, const std::string &server, const std::string &path,
-            const std::string &token, const std::optional<Json> &body);
+            const std::string &token, const std::optional<Json> &body,
+            const BodySink *sink = nullptr);
 
 // The body parsed as JSON, free-form objects with their keys in ascending byte order. Failure:
 // "bad_response" with the decoding text (it names a byte position, never the body's content,

@@ -64,6 +64,22 @@ std::expected<void, std::string> open_external(app::Shell &shell, const std::str
   return answer.get();
 }
 
+std::string browser_failure(std::string_view launcher_text) {
+  // The launcher's own text names the whole authorisation address; the user needs the sentence
+  // and at most the launcher's status, never the address.
+  std::string text = "Your web browser could not be opened";
+  for (const std::string_view ending : {"exited with status ", "ended by signal "}) {
+    const auto at = launcher_text.rfind(ending);
+    if (at == std::string_view::npos)
+      continue;
+    const auto number = launcher_text.substr(at + ending.size());
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos)
+      text += " (the launcher " + std::string(ending) + std::string(number) + ")";
+    break;
+  }
+  return text + ".";
+}
+
 std::string device_name(const std::filesystem::path &machine_info) {
   const auto pretty = support::repair_utf8(pretty_hostname(machine_info));
   if (const auto trimmed = trim_space(pretty); !trimmed.empty())
@@ -127,7 +143,7 @@ app::CommandResult auth_sign_in(app::Shell &shell, const std::string &server) {
   const auto url =
       authorization_url(*origin, pkce_challenge(verifier), redirect_uri, state, device_name());
   if (auto opened = open_external(shell, url); !opened)
-    return std::unexpected(AppError::with_message(0, "browser", opened.error()));
+    return std::unexpected(AppError::with_message(0, "browser", browser_failure(opened.error())));
 
   const auto limits = sign_in_limits();
   auto waited = support::run_blocking([listener = std::move(*listener), limits]() mutable {

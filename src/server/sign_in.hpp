@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "base/call.hpp"
 #include "server/http.hpp"
@@ -18,6 +19,10 @@ namespace ozt::server {
 // comes while a browser it started still runs. Failure: the launcher's text. Not the main thread.
 [[nodiscard]] std::expected<void, std::string> open_external(app::Shell &shell,
                                                              const std::string &url);
+
+// The sign-in's text for a launcher that failed: a sentence for the user and at most the
+// launcher's status or signal, never the address it was handed.
+[[nodiscard]] std::string browser_failure(std::string_view launcher_text);
 
 // The computer's name for the service's device list: the pretty host name when the machine-info
 // file sets one, else the node name less a trailing ".local" (which may leave it empty).

@@ -97,21 +97,29 @@ StreamBlock parse_block(std::string_view block) {
 }
 
 std::vector<StreamBlock> EventStreamReader::feed(std::string_view piece) {
+  std::vector<StreamBlock> blocks;
+  if (overflowed_)
+    return blocks;
   // A pair can straddle two pieces, so the search starts one character before the new text.
   const std::size_t resume = buffer_.empty() ? 0 : buffer_.size() - 1;
   buffer_ += decoder_.decode(piece);
-  std::vector<StreamBlock> blocks;
   std::size_t consumed = 0;
   std::size_t search = resume;
   for (;;) {
     const auto pair = buffer_.find("\n\n", search);
     if (pair == std::string::npos)
       break;
+    if (pair + 2 - consumed > max_block_)
+      break;
     blocks.push_back(parse_block(std::string_view(buffer_).substr(consumed, pair + 2 - consumed)));
     consumed = pair + 2;
     search = consumed;
   }
   buffer_.erase(0, consumed);
+  if (buffer_.size() > max_block_) {
+    overflowed_ = true;
+    std::string().swap(buffer_);
+  }
   return blocks;
 }
 

@@ -6,10 +6,11 @@
 namespace ozt::transfer {
 
 std::expected<Exchange, AppError>
-Link::stream(Request request, const std::function<void(std::string_view piece)> &on_piece) {
+Link::stream(Request request, const std::function<bool(std::string_view piece)> &on_piece) {
   auto exchange = send(std::move(request));
   if (exchange && *exchange && (*exchange)->ok()) {
-    on_piece((*exchange)->body);
+    if (!on_piece((*exchange)->body) && !(*exchange)->body_error)
+      (*exchange)->body_error = server::HttpError{server::kRefusedBySink};
     (*exchange)->body.clear();
   }
   return exchange;

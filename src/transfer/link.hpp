@@ -40,9 +40,10 @@ public:
   // Takes a fresh access token, then sends the request and reads the whole answer.
   [[nodiscard]] virtual std::expected<Exchange, AppError> send(Request request) = 0;
   // The same, but the body of a 2xx answer goes to `on_piece` as it arrives instead of into the
-  // answer; any other answer is collected whole. This default hands it over in one piece.
+  // answer; any other answer is collected whole. `on_piece` answers false to stop the transfer,
+  // which then ends with a `body_error`. This default hands the body over in one piece.
   [[nodiscard]] virtual std::expected<Exchange, AppError>
-  stream(Request request, const std::function<void(std::string_view piece)> &on_piece);
+  stream(Request request, const std::function<bool(std::string_view piece)> &on_piece);
 };
 
 // Waits between attempts. Tests give one that records the pauses and returns at once.

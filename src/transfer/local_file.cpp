@@ -29,14 +29,14 @@ std::expected<std::uint64_t, AppError> sendable_size(const std::filesystem::path
   return size;
 }
 
-std::expected<void, AppError> write_in_place(app::Shell &shell, const std::filesystem::path &path,
-                                             std::string_view bytes) {
-  const auto file = drive::open_chosen_destination(shell, path, "file");
+std::expected<base::Fd, AppError> open_in_place(app::Shell &shell,
+                                                const std::filesystem::path &path) {
+  auto file = drive::open_chosen_destination(shell, path, "file");
   if (!file)
     return std::unexpected(file.error());
-  if (auto written = drive::replace_contents(file->fd, bytes); !written)
-    return std::unexpected(file_error(written.error()));
-  return {};
+  if (::ftruncate(file->fd, 0) != 0)
+    return std::unexpected(last_error());
+  return std::move(*file);
 }
 
 } // namespace ozt::transfer

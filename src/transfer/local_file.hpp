@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/app_error.hpp"
+#include "base/fd.hpp"
 #include "base/shell.hpp"
 
 namespace ozt::transfer {
@@ -22,10 +23,10 @@ sendable_size(const std::filesystem::path &path, std::string_view too_large_mess
 [[nodiscard]] std::expected<std::string, AppError>
 read_whole_file(const std::filesystem::path &path);
 
-// Writes `bytes` to `path`, which passed `ensure_allowed`, in place: created when missing,
-// truncated when present; no parent is created and no temporary sibling is used. The file
-// written is the one opened and checked against the scope. Blocking.
-[[nodiscard]] std::expected<void, AppError>
-write_in_place(app::Shell &shell, const std::filesystem::path &path, std::string_view bytes);
+// Opens `path`, which passed `ensure_allowed`, to be written in place: created when missing,
+// emptied when present; no parent is created and no temporary sibling is used. The file opened
+// is checked against the scope. Blocking.
+[[nodiscard]] std::expected<base::Fd, AppError> open_in_place(app::Shell &shell,
+                                                              const std::filesystem::path &path);
 
 } // namespace ozt::transfer

@@ -35,12 +35,34 @@ std::string multipart_field_name(std::string_view field) {
   return out;
 }
 
+namespace {
+
+// Control characters (C0, DEL, C1) and the invisible marks that reorder text (Bidi_Control):
+// a peer could show or log them as they stand, so a name could hide its real extension.
+bool is_unsafe_in_header(std::uint32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
 std::string multipart_file_name(std::string_view path) {
-  auto name = file_name_text(path);
-  for (auto &c : name)
-    if (c == '"' || c == '\r' || c == '\n')
-      c = '_';
-  return name;
+  const auto name = file_name_text(path); // valid UTF-8
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3Fu);
+    if (c == '"' || is_unsafe_in_header(c))
+      out.push_back('_');
+    else
+      out.append(name, i, length);
+    i += length;
+  }
+  return out;
 }
 
 std::string multipart_body(std::string_view boundary, std::string_view field_name,

@@ -14,7 +14,8 @@ namespace ozt::transfer {
 std::string multipart_boundary();
 // The form field's name with everything but ASCII letters, digits, "-" and "_" removed.
 std::string multipart_field_name(std::string_view field);
-// The file's name text with '"', CR and LF turned into "_", so it cannot break its header.
+// The file's name text with '"' and every control character (CR and LF among them, and the
+// bidirectional marks) turned into "_", so it cannot break its header or disguise itself.
 std::string multipart_file_name(std::string_view path);
 // The whole single-part body: the part's headers, the bytes unchanged and the closing line.
 std::string multipart_body(std::string_view boundary, std::string_view field_name,

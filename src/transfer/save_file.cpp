@@ -1,19 +1,46 @@
 #include "transfer/save_file.hpp"
 
 #include "transfer/local_file.hpp"
+#include "transfer/transfer.hpp"
 
 namespace ozt::transfer {
 
 app::CommandResult save_to_file(app::Shell &shell, Link &link, const std::string &path,
                                 const std::filesystem::path &dest) {
-  const auto answer = send_expecting_success(link, Request{"GET", path, {}, {}, {}});
-  if (!answer)
-    return std::unexpected(answer.error());
-  if (answer->body_error)
-    return std::unexpected(server::network_error(*answer->body_error));
-  // Written on the task thread itself, as the download is already whole in memory.
-  auto written = write_in_place(shell, dest, answer->body);
-  if (!written)
+  // `dest` is opened at the first piece of a 2xx body, so a refused answer leaves it alone, and
+  // each piece is written as it arrives: the download never sits whole in memory.
+  std::optional<base::Fd> file;
+  std::optional<AppError> failure;
+  const auto write = [&](std::string_view piece) -> std::expected<void, AppError> {
+    if (!file) {
+      auto opened = open_in_place(shell, dest);
+      if (!opened)
+        return std::unexpected(opened.error());
+      file.emplace(std::move(*opened));
+    }
+    if (auto written = base::write_all(file->fd, piece); !written)
+      return std::unexpected(file_error(written.error()));
+    return {};
+  };
+  auto exchange = link.stream(Request{"GET", path, {}, {}, {}}, [&](std::string_view piece) {
+    auto written = write(piece);
+    if (!written)
+      failure = written.error();
+    return written.has_value();
+  });
+  if (!exchange)
+    return std::unexpected(exchange.error());
+  if (!*exchange)
+    return std::unexpected(server::network_error(exchange->error()));
+  if (failure)
+    return std::unexpected(*failure);
+  const auto &answer = **exchange;
+  if (!answer.ok())
+    return std::unexpected(server::server_error(answer));
+  // What arrived before the body broke off stays in `dest`.
+  if (answer.body_error)
+    return std::unexpected(server::network_error(*answer.body_error));
+  if (auto written = write({}); !written) // an empty body still empties `dest`
     return std::unexpected(written.error());
   return nullptr;
 }

@@ -9,10 +9,10 @@
 
 namespace ozt::transfer {
 
-// GETs `path` and writes the whole answer into `dest` in place. `dest` must have passed the
-// access check; the file opened once the answer is whole is checked again, as a link may have
-// been planted at `dest` meanwhile. A download that fails after `dest` was opened leaves what
-// was written. Answers null. Runs on a task thread; blocks.
+// GETs `path` and writes the answer into `dest` in place as it arrives. `dest` must have passed
+// the access check; the file opened once a 2xx answer is in is checked again, as a link may
+// have been planted at `dest` meanwhile. A download that fails after `dest` was opened leaves
+// what was written. Answers null. Runs on a task thread; blocks.
 [[nodiscard]] app::CommandResult save_to_file(app::Shell &shell, Link &link,
                                               const std::string &path,
                                               const std::filesystem::path &dest);

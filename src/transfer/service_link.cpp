@@ -21,13 +21,9 @@ std::expected<Exchange, AppError> ServiceLink::send(Request request) {
 }
 
 std::expected<Exchange, AppError>
-ServiceLink::stream(Request request, const std::function<void(std::string_view piece)> &on_piece) {
+ServiceLink::stream(Request request, const std::function<bool(std::string_view piece)> &on_piece) {
   // Only a 2xx body is streamed; an error answer is collected whole for its error record.
-  const server::BodySink sink{[](const server::HttpResponse &head) { return head.ok(); },
-                              [&](std::string_view piece) {
-                                on_piece(piece);
-                                return true;
-                              }};
+  const server::BodySink sink{[](const server::HttpResponse &head) { return head.ok(); }, on_piece};
   return exchange(std::move(request), &sink);
 }
 

@@ -17,7 +17,7 @@ public:
 
   [[nodiscard]] std::expected<Exchange, AppError> send(Request request) override;
   [[nodiscard]] std::expected<Exchange, AppError>
-  stream(Request request, const std::function<void(std::string_view piece)> &on_piece) override;
+  stream(Request request, const std::function<bool(std::string_view piece)> &on_piece) override;
 
 private:
   [[nodiscard]] std::expected<Exchange, AppError> exchange(Request request,

@@ -25,11 +25,18 @@ CommandResult relay_stream(Shell &shell, Link &link, const std::string &id, cons
   auto exchange = link.stream(std::move(request), [&](std::string_view piece) {
     for (const auto &block : reader.feed(piece))
       emit_stream(shell, id, block.event, block.data);
+    return !reader.overflowed();
   });
   if (!exchange)
     return std::unexpected(exchange.error());
   if (!*exchange)
     return std::unexpected(server::network_error(exchange->error()));
+  // Like a stream that breaks off: no "end", and the page learns why from the answer.
+  if (reader.overflowed())
+    return std::unexpected(AppError::with_message(0, "bad_response",
+                                                  "The service sent an event over " +
+                                                      std::to_string(kMaxBlockBytes >> 20) +
+                                                      " MB; the stream was stopped."));
   const auto &answer = **exchange;
   if (answer.status < 200 || answer.status > 299) {
     auto refused = server::server_error(answer);

@@ -47,6 +47,11 @@ Json completion_body(const Json &fields) {
   return out;
 }
 
+[[nodiscard]] AppError kept_dropping() {
+  return AppError::make(0, "network",
+                        "The connection kept dropping. The upload will resume when you retry.");
+}
+
 [[nodiscard]] AppError file_failure(std::string text) {
   return AppError::with_message(0, "file", std::move(text));
 }
@@ -115,16 +120,31 @@ private:
       return std::unexpected(AppError::make(0, "bad_response", "No upload id."));
     // The id is the service's own and goes into the path as it came.
     upload_path_ = uploads_path_ + "/" + upload_id.get<std::string>();
-    offset_ = received_of(*decoded).value_or(0);
+    offset_ = furthest_ = received_of(*decoded).value_or(0);
     return nullptr;
   }
 
   std::string_view mime_for_path() const { return mime_for(job_.path.native()); }
 
+  // Moves the offset; answers whether the service now holds more than it ever said or was
+  // believed to hold. Only that is progress: an answer that keeps or lowers the offset is not.
+  bool move_to(std::uint64_t offset) {
+    offset_ = offset;
+    if (offset_ <= furthest_)
+      return false;
+    furthest_ = offset_;
+    return true;
+  }
+
   // One chunk attempt and what it means for the offset; fails only when the upload must end.
   [[nodiscard]] std::expected<void, AppError> send_next_chunk() {
-    report_upload_stage("sending", offset_);
     const auto length = std::min(job_.size - offset_, kChunkBytes);
+    // Every attempt counts as a full chunk (the whole file when it is smaller), so that a service
+    // cannot keep the upload sending short tails without end either.
+    const auto charge = std::min(job_.size, kChunkBytes);
+    if (bytes_sent_ + charge > send_ceiling(job_.size))
+      return std::unexpected(kept_dropping());
+    report_upload_stage("sending", offset_);
     const auto &source = job_.read_from.empty() ? job_.path : job_.read_from;
     auto chunk = support::run_blocking([&] { return read_chunk(source, offset_, length); });
     if (!chunk)
@@ -134,31 +154,32 @@ private:
     Request put{"PUT", upload_path_ + "?offset=" + std::to_string(offset_), {}, {}, {}};
     put.headers.emplace_back("content-type", "application/octet-stream");
     put.body = std::move(**chunk);
+    bytes_sent_ += charge;
     auto exchange = link_.send(std::move(put));
     if (!exchange)
       return std::unexpected(exchange.error());
     if (*exchange) {
       const auto &answer = **exchange;
       if (is_success(answer.status)) {
-        offset_ = received_of(answer_json_or_null(answer)).value_or(offset_ + length);
-        failures_ = 0;
-        return {};
-      }
-      if (answer.status == 409) {
+        if (move_to(received_of(answer_json_or_null(answer)).value_or(offset_ + length))) {
+          failures_ = 0;
+          return {};
+        }
+      } else if (answer.status == 409) {
         const auto current = received_of(member(answer_json_or_null(answer), "current"));
         if (!current)
           return std::unexpected(
               AppError::make(409, "conflict", "The upload got out of step. Retry it."));
-        offset_ = *current;
-        return {};
-      }
-      if (answer.status >= 400 && answer.status <= 499 && answer.status != 429)
+        if (move_to(*current))
+          return {};
+      } else if (answer.status >= 400 && answer.status <= 499 && answer.status != 429) {
         return std::unexpected(server::server_error(answer));
+      }
     }
-    // No answer, 429, 5xx or any other status: a failed attempt.
+    // No answer, 429, 5xx, any other status, or an answer that made no progress: a failed
+    // attempt, so a service that never lets the upload advance cannot keep it sending.
     if (++failures_ >= kMaxFailedAttempts)
-      return std::unexpected(AppError::make(
-          0, "network", "The connection kept dropping. The upload will resume when you retry."));
+      return std::unexpected(kept_dropping());
     report_upload_stage("waiting", offset_);
     pause_.wait(std::chrono::seconds(1u << std::min<std::uint32_t>(failures_, 4)));
     return reread_status();
@@ -170,7 +191,7 @@ private:
     if (!exchange)
       return std::unexpected(exchange.error());
     if (*exchange)
-      offset_ = received_of(answer_json_or_null(**exchange)).value_or(offset_);
+      move_to(received_of(answer_json_or_null(**exchange)).value_or(offset_));
     return {};
   }
 
@@ -194,6 +215,8 @@ private:
   const std::string uploads_path_;
   std::string upload_path_;
   std::uint64_t offset_ = 0;
+  std::uint64_t furthest_ = 0;   // the greatest offset so far
+  std::uint64_t bytes_sent_ = 0; // chunk bytes sent, retries included, as send_ceiling counts them
   std::uint32_t failures_ = 0;
   bool duplicate_ = false;
 };

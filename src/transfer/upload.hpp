@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -18,6 +19,13 @@ using app::Shell;
 inline constexpr std::uint64_t kChunkBytes = 4'194'304;
 // Failed chunk attempts in a row that end an upload (the first try and five retries).
 inline constexpr std::uint32_t kMaxFailedAttempts = 6;
+
+// The chunk bytes one upload may send, retries included and each attempt counted as a full chunk:
+// every byte four times over and one full run of failed attempts. A service that keeps taking
+// chunks but never holds the file cannot keep the upload sending past it.
+constexpr std::uint64_t send_ceiling(std::uint64_t size) {
+  return 4 * size + kMaxFailedAttempts * std::min(size, kChunkBytes);
+}
 
 // The payload of the "upload" event, members in this order.
 struct UploadProgress {
@@ -57,7 +65,9 @@ struct UploadJob {
 };
 
 // Starts the upload (or learns it is a duplicate), sends the chunks from the service's offset,
-// rides out failed attempts with pauses of 2, 4, 8, 16 and 16 seconds, and completes it.
+// rides out failed attempts with pauses of 2, 4, 8, 16 and 16 seconds, and completes it. A chunk
+// answer that does not take the offset past the furthest point reached counts as a failed
+// attempt; past send_ceiling the upload ends as after the sixth failure in a row.
 // Answers the completion's JSON or the duplicate record. Runs on a task thread; blocks.
 [[nodiscard]] CommandResult send_upload(Shell &shell, const UploadJob &job, Link &link,
                                         Pause &pause);

@@ -33,7 +33,7 @@ std::vector<Custom> customs(const std::vector<MenuItem> &menus) {
 // The page's stand-ins for the menu outside the shell ("mod+k" -> "edit.find"), read from its
 // source, so that a key the menu and the page disagree on fails here.
 std::map<std::string, std::string> page_shortcuts() {
-  std::ifstream in(std::string(OZT_SOURCE_DIR) + "/web/frame/menu.ts");
+  std::ifstream in(std::string(OZT_SOURCE_DIR) + "/web/shared/frame/menu.ts");
   const std::string source((std::istreambuf_iterator<char>(in)), {});
   const auto start = source.find("shortcutMap");
   const auto end = source.find("};", start);
@@ -83,7 +83,7 @@ TEST(BuildMenu, BindsTheKeysThePageUsesOutsideTheShell) {
   for (const auto &item : customs(*menus))
     accelerator_of[item.id] = item.accelerator;
   const auto shortcuts = page_shortcuts();
-  ASSERT_FALSE(shortcuts.empty()) << "web/frame/menu.ts has no shortcutMap";
+  ASSERT_FALSE(shortcuts.empty()) << "web/shared/frame/menu.ts has no shortcutMap";
   for (const auto &[combo, id] : shortcuts) {
     SCOPED_TRACE(combo + " -> " + id);
     // "mod+shift+z" is "Ctrl+Shift+Z" here.

@@ -1,5 +1,8 @@
+#include <atomic>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,23 @@ std::string read_file(const std::string &path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The files of the session directory and their sizes.
+std::map<std::string, std::uintmax_t> session_files() {
+  std::map<std::string, std::uintmax_t> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(app::session_temp_dir(), ec), end; !ec && it != end;
+       it.increment(ec))
+    out[it->path().filename()] = std::filesystem::file_size(it->path(), ec);
+  return out;
+}
+
+std::uintmax_t session_bytes() {
+  std::uintmax_t total = 0;
+  for (const auto &[_, size] : session_files())
+    total += size;
+  return total;
 }
 
 class ApiCommands : public ::testing::Test {
@@ -300,11 +320,13 @@ TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
   EXPECT_EQ(got.error().status, 404);
   EXPECT_EQ(got.error().code, "missing");
 
+  const auto before = session_files();
   service.cue("/api/v1/file", {.status = 200, .body = std::string(5000, 'p'), .drop = true});
   got = api_fetch_file(shell, "/api/v1/file");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "network");
   EXPECT_TRUE(got.error().message.starts_with("Can't reach Brivel OZT: "));
+  EXPECT_EQ(session_files(), before); // what arrived is not left behind
 
   got = api_fetch_file(shell, "/files/x");
   ASSERT_FALSE(got.has_value());
@@ -322,6 +344,63 @@ TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
   EXPECT_EQ(got.error().code, "cache");
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
   std::filesystem::remove_all(elsewhere);
+}
+
+TEST_F(ApiCommands, FetchWritesTheBodyToItsFileAsItArrives) {
+  testing::sign_in_directly(shell, service);
+  auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::uintmax_t on_disk_midway = 0;
+  // Two thirds in, the service waits until most of what it sent is on disk: a fetch that held
+  // the body in memory until its end would never get there.
+  service.route(
+      "GET", "/api/v1/big",
+      testing::repeated_body("application/pdf", "%PDF", 48u << 20, sent, [&](std::uint64_t so_far) {
+        if (so_far != 32u << 20)
+          return;
+        for (int i = 0; i < 3000 && session_bytes() < 16u << 20; ++i)
+          std::this_thread::sleep_for(10ms);
+        on_disk_midway = session_bytes();
+      }));
+  const auto got = api_fetch_file(shell, "/api/v1/big");
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  EXPECT_GE(on_disk_midway, 16u << 20);
+  EXPECT_EQ(std::filesystem::file_size(got->get<std::string>()), 48u << 20);
+}
+
+TEST_F(ApiCommands, AFetchPastItsBudgetStopsAndLeavesNoFile) {
+  testing::sign_in_directly(shell, service);
+  auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+  // As good as endless: a fetch that never stopped would take all of it and succeed.
+  service.route("GET", "/api/v1/endless",
+                testing::repeated_body("video/mp4", "frame ", 256u << 20, sent));
+  const auto got = api_fetch_file(shell, "/api/v1/endless", {4u << 20, 64u << 20});
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().to_json(), Json::parse(R"({"status":0,"code":"too_large",
+      "message":"Files over 4 MB can't be shown."})"));
+  EXPECT_LT(sent->load(), 64u << 20); // it stopped soon after the budget
+  EXPECT_TRUE(session_files().empty());
+}
+
+TEST_F(ApiCommands, FetchesShareTheSessionDirectorysBudget) {
+  testing::sign_in_directly(shell, service);
+  service.route("GET", "/api/v1/part", [](const httplib::Request &, httplib::Response &r) {
+    r.set_content(std::string(3u << 20, 'p'), "application/pdf");
+  });
+  const app::FetchedFileBudget budget{4u << 20, 7u << 20};
+  for (int i = 0; i < 2; ++i) {
+    const auto got = api_fetch_file(shell, "/api/v1/part", budget);
+    ASSERT_TRUE(got.has_value()) << got.error().message;
+  }
+  const auto kept = session_files();
+  EXPECT_EQ(kept.size(), 2u);
+  const auto full = api_fetch_file(shell, "/api/v1/part", budget);
+  ASSERT_FALSE(full.has_value());
+  EXPECT_EQ(full.error().to_json(), Json::parse(R"({"status":0,"code":"cache",
+      "message":"Files shown this session already take 7 MB. Sign out or restart Brivel OZT to free the space."})"));
+  EXPECT_EQ(session_files(), kept);
+
+  app::remove_session_temp_dir(); // as a sign-out does
+  EXPECT_TRUE(api_fetch_file(shell, "/api/v1/part", budget).has_value());
 }
 
 TEST_F(ApiCommands, SignedOutRequestsAnswerSignedOut) {

@@ -247,10 +247,9 @@ TEST_F(SignIn, AFailedExchangeOrLauncherLeavesTheEarlierSessionInPlace) {
   shell.fail_launch = "xdg-open: no method available for opening the address";
   got = sign_in();
   ASSERT_FALSE(got.has_value());
-  EXPECT_EQ(
-      got.error().to_json(),
-      Json::parse(
-          R"({"status":0,"code":"browser","message":"xdg-open: no method available for opening the address"})"));
+  EXPECT_EQ(got.error().to_json(),
+            Json::parse(R"({"status":0,"code":"browser",)"
+                        R"("message":"Your web browser could not be opened."})"));
   EXPECT_EQ(shell.auth().lock()->access->token, earlier.access);
   EXPECT_EQ(shell.memory_keychain().secret(service.origin()), earlier.refresh);
 }
@@ -270,6 +269,20 @@ TEST(SignInThroughALauncher, CompletesWhileTheBrowserItStartedStillRuns) {
   EXPECT_TRUE(testing::still_running(shell.pids()[0]));
   EXPECT_TRUE(service.access_valid(shell.auth().lock()->access->token));
   std::filesystem::remove_all(dir);
+}
+
+TEST(SignInBrowserFailure, KeepsTheLauncherStatusAndNeverTheAddress) {
+  const std::string url = "http://127.0.0.1:5/desktop/authorize?response_type=code&state=s";
+  const std::pair<std::string, std::string> cases[] = {
+      {"xdg-open " + url + " exited with status 4",
+       "Your web browser could not be opened (the launcher exited with status 4)."},
+      {"xdg-open " + url + " ended by signal 9",
+       "Your web browser could not be opened (the launcher ended by signal 9)."},
+      {"refused to hand `" + url + "` to xdg-open", "Your web browser could not be opened."},
+      {"cannot start xdg-open: No such file or directory", "Your web browser could not be opened."},
+  };
+  for (const auto &[launcher, shown] : cases)
+    EXPECT_EQ(browser_failure(launcher), shown) << launcher;
 }
 
 TEST_F(SignIn, RefusesABadServerBeforeOpeningAnything) {

@@ -330,4 +330,29 @@ std::optional<BrowserVisit> browse(const std::string &start) {
   return std::nullopt;
 }
 
+StandInService::Handler repeated_body(std::string content_type, const std::string &unit,
+                                      std::uint64_t total,
+                                      std::shared_ptr<std::atomic<std::uint64_t>> sent,
+                                      std::function<void(std::uint64_t sent)> before_chunk) {
+  auto chunk = std::make_shared<std::string>();
+  while (chunk->size() < (1u << 20))
+    *chunk += unit;
+  return [=](const httplib::Request &, httplib::Response &r) {
+    r.set_chunked_content_provider(content_type, [=](std::size_t, httplib::DataSink &sink) {
+      if (*sent >= total) {
+        sink.done();
+        return true;
+      }
+      if (before_chunk)
+        before_chunk(sent->load());
+      const auto n =
+          static_cast<std::size_t>(std::min<std::uint64_t>(chunk->size(), total - *sent));
+      if (!sink.write(chunk->data(), n))
+        return false; // the client has gone
+      *sent += n;
+      return true;
+    });
+  };
+}
+
 } // namespace ozt::testing

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -131,5 +133,14 @@ std::optional<BrowserVisit> browse(const std::string &url);
 
 // base64url without padding of SHA-256(text), the PKCE S256 challenge.
 std::string s256(const std::string &text);
+
+// A 200 answer whose body is `unit` over and over, sent in chunks of about 1 MiB: `total` bytes
+// in all, or fewer when the client stops taking them (a large `total` stands for a body that
+// never ends, yet a client that never stops still ends the test). `sent` counts the bytes handed
+// to the connection; `before_chunk`, given that count, may hold the next chunk back.
+StandInService::Handler repeated_body(std::string content_type, const std::string &unit,
+                                      std::uint64_t total,
+                                      std::shared_ptr<std::atomic<std::uint64_t>> sent,
+                                      std::function<void(std::uint64_t sent)> before_chunk = {});
 
 } // namespace ozt::testing

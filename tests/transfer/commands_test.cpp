@@ -1,5 +1,6 @@
 #include "transfer/commands.hpp"
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "app/dispatch.hpp"
 #include "server/session_fixture.hpp"
 #include "support/test_files.hpp"
+#include "transfer/event_stream.hpp"
 #include "transfer/service_link.hpp"
 #include "transfer/stream.hpp"
 
@@ -90,6 +92,32 @@ TEST_F(TransferCommands, SaveFileWritesTheDownloadInPlace) {
   ASSERT_TRUE(reply.ok) << reply.value.dump();
   EXPECT_EQ(reply.value, nullptr);
   EXPECT_EQ(ozt::testing::read_all(dest), bytes);
+}
+
+TEST_F(TransferCommands, SaveFileWritesTheDownloadAsItArrives) {
+  const auto dest = dir_ / "export.zip";
+  auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::uintmax_t on_disk_midway = 0;
+  const auto on_disk = [&] {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(dest, ec);
+    return ec ? 0 : size;
+  };
+  // Two thirds in, the service waits until most of what it sent is in the file: a download held
+  // in memory until its end would never get there.
+  service_.route("GET", "/api/v1/export",
+                 ozt::testing::repeated_body(
+                     "application/zip", "PK", 48u << 20, sent, [&](std::uint64_t so_far) {
+                       if (so_far != 32u << 20)
+                         return;
+                       for (int i = 0; i < 3000 && on_disk() < 16u << 20; ++i)
+                         std::this_thread::sleep_for(10ms);
+                       on_disk_midway = on_disk();
+                     }));
+  const auto reply = call("api_save_file", {{"path", "/api/v1/export"}, {"dest", dest.native()}});
+  ASSERT_TRUE(reply.ok) << reply.value.dump();
+  EXPECT_GE(on_disk_midway, 16u << 20);
+  EXPECT_EQ(on_disk(), 48u << 20);
 }
 
 TEST_F(TransferCommands, RefusedAnswersAreNotSentAgain) {
@@ -271,6 +299,21 @@ TEST_F(TransferCommands, AStreamThatOutlivesItsLimitEndsWithoutEnd) {
   EXPECT_EQ(got.error().code, "network");
   ASSERT_EQ(shell_.events().size(), 1u);
   EXPECT_EQ(shell_.events()[0].payload["data"], 1);
+}
+
+// "data:" lines that never come to the blank line ending their block: the stream stops at the
+// bound instead of holding them all until the service gives up.
+TEST_F(TransferCommands, AStreamBlockThatNeverEndsStopsTheStream) {
+  auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+  service_.route(
+      "POST", "/api/v1/s",
+      ozt::testing::repeated_body("text/event-stream", "data: more and more\n", 256u << 20, sent));
+  const auto reply = call("api_stream", {{"id", "s-1"}, {"path", "/api/v1/s"}, {"body", nullptr}});
+  ASSERT_FALSE(reply.ok);
+  EXPECT_EQ(reply.value, Json::parse(R"({"status":0,"code":"bad_response",
+      "message":"The service sent an event over 16 MB; the stream was stopped."})"));
+  EXPECT_LT(sent->load(), kMaxBlockBytes + (32u << 20)); // it stopped soon after the bound
+  EXPECT_TRUE(shell_.events().empty());                  // no block, and no "end"
 }
 
 } // namespace

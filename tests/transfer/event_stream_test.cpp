@@ -1,5 +1,7 @@
 #include "transfer/event_stream.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace ozt::transfer {
@@ -83,6 +85,35 @@ TEST(EventStreamReader, InvalidBytesBecomeReplacementCharacters) {
   ASSERT_TRUE(got.empty());
   ASSERT_EQ(more.size(), 1u);
   EXPECT_EQ(more[0].data, "a\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(EventStreamReader, ABlockPastTheBoundEndsTheReadingWithoutHoldingIt) {
+  const struct {
+    std::string name, piece;
+    std::size_t pieces;
+  } cases[] = {
+      {"data lines without the blank line", "data: 0123456789abc\n", 200},
+      {"one endless line", "0123456789abcdef0123", 200},
+      {"a whole block one byte too long", std::string(1000, 'x') + "\n\n", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EventStreamReader reader(1001);
+    EXPECT_EQ(reader.feed("data: fits\n\n").size(), 1u);
+    std::size_t blocks = 0, held = 0;
+    for (std::size_t i = 0; i < c.pieces; ++i) {
+      blocks += reader.feed(c.piece).size();
+      held = std::max(held, reader.buffered());
+    }
+    EXPECT_TRUE(reader.overflowed());
+    EXPECT_EQ(blocks, 0u);
+    EXPECT_LE(held, 1001u);
+    EXPECT_EQ(reader.buffered(), 0u);
+    EXPECT_TRUE(reader.feed("\n\ndata: later\n\n").empty()); // nothing more once past it
+  }
+  EventStreamReader exact(1001);
+  EXPECT_EQ(exact.feed(std::string(999, 'x') + "\n\n").size(), 1u); // the bound itself fits
+  EXPECT_FALSE(exact.overflowed());
 }
 
 } // namespace

@@ -21,14 +21,17 @@ public:
 
   std::expected<Exchange, AppError> send(Request request) override {
     std::string body;
-    auto exchange = stream(std::move(request), [&](std::string_view piece) { body += piece; });
+    auto exchange = stream(std::move(request), [&](std::string_view piece) {
+      body += piece;
+      return true;
+    });
     if (exchange && *exchange)
       (*exchange)->body.insert(0, body);
     return exchange;
   }
 
   std::expected<Exchange, AppError>
-  stream(Request request, const std::function<void(std::string_view)> &on_piece) override {
+  stream(Request request, const std::function<bool(std::string_view)> &on_piece) override {
     requests.push_back(std::move(request));
     if (no_token)
       return std::unexpected(*no_token);
@@ -38,10 +41,12 @@ public:
     if (body_error)
       answer.body_error = server::HttpError{*body_error};
     for (const auto &piece : pieces) {
-      if (status >= 200 && status <= 299)
-        on_piece(piece);
-      else
+      if (status < 200 || status > 299) {
         answer.body += piece;
+      } else if (!on_piece(piece)) {
+        answer.body_error = server::HttpError{server::kRefusedBySink};
+        break;
+      }
     }
     return Exchange(std::move(answer));
   }

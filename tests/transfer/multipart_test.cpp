@@ -31,6 +31,32 @@ TEST(MultipartNames, CleanFieldAndFileNames) {
   EXPECT_EQ(multipart_file_name("/"), "file");
 }
 
+TEST(MultipartNames, ControlCharactersNeverReachTheHeader) {
+  const struct {
+    std::string name, want;
+  } cases[] = {
+      {"esc\x1B[31mred.pdf", "esc_[31mred.pdf"},
+      {"bell\x07\x01\x1F.txt", "bell___.txt"},
+      {"tab\tdel\x7F.txt", "tab_del_.txt"},
+      {"c1\xC2\x85\xC2\x9F.txt", "c1__.txt"},
+      // RIGHT-TO-LEFT OVERRIDE would show "invoice_fdp.exe" as "invoice_exe.pdf".
+      {"invoice_\xE2\x80\xAE"
+       "fdp.exe",
+       "invoice__fdp.exe"},
+      {"\xE2\x80\xAA\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C.pdf",
+       "_______.pdf"},
+      // What is not a control stays: accents, other scripts, the zero-width joiner, emoji.
+      {"R\xC3\xA9sum\xC3\xA9 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x80\x8D\xF0\x9F\x93\x84.pdf",
+       "R\xC3\xA9sum\xC3\xA9 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x80\x8D\xF0\x9F\x93\x84.pdf"},
+      // Invalid bytes become U+FFFD first, which is no control.
+      {"bad\xFF.pdf", "bad\xEF\xBF\xBD.pdf"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(multipart_file_name("/case/" + c.name), c.want);
+  }
+}
+
 TEST(MultipartBody, LaysOutThePartByteForByte) {
   const std::string bytes("%PDF\r\n\0x", 8);
   const auto body = multipart_body("----BrivelOZT0123", "file", "a.pdf", "application/pdf", bytes);

@@ -35,26 +35,38 @@ TEST_F(SaveToFile, WritesTheAnswerOverTheDestination) {
   EXPECT_EQ(ozt::testing::read_all(dest), std::string("PK\0\x03rest", 8));
   EXPECT_EQ(link_.requests.at(0).method, "GET");
   EXPECT_FALSE(link_.requests.at(0).body.has_value());
+
+  link_.pieces.clear(); // an empty answer empties the file all the same
+  ASSERT_TRUE(save_to_file(shell_, link_, "/api/v1/matters/m/export", dest).has_value());
+  EXPECT_EQ(ozt::testing::read_all(dest), "");
 }
 
-TEST_F(SaveToFile, FailuresLeaveTheDestinationAlone) {
+TEST_F(SaveToFile, ARefusalLeavesTheDestinationAloneAndABreakLeavesWhatCame) {
   const auto dest = dir_ / "keep.pdf";
-  std::ofstream(dest) << "kept";
   const struct {
     std::uint16_t status;
     std::optional<server::HttpError> no_answer;
     std::optional<std::string> broken;
-    std::string want;
+    std::string want, left;
   } cases[] = {
-      {404, {}, {}, R"({"status":404,"code":"http","message":"The server answered 404."})"},
-      {401, {}, {}, R"({"status":401,"code":"http","message":"The server answered 401."})"},
-      {200, server::HttpError{"refused"}, {}, R"({"status":0,"code":"network",
-          "message":"Can't reach Brivel OZT: refused"})"},
-      {200, {}, "timed out", R"({"status":0,"code":"network",
-          "message":"Can't reach Brivel OZT: timed out"})"},
+      {404, {}, {}, R"({"status":404,"code":"http","message":"The server answered 404."})", "kept"},
+      {401, {}, {}, R"({"status":401,"code":"http","message":"The server answered 401."})", "kept"},
+      {200,
+       server::HttpError{"refused"},
+       {},
+       R"({"status":0,"code":"network",
+          "message":"Can't reach Brivel OZT: refused"})",
+       "kept"},
+      {200,
+       {},
+       "timed out",
+       R"({"status":0,"code":"network",
+          "message":"Can't reach Brivel OZT: timed out"})",
+       "partial"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.want);
+    std::ofstream(dest) << "kept";
     link_.status = c.status;
     link_.no_answer = c.no_answer;
     link_.body_error = c.broken;
@@ -62,7 +74,7 @@ TEST_F(SaveToFile, FailuresLeaveTheDestinationAlone) {
     const auto got = save_to_file(shell_, link_, "/api/v1/x", dest);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().to_json(), Json::parse(c.want));
-    EXPECT_EQ(ozt::testing::read_all(dest), "kept");
+    EXPECT_EQ(ozt::testing::read_all(dest), c.left);
   }
 }
 

@@ -236,6 +236,61 @@ TEST_F(UploadOverHttp, FiveRefusalsThenSuccessAndTheSixthFails) {
   }
 }
 
+// Services whose chunk answers never let the upload through: each must end it with the failure
+// of a connection that keeps dropping, after a bounded number of chunks and bytes. Past 100
+// chunks the stand-in gives up with a 400, so a client that loops fails here instead of hanging.
+TEST_F(UploadOverHttp, AServiceThatNeverLetsTheUploadAdvanceEndsIt) {
+  const std::uint64_t size = 6 * 1'048'576;
+  const struct {
+    std::string name;
+    std::function<ChunkFate(std::uint64_t offset, std::size_t length)> fate;
+    std::vector<long> pauses;
+    std::size_t chunks;
+  } cases[] = {
+      // 409 with current.received 0 for every chunk.
+      {"conflict at zero",
+       [](auto, auto) { return ChunkFate{0, 409, false, false, {}, 0}; },
+       {2, 4, 8, 16, 16},
+       6},
+      // 200 with received 0 for every chunk.
+      {"taken but nothing held",
+       [](auto, auto) { return ChunkFate{0, 200, false, false, {}, 0}; },
+       {2, 4, 8, 16, 16},
+       6},
+      // Claims the whole chunk while keeping none of it, so the next chunk is answered 409 with
+      // the offset back at 0: forward and back for ever.
+      {"forward and back",
+       [](std::uint64_t offset, std::size_t length) {
+         return ChunkFate{0, 200, false, false, {}, offset + length};
+       },
+       {2, 4, 8, 16, 16},
+       7},
+      // Holds one more byte of every chunk: always progress, never the file.
+      {"one byte at a time", [](auto, auto) { return ChunkFate{1}; }, {}, 12},
+  };
+  std::uint64_t seed = 40;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    pause_.seconds.clear();
+    const auto events_before = shell_.events().size();
+    const auto chunks_before = chunk_offsets().size();
+    int seen = 0;
+    uploads_.chunk_fate = [&](const auto &, std::uint64_t offset, std::size_t length) {
+      return ++seen > 100 ? ChunkFate{0, 400} : c.fate(offset, length);
+    };
+    const auto got = upload(file(c.name, random_bytes(size, ++seed)), link_);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().to_json(),
+              (Json{{"status", 0}, {"code", "network"}, {"message", kKeptDropping}}));
+    const auto chunks = chunk_offsets().size() - chunks_before;
+    EXPECT_EQ(chunks, c.chunks);
+    EXPECT_LE(chunks * kChunkBytes, send_ceiling(size));
+    EXPECT_EQ(pause_.seconds, c.pauses);
+    // A "sending" per chunk, a "waiting" per pause, and the "hashing" first.
+    EXPECT_EQ(shell_.events().size() - events_before, 1 + chunks + c.pauses.size());
+  }
+}
+
 TEST_F(UploadOverHttp, AnUnauthorisedChunkEndsTheUploadAtOnce) {
   uploads_.chunk_fate = [](const auto &, std::uint64_t, std::size_t) { return ChunkFate{0, 401}; };
   const auto got = upload(file("a.txt", "abc"), link_);
@@ -248,7 +303,8 @@ TEST_F(UploadOverHttp, AnUnauthorisedChunkEndsTheUploadAtOnce) {
 
 TEST_F(UploadOverHttp, AConflictRealignsWithTheServiceOrEndsTheUpload) {
   // A chunk answered 200 of which the service kept only part: the client moves on by the
-  // chunk's length and the service answers the next chunk with 409 and where it stands.
+  // chunk's length and the service answers the next chunk with 409 and where it stands. That
+  // offset lies behind the one reached, so the answer counts as a failed attempt.
   const auto bytes = random_bytes(9'000'000, 3);
   int seen = 0;
   uploads_.chunk_fate = [&](const auto &, std::uint64_t, std::size_t) {
@@ -263,7 +319,7 @@ TEST_F(UploadOverHttp, AConflictRealignsWithTheServiceOrEndsTheUpload) {
   EXPECT_EQ(chunk_offsets(),
             (std::vector<std::uint64_t>{0, 4'194'304, 1000, 4'195'304, 8'389'608}));
   EXPECT_EQ(uploads_.upload_of(bytes)->held, bytes);
-  EXPECT_TRUE(pause_.seconds.empty());
+  EXPECT_EQ(pause_.seconds, (std::vector<long>{2}));
 
   uploads_.chunk_fate = [](const auto &, std::uint64_t, std::size_t) { return ChunkFate{0, 409}; };
   const auto got = upload(file("c.bin", random_bytes(10, 4)), link_);

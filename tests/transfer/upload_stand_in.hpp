@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,13 +37,15 @@ inline std::string sha256_hex(const std::string &bytes) {
 
 // What the service does with one chunk: store all of it, or `keep` bytes of it and then answer
 // with `status`, answer 200 but break the body off (`drop`), close the connection without any
-// answer (`cut`), or hold the answer past the client's time limit (`stall`).
+// answer (`cut`), or hold the answer past the client's time limit (`stall`). With `claim`, a 200
+// or 409 answer states that offset as `received` (409: `current.received`), whatever it holds.
 struct ChunkFate {
   std::size_t keep = SIZE_MAX; // bytes stored; SIZE_MAX: the whole chunk
   int status = 200;
   bool drop = false;
   bool cut = false;
   std::chrono::milliseconds stall{0};
+  std::optional<std::uint64_t> claim;
 };
 
 // Ends the connection a request came on before any answer, as a network that drops it would.
@@ -200,10 +203,12 @@ private:
                              });
       return;
     }
+    if (fate.claim && fate.status == 409)
+      return json(r, 409, {{"current", {{"received", *fate.claim}}}});
     if (fate.status != 200)
       return json(r, fate.status,
                   Json::parse(ozt::testing::StandInService::error_body("busy", "Try later.")));
-    json(r, 200, {{"received", received}});
+    json(r, 200, {{"received", fate.claim.value_or(received)}});
   }
 
   void status(const std::string &id, const httplib::Request &q, httplib::Response &r) {

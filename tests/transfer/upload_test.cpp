@@ -213,14 +213,14 @@ TEST_F(SendUpload, TheSixthFailureInARowEndsTheUploadWithoutAPause) {
 
 TEST_F(SendUpload, ASuccessfulChunkResetsTheCountButARealignmentDoesNot) {
   const auto job = job_of(9'000'000);
-  // Chunk 1: three failures, then 200. Chunk 2: two failures, a 409 that re-aligns, three
-  // failures: the sixth in a row counted since the last 200 ends the upload.
+  // Chunk 1: three failures, then 200. Chunk 2: two failures, a 409 that re-aligns forward,
+  // four failures: the sixth in a row counted since the last 200 ends the upload.
   for (int i = 0; i < 3; ++i)
     service_.puts.push_back(ScriptedService::status(500));
   service_.puts.push_back(nullptr);
   for (int i = 0; i < 2; ++i)
     service_.puts.push_back(ScriptedService::status(500));
-  service_.puts.push_back(ScriptedService::status(409, R"({"current":{"received":4194304}})"));
+  service_.puts.push_back(ScriptedService::status(409, R"({"current":{"received":5000000}})"));
   for (int i = 0; i < 4; ++i)
     service_.puts.push_back(ScriptedService::status(500));
   const auto got = run(job);

@@ -1,7 +1,13 @@
 // Runs the browser end-to-end tests of e2e/browser against web/dist (built beforehand) and ends
 // with one line "N passed, N failed"; exits non-zero when any failed.
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import {
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";

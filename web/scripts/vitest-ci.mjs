@@ -8,7 +8,13 @@ const dir = mkdtempSync(join(tmpdir(), "ozt-vitest-"));
 const report = join(dir, "report.json");
 const run = spawnSync(
   "npx",
-  ["vitest", "run", "--reporter=default", "--reporter=json", `--outputFile.json=${report}`],
+  [
+    "vitest",
+    "run",
+    "--reporter=default",
+    "--reporter=json",
+    `--outputFile.json=${report}`,
+  ],
   { stdio: "inherit" },
 );
 let passed = 0;

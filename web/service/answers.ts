@@ -19,13 +19,27 @@ export interface ServiceRequest {
 export type Answer =
   | { kind: "json"; status: number; value: unknown }
   | { kind: "empty"; status: number }
-  | { kind: "bytes"; status: number; type: string; bytes: Uint8Array; headers?: Record<string, string> }
+  | {
+      kind: "bytes";
+      status: number;
+      type: string;
+      bytes: Uint8Array;
+      headers?: Record<string, string>;
+    }
   | { kind: "redirect"; location: string }
   | { kind: "events"; events: AsyncIterable<{ event: string; data: unknown }> };
 
-export const json = (value: unknown, status = 200): Answer => ({ kind: "json", status, value });
+export const json = (value: unknown, status = 200): Answer => ({
+  kind: "json",
+  status,
+  value,
+});
 export const noContent = (): Answer => ({ kind: "empty", status: 204 });
-export const bytes = (data: Uint8Array, type: string, headers?: Record<string, string>): Answer => ({
+export const bytes = (
+  data: Uint8Array,
+  type: string,
+  headers?: Record<string, string>,
+): Answer => ({
   kind: "bytes",
   status: 200,
   type,
@@ -38,15 +52,25 @@ export const html = (page: string, status = 200): Answer => ({
   type: "text/html; charset=utf-8",
   bytes: Buffer.from(page, "utf8"),
 });
-export const redirect = (location: string): Answer => ({ kind: "redirect", location });
+export const redirect = (location: string): Answer => ({
+  kind: "redirect",
+  location,
+});
 /** A server-sent event stream; it ends when the iterable does. */
-export const events = (source: AsyncIterable<{ event: string; data: unknown }>): Answer => ({
+export const events = (
+  source: AsyncIterable<{ event: string; data: unknown }>,
+): Answer => ({
   kind: "events",
   events: source,
 });
 
 /** The service's error body: {error: {code, message}}, plus a top-level duplicateOf when given. */
-export function failure(status: number, code: string, message: string, extra: Record<string, unknown> = {}): Answer {
+export function failure(
+  status: number,
+  code: string,
+  message: string,
+  extra: Record<string, unknown> = {},
+): Answer {
   return json({ error: { code, message }, ...extra }, status);
 }
 
@@ -59,4 +83,5 @@ export class AnswerError extends Error {
 
 export const badRequest = (message: string): AnswerError =>
   new AnswerError(failure(400, "bad_request", message));
-export const notFound = (): AnswerError => new AnswerError(failure(404, "not_found", "Not found."));
+export const notFound = (): AnswerError =>
+  new AnswerError(failure(404, "not_found", "Not found."));

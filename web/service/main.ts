@@ -30,7 +30,15 @@ const service = await startLocalService({
   pace: count(values.pace, "pace"),
   log: (line) => console.log(line),
 }).catch((error: unknown) => {
-  console.error(`local service: cannot listen: ${error instanceof Error ? error.message : String(error)}`);
+  const code = (error as { code?: unknown } | null)?.code;
+  if (code === "EADDRINUSE")
+    console.error(
+      `local service: port ${values.port} on 127.0.0.1 is taken (is another local service running?)`,
+    );
+  else
+    console.error(
+      `local service: cannot listen: ${error instanceof Error ? error.message : String(error)}`,
+    );
   process.exit(1);
 });
 

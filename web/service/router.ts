@@ -9,7 +9,10 @@ export interface Route {
   path: string;
   /** Reached without a bearer token (sign-in pages, token endpoints, meta). */
   open?: boolean;
-  handle(request: ServiceRequest, state: ServiceState): Answer | Promise<Answer>;
+  handle(
+    request: ServiceRequest,
+    state: ServiceState,
+  ): Answer | Promise<Answer>;
 }
 
 interface Compiled {
@@ -42,7 +45,8 @@ export class Router {
       const source = route.path
         .split("/")
         .map((segment) => {
-          if (!segment.startsWith(":")) return segment.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+          if (!segment.startsWith(":"))
+            return segment.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
           names.push(segment.slice(1));
           return "([^/]+)";
         })

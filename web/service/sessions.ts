@@ -28,7 +28,8 @@ export interface TokenPair {
 const token = (bytes = 24) => randomBytes(bytes).toString("base64url");
 
 /** base64url of SHA-256 of the verifier's characters: the S256 challenge. */
-export const s256 = (verifier: string) => createHash("sha256").update(verifier, "ascii").digest("base64url");
+export const s256 = (verifier: string) =>
+  createHash("sha256").update(verifier, "ascii").digest("base64url");
 
 export class Sessions {
   /** Lifetime of the access tokens handed out, in seconds. */
@@ -72,11 +73,16 @@ export class Sessions {
   }
 
   /** Trades a code for tokens when the verifier and redirect match; null otherwise. */
-  exchange(code: string, verifier: string, redirectUri: string): TokenPair | null {
+  exchange(
+    code: string,
+    verifier: string,
+    redirectUri: string,
+  ): TokenPair | null {
     const grant = this.#codes.get(code);
     this.#codes.delete(code); // spent even by a wrong verifier, so it cannot be guessed at
     if (!grant || grant.expires < this.#now()) return null;
-    if (s256(verifier) !== grant.challenge || redirectUri !== grant.redirectUri) return null;
+    if (s256(verifier) !== grant.challenge || redirectUri !== grant.redirectUri)
+      return null;
     const session = token(9);
     this.#devices.set(session, grant.deviceName);
     return this.#mint(session);
@@ -94,8 +100,10 @@ export class Sessions {
   revoke(refreshToken: string): boolean {
     const session = this.#refresh.get(refreshToken);
     if (!session) return false;
-    for (const [t, s] of this.#refresh) if (s === session) this.#refresh.delete(t);
-    for (const [t, a] of this.#access) if (a.session === session) this.#access.delete(t);
+    for (const [t, s] of this.#refresh)
+      if (s === session) this.#refresh.delete(t);
+    for (const [t, a] of this.#access)
+      if (a.session === session) this.#access.delete(t);
     this.#devices.delete(session);
     return true;
   }
@@ -117,8 +125,15 @@ export class Sessions {
   }
 
   #mint(session: string): TokenPair {
-    const pair = { accessToken: token(), refreshToken: token(), expiresIn: this.expiresIn };
-    this.#access.set(pair.accessToken, { session, expires: this.#now() + pair.expiresIn * 1000 });
+    const pair = {
+      accessToken: token(),
+      refreshToken: token(),
+      expiresIn: this.expiresIn,
+    };
+    this.#access.set(pair.accessToken, {
+      session,
+      expires: this.#now() + pair.expiresIn * 1000,
+    });
     this.#refresh.set(pair.refreshToken, session);
     return pair;
   }

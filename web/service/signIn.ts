@@ -1,18 +1,38 @@
 // The browser sign-in of the local service: the authorisation page with one-click approval,
 // and the token, refresh and revoke endpoints the program calls.
-import { sampleBuilders } from "../contract/sample";
-import { badRequest, failure, html, json, noContent, redirect, type Answer, type ServiceRequest } from "./answers";
+import { sampleBuilders } from "../shared/contract/sample";
+import {
+  badRequest,
+  failure,
+  html,
+  json,
+  noContent,
+  redirect,
+  type Answer,
+  type ServiceRequest,
+} from "./answers";
 import type { ServiceState } from "./state";
 
 const CLIENT_ID = "brivel-ozt-desktop";
 const escape = (text: string) =>
-  text.replace(/[&<>"']/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" })[c]!);
+  text.replace(
+    /[&<>"']/g,
+    (c) =>
+      ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" })[
+        c
+      ]!,
+  );
 
 /** Only the program's own loopback listener may receive a code. */
 function loopbackCallback(uri: string): boolean {
   try {
     const url = new URL(uri);
-    return url.protocol === "http:" && url.hostname === "127.0.0.1" && url.port !== "" && url.pathname === "/callback";
+    return (
+      url.protocol === "http:" &&
+      url.hostname === "127.0.0.1" &&
+      url.port !== "" &&
+      url.pathname === "/callback"
+    );
   } catch {
     return false;
   }
@@ -20,7 +40,8 @@ function loopbackCallback(uri: string): boolean {
 
 function withQuery(uri: string, pairs: Record<string, string>): string {
   const url = new URL(uri);
-  for (const [name, value] of Object.entries(pairs)) url.searchParams.set(name, value);
+  for (const [name, value] of Object.entries(pairs))
+    url.searchParams.set(name, value);
   return url.toString();
 }
 
@@ -37,7 +58,10 @@ button.primary{background:#1f5fbf;border-color:#1f5fbf;color:#fff}
 }
 
 /** GET /desktop/authorize: checks the request and asks the person to approve it. */
-export function authorizePage(request: ServiceRequest, state: ServiceState): Answer {
+export function authorizePage(
+  request: ServiceRequest,
+  state: ServiceState,
+): Answer {
   const q = request.query;
   const redirectUri = q.get("redirect_uri") ?? "";
   const challenge = q.get("code_challenge") ?? "";
@@ -50,7 +74,13 @@ export function authorizePage(request: ServiceRequest, state: ServiceState): Ans
     stateText !== "" &&
     loopbackCallback(redirectUri);
   if (!valid)
-    return html(page("Brivel OZT", "<h1>This sign-in request is not valid</h1><p>Start the sign-in again from Brivel OZT.</p>"), 400);
+    return html(
+      page(
+        "Brivel OZT",
+        "<h1>This sign-in request is not valid</h1><p>Start the sign-in again from Brivel OZT.</p>",
+      ),
+      400,
+    );
   const deviceName = q.get("device_name") ?? "";
   const id = state.sessions.holdRequest({
     challenge,
@@ -75,17 +105,41 @@ export function authorizePage(request: ServiceRequest, state: ServiceState): Ans
   );
 }
 
-function decision(request: ServiceRequest, state: ServiceState, approved: boolean): Answer {
-  const id = new URLSearchParams(request.body.toString("utf8")).get("request") ?? "";
+function decision(
+  request: ServiceRequest,
+  state: ServiceState,
+  approved: boolean,
+): Answer {
+  const id =
+    new URLSearchParams(request.body.toString("utf8")).get("request") ?? "";
   const held = state.sessions.takeRequest(id);
   if (!held)
-    return html(page("Brivel OZT", "<h1>This sign-in was already answered</h1><p>Start the sign-in again from Brivel OZT.</p>"), 400);
-  if (!approved) return redirect(withQuery(held.redirectUri, { error: "access_denied", state: held.state }));
-  return redirect(withQuery(held.redirectUri, { code: state.sessions.issueCode(held), state: held.state }));
+    return html(
+      page(
+        "Brivel OZT",
+        "<h1>This sign-in was already answered</h1><p>Start the sign-in again from Brivel OZT.</p>",
+      ),
+      400,
+    );
+  if (!approved)
+    return redirect(
+      withQuery(held.redirectUri, {
+        error: "access_denied",
+        state: held.state,
+      }),
+    );
+  return redirect(
+    withQuery(held.redirectUri, {
+      code: state.sessions.issueCode(held),
+      state: held.state,
+    }),
+  );
 }
 
-export const approve = (request: ServiceRequest, state: ServiceState) => decision(request, state, true);
-export const deny = (request: ServiceRequest, state: ServiceState) => decision(request, state, false);
+export const approve = (request: ServiceRequest, state: ServiceState) =>
+  decision(request, state, true);
+export const deny = (request: ServiceRequest, state: ServiceState) =>
+  decision(request, state, false);
 
 function textMember(body: unknown, key: string): string | null {
   if (typeof body !== "object" || body === null) return null;
@@ -93,22 +147,40 @@ function textMember(body: unknown, key: string): string | null {
   return typeof value === "string" ? value : null;
 }
 
-const refused = () => failure(400, "invalid_grant", "The sign-in could not be completed. Sign in again.");
+const refused = () =>
+  failure(
+    400,
+    "invalid_grant",
+    "The sign-in could not be completed. Sign in again.",
+  );
 
 /** POST /api/v1/auth/token: a code and its PKCE verifier for a token pair. */
-export function tokenExchange(request: ServiceRequest, state: ServiceState): Answer {
+export function tokenExchange(
+  request: ServiceRequest,
+  state: ServiceState,
+): Answer {
   const body = request.json();
   const code = textMember(body, "code");
   const verifier = textMember(body, "codeVerifier");
   const redirectUri = textMember(body, "redirectUri");
-  if (code === null || verifier === null || redirectUri === null || textMember(body, "grantType") !== "authorization_code")
-    throw badRequest("A code, its verifier and the redirect address are needed.");
+  if (
+    code === null ||
+    verifier === null ||
+    redirectUri === null ||
+    textMember(body, "grantType") !== "authorization_code"
+  )
+    throw badRequest(
+      "A code, its verifier and the redirect address are needed.",
+    );
   const pair = state.sessions.exchange(code, verifier, redirectUri);
   return pair ? json(pair) : refused();
 }
 
 /** POST /api/v1/auth/refresh: a refresh token for a new pair; the old one is spent. */
-export function tokenRefresh(request: ServiceRequest, state: ServiceState): Answer {
+export function tokenRefresh(
+  request: ServiceRequest,
+  state: ServiceState,
+): Answer {
   const refreshToken = textMember(request.json(), "refreshToken");
   if (refreshToken === null) throw badRequest("A refresh token is needed.");
   const pair = state.sessions.refresh(refreshToken);
@@ -116,7 +188,10 @@ export function tokenRefresh(request: ServiceRequest, state: ServiceState): Answ
 }
 
 /** POST /api/v1/auth/revoke: ends the session of the refresh token. */
-export function tokenRevoke(request: ServiceRequest, state: ServiceState): Answer {
+export function tokenRevoke(
+  request: ServiceRequest,
+  state: ServiceState,
+): Answer {
   const refreshToken = textMember(request.json(), "refreshToken");
   if (refreshToken !== null) state.sessions.revoke(refreshToken);
   return noContent();

@@ -11,7 +11,11 @@ export interface ServiceOptions {
   pace: number;
 }
 
-export const defaultOptions: ServiceOptions = { minDesktopVersion: "0.1.0", expiresIn: 3600, pace: 1 };
+export const defaultOptions: ServiceOptions = {
+  minDesktopVersion: "0.1.0",
+  expiresIn: 3600,
+  pace: 1,
+};
 
 export interface StoredFile {
   filename: string;
@@ -28,8 +32,17 @@ export interface ServiceState {
   files: Map<string, StoredFile>;
 }
 
-export function newServiceState(options: Partial<ServiceOptions> = {}): ServiceState {
-  const given = Object.fromEntries(Object.entries(options).filter(([, v]) => v !== undefined));
+export function newServiceState(
+  options: Partial<ServiceOptions> = {},
+): ServiceState {
+  const given = Object.fromEntries(
+    Object.entries(options).filter(([, v]) => v !== undefined),
+  );
   const merged: ServiceOptions = { ...defaultOptions, ...given };
-  return { options: merged, sessions: new Sessions(merged.expiresIn), uploads: new Uploads(), files: new Map() };
+  return {
+    options: merged,
+    sessions: new Sessions(merged.expiresIn),
+    uploads: new Uploads(),
+    files: new Map(),
+  };
 }

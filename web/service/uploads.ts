@@ -19,10 +19,24 @@ export class Uploads {
   readonly #open = new Map<string, Upload>();
 
   /** The unfinished upload of the same file to the same case, or a new one. */
-  start(matterId: string, file: { filename: string; size: number; sha256: string; mimeType: string }): Upload {
+  start(
+    matterId: string,
+    file: { filename: string; size: number; sha256: string; mimeType: string },
+  ): Upload {
     for (const upload of this.#open.values())
-      if (upload.matterId === matterId && upload.sha256 === file.sha256 && upload.size === file.size) return upload;
-    const upload: Upload = { id: `up_${randomBytes(9).toString("base64url")}`, matterId, ...file, chunks: [], received: 0 };
+      if (
+        upload.matterId === matterId &&
+        upload.sha256 === file.sha256 &&
+        upload.size === file.size
+      )
+        return upload;
+    const upload: Upload = {
+      id: `up_${randomBytes(9).toString("base64url")}`,
+      matterId,
+      ...file,
+      chunks: [],
+      received: 0,
+    };
     this.#open.set(upload.id, upload);
     return upload;
   }
@@ -44,7 +58,8 @@ export class Uploads {
   finish(upload: Upload): Buffer | null {
     if (upload.received !== upload.size) return null;
     const whole = Buffer.concat(upload.chunks);
-    if (createHash("sha256").update(whole).digest("hex") !== upload.sha256) return null;
+    if (createHash("sha256").update(whole).digest("hex") !== upload.sha256)
+      return null;
     this.#open.delete(upload.id);
     return whole;
   }

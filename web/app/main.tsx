@@ -1,0 +1,5 @@
+import "../styles.css";
+import "../shared/frame/shellAdapters";
+import { bootstrap } from "./bootstrap";
+
+bootstrap(document.getElementById("root")!);

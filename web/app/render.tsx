@@ -1,0 +1,56 @@
+// The React half of the bootstrap: the chosen view, in strict mode inside the query cache's
+// provider. The view never changes afterwards.
+import { QueryClientProvider } from "@tanstack/react-query";
+import { StrictMode, Suspense, type ReactElement } from "react";
+import { createRoot } from "react-dom/client";
+import { queryClient } from "../shared/contract/queryClient";
+import { viewChunks, type ViewChoice } from "./views";
+
+// Each window's code is its own chunk: a window downloads and parses only the view it shows.
+async function loadView(choice: ViewChoice): Promise<ReactElement> {
+  switch (choice.view) {
+    case "case": {
+      const { CaseWindow } = await viewChunks.case();
+      return <CaseWindow matterId={choice.matter} />;
+    }
+    case "item": {
+      const { ItemWindow } = await viewChunks.item();
+      return (
+        <ItemWindow
+          matterId={choice.matter}
+          kind={choice.kind}
+          id={choice.id}
+        />
+      );
+    }
+    case "prefs": {
+      const { SettingsWindow } = await viewChunks.prefs();
+      return <SettingsWindow />;
+    }
+    case "newcase": {
+      const { NewCaseWindow } = await viewChunks.newcase();
+      return <NewCaseWindow />;
+    }
+    case "main": {
+      const { MainWindow } = await viewChunks.main();
+      return <MainWindow />;
+    }
+  }
+}
+
+export async function renderView(
+  root: HTMLElement,
+  choice: ViewChoice,
+): Promise<void> {
+  // Rendered once the view's code is here rather than suspending on it: React holds what
+  // replaces a shown fallback back until 300 ms after that fallback, which the first screen
+  // would wait out for nothing.
+  const view = await loadView(choice);
+  createRoot(root).render(
+    <StrictMode>
+      <QueryClientProvider client={queryClient}>
+        <Suspense fallback={null}>{view}</Suspense>
+      </QueryClientProvider>
+    </StrictMode>,
+  );
+}

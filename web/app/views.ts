@@ -1,0 +1,40 @@
+// Which window this page is, read from the query string once at load.
+import { preloadCasesList } from "../windows/main/preload";
+
+export type ViewChoice =
+  | { view: "case"; matter: string }
+  | { view: "item"; matter: string; kind: string; id: string }
+  | { view: "prefs" }
+  | { view: "newcase" }
+  | { view: "main" };
+
+/** First match wins; an incomplete case or item query shows the main window. */
+export function pickView(params: URLSearchParams): ViewChoice {
+  const view = params.get("view");
+  const matter = params.get("matter");
+  if (view === "case" && matter !== null) return { view, matter };
+  if (view === "item" && matter !== null) {
+    const kind = params.get("kind");
+    const id = params.get("id");
+    if (kind !== null && id !== null) return { view, matter, kind, id };
+  }
+  if (view === "prefs") return { view };
+  if (view === "newcase") return { view };
+  return { view: "main" };
+}
+
+/** Each window's code, a chunk of its own; a second call answers the same module. */
+export const viewChunks = {
+  main: () => import("../windows/main/MainWindow"),
+  case: () => import("./CaseWindow"),
+  item: () => import("./ItemWindow"),
+  prefs: () => import("../windows/settings/SettingsWindow"),
+  newcase: () => import("../windows/newcase/NewCaseWindow"),
+} satisfies Record<ViewChoice["view"], () => Promise<unknown>>;
+
+/** Starts the download of the chosen window's code; rendering it later awaits the same load. */
+export function preloadView(choice: ViewChoice): void {
+  // A failed load is reported where the view renders, which asks for the module again.
+  viewChunks[choice.view]().catch(() => undefined);
+  if (choice.view === "main") preloadCasesList();
+}

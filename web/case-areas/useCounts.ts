@@ -1,9 +1,0 @@
-import { useQuery } from "@tanstack/react-query";
-import { getCounts } from "../contract/claims";
-
-export const countsKey = (matterId: string) => ["claims", "counts", matterId] as const;
-
-/** The case's counts: {items} with each count's `number` and `title`. */
-export function useCounts(matterId: string, enabled = true) {
-  return useQuery({ queryKey: countsKey(matterId), queryFn: () => getCounts(matterId), enabled });
-}

@@ -1,7 +1,0 @@
-// The composer as it joins the registry. Composed documents are not read here yet.
-import { placeholderItem, placeholderPage } from "../case-areas/placeholders";
-import type { AreaModule } from "../frame/areas";
-
-export const composerModule: AreaModule = {
-  composer: { List: placeholderPage("composer"), items: { document: placeholderItem("composer", "Document") } },
-};

@@ -1,0 +1,99 @@
+// The web interface's lint: TypeScript's recommended rules, the React hooks rules and the floors.
+// An import only goes down a floor (app, windows, features, shared), never between two windows
+// or two features, and inside shared only from kit to frame to contract.
+import js from "@eslint/js";
+import importPlugin from "eslint-plugin-import";
+import reactHooks from "eslint-plugin-react-hooks";
+import { readdirSync } from "node:fs";
+import globals from "globals";
+import tseslint from "typescript-eslint";
+
+const rooms = (floor) =>
+  readdirSync(new URL(`./${floor}/`, import.meta.url), { withFileTypes: true })
+    .filter((entry) => entry.isDirectory())
+    .map((entry) => entry.name);
+
+// Each zone: files under `target` may not import from `from` (but for `except`, relative to it).
+const below = (target, from, message) => ({ target, from, message });
+const siblings = (floor) =>
+  rooms(floor).map((room) => ({
+    target: `./${floor}/${room}`,
+    from: `./${floor}`,
+    except: [`./${room}`],
+    message: `${floor}/${room} may not import another of ${floor}/: move what both need down a floor.`,
+  }));
+
+const floors = [
+  below(
+    "./shared",
+    ["./app", "./windows", "./features"],
+    "shared/ is the bottom floor.",
+  ),
+  below(
+    "./shared/contract",
+    ["./shared/frame", "./shared/kit"],
+    "contract/ sits under frame/ and kit/.",
+  ),
+  below("./shared/frame", "./shared/kit", "frame/ sits under kit/."),
+  below(
+    "./shared/testing",
+    "./shared/contract",
+    "testing/ fakes what contract/ talks to.",
+  ),
+  below(
+    "./features",
+    ["./app", "./windows"],
+    "features/ sit under the windows and the root.",
+  ),
+  below(
+    "./windows",
+    "./app",
+    "windows/ may not import the composition root: register from app/.",
+  ),
+  below(
+    "./service",
+    ["./app", "./windows"],
+    "The local service is a program of its own.",
+  ),
+  below(
+    ["./app", "./windows", "./features", "./shared"],
+    "./service",
+    "The page never imports the service.",
+  ),
+  ...siblings("windows"),
+  ...siblings("features"),
+];
+
+export default tseslint.config(
+  { ignores: ["dist/", "node_modules/"] },
+  js.configs.recommended,
+  tseslint.configs.recommended,
+  {
+    files: ["**/*.{ts,tsx,mjs}"],
+    languageOptions: { globals: { ...globals.browser, ...globals.node } },
+    plugins: { import: importPlugin, "react-hooks": reactHooks },
+    settings: {
+      "import/resolver": {
+        node: { extensions: [".ts", ".tsx", ".mjs", ".js"] },
+      },
+    },
+    rules: {
+      "import/no-restricted-paths": [
+        "error",
+        { basePath: import.meta.dirname, zones: floors },
+      ],
+      "react-hooks/rules-of-hooks": "error",
+      "react-hooks/exhaustive-deps": "error",
+      // A leading underscore names what is taken only to be left out (a rest sibling, an argument).
+      "@typescript-eslint/no-unused-vars": [
+        "error",
+        {
+          argsIgnorePattern: "^_",
+          varsIgnorePattern: "^_",
+          ignoreRestSiblings: true,
+        },
+      ],
+    },
+  },
+  { linterOptions: { reportUnusedDisableDirectives: "error" } },
+);

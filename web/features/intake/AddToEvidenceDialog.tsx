@@ -1,0 +1,158 @@
+import { useQuery } from "@tanstack/react-query";
+import { useState } from "react";
+import { getFilesSettings } from "../../shared/contract/backend";
+import type { FilesSettings } from "../../shared/contract/records";
+import { Modal } from "../../shared/kit/Modal";
+import { Field, FormGrid, Hint, TextInput } from "../../shared/kit/fields";
+import { inShell } from "../../shared/frame/platform";
+import { useStore } from "../../shared/frame/store";
+import { errorText, showToast } from "../../shared/frame/toasts";
+import {
+  caseFolderVersion,
+  chooseCaseFolder,
+  getCaseFolder,
+  setCaseFolder,
+} from "./caseFolder";
+import "./intake.css";
+import { enqueueUploads, fileNameOf } from "./uploadQueue";
+
+export type Destination = "FIRM_DRIVE" | "ZARDEN";
+
+/** The shown destination: the user's choice once made, else what the case's settings say. */
+export function pickDestination(
+  chosen: Destination | null,
+  settings: FilesSettings | undefined,
+): Destination | null {
+  const offered = inShell && settings?.allowFirmDrive === true;
+  if (!offered) return "ZARDEN";
+  if (chosen) return chosen;
+  if (settings.defaultFileLocation === "FIRM_DRIVE") return "FIRM_DRIVE";
+  return settings.defaultFileLocation === "ASK" ? null : "ZARDEN";
+}
+
+const SHOWN_NAMES = 8;
+const KEEP_ON_HINT =
+  "Firm drive: the files stay on the firm's own drive and only their record goes to Brivel OZT. They can be uploaded later.";
+
+/** Asks custodian, source and where the files go, then queues them. */
+export function AddToEvidenceDialog({
+  matterId,
+  files,
+  onClose,
+}: {
+  matterId: string;
+  files: readonly string[];
+  onClose: () => void;
+}) {
+  const settings = useQuery({
+    queryKey: ["files-settings", matterId],
+    queryFn: () => getFilesSettings(matterId),
+  });
+  useStore(caseFolderVersion); // the folder below is read again whenever any folder changes
+  const folder = getCaseFolder(matterId);
+  const [custodian, setCustodian] = useState("");
+  const [source, setSource] = useState("");
+  const [chosen, setChosen] = useState<Destination | null>(null);
+  const offered = inShell && settings.data?.allowFirmDrive === true;
+  const destination = pickDestination(chosen, settings.data);
+  const canSubmit =
+    destination !== null && (destination !== "FIRM_DRIVE" || folder !== null);
+  const n = files.length;
+
+  const choose = async () => {
+    try {
+      const root = await chooseCaseFolder();
+      if (root !== null) setCaseFolder(matterId, root);
+    } catch (failure) {
+      showToast(errorText(failure, "The folder couldn’t be used."), {
+        tone: "error",
+      });
+    }
+  };
+
+  return (
+    <Modal
+      title={n === 1 ? "Add 1 file to evidence" : `Add ${n} files to evidence`}
+      submitLabel="Add"
+      canSubmit={canSubmit}
+      onCancel={onClose}
+      onSubmit={() => {
+        enqueueUploads(
+          matterId,
+          files,
+          { custodian, source },
+          destination === "FIRM_DRIVE" ? "drive" : "upload",
+        );
+        onClose();
+      }}
+    >
+      <ul className="intake-files">
+        {files.slice(0, SHOWN_NAMES).map((path, i) => (
+          <li key={`${i}:${path}`}>{fileNameOf(path)}</li>
+        ))}
+        {n > SHOWN_NAMES && (
+          <li className="more">and {n - SHOWN_NAMES} more</li>
+        )}
+      </ul>
+      <FormGrid>
+        <Field label="Custodian" hint="Whose files these were when collected.">
+          <TextInput value={custodian} onChange={setCustodian} />
+        </Field>
+        <Field
+          label="Source"
+          hint="Where they came from: a production, a client's laptop, an email account."
+        >
+          <TextInput value={source} onChange={setSource} />
+        </Field>
+        {offered && (
+          // Not a <label>: a label holding two radios would hand its clicks to the first.
+          <div
+            className="form-field wide"
+            role="radiogroup"
+            aria-label="Keep on"
+          >
+            <span className="label">
+              Keep on
+              <Hint text={KEEP_ON_HINT} />
+            </span>
+            <div className="radio-row">
+              <label>
+                <input
+                  type="radio"
+                  name="keep-on"
+                  checked={destination === "FIRM_DRIVE"}
+                  onChange={() => setChosen("FIRM_DRIVE")}
+                />
+                Firm drive
+              </label>
+              <label>
+                <input
+                  type="radio"
+                  name="keep-on"
+                  checked={destination === "ZARDEN"}
+                  onChange={() => setChosen("ZARDEN")}
+                />
+                Upload to Brivel OZT
+              </label>
+            </div>
+          </div>
+        )}
+        {offered && destination === "FIRM_DRIVE" && folder === null && (
+          <div className="form-field wide">
+            <span className="label">Case folder</span>
+            <div className="folder-row">
+              Not set on this computer
+              <button
+                type="button"
+                className="btn secondary"
+                onClick={() => void choose()}
+              >
+                Choose…
+              </button>
+            </div>
+          </div>
+        )}
+      </FormGrid>
+    </Modal>
+  );
+}

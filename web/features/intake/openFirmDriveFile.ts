@@ -1,0 +1,87 @@
+// Opening an evidence file kept in the case folder: where it stands (folder unset, offline,
+// missing, changed since it was registered) and, when it can be shown, its web-view address.
+import { z } from "zod";
+import { apiSend, matterPath } from "../../shared/contract/api";
+import { getFilesSettings } from "../../shared/contract/backend";
+import { invoke } from "../../shared/contract/bridge";
+import type {
+  EvidenceDetail,
+  FilesSettings,
+} from "../../shared/contract/records";
+import { sampleBuilders } from "../../shared/contract/sample";
+import { inShell } from "../../shared/frame/platform";
+import { caseFolderStatus, getCaseFolder } from "./caseFolder";
+import { fingerprintFresh, recordFingerprint } from "./fingerprints";
+
+export type FirmDriveOpen =
+  | { state: "browser" | "no-folder" | "missing" | "offline" }
+  | { state: "ok"; url: string }
+  | { state: "changed"; url: string; found: string };
+
+/** The shell's asset address of a local file the file-access scope admits. */
+export const assetUrl = (absolutePath: string): string =>
+  `asset://localhost/${encodeURIComponent(absolutePath)}`;
+
+type FirmDriveItem = Pick<EvidenceDetail, "id" | "path" | "sha256">;
+
+function reportMismatch(
+  matterId: string,
+  evidenceId: string,
+  found: string,
+): void {
+  const path = matterPath(
+    matterId,
+    `/evidence/${encodeURIComponent(evidenceId)}/fingerprint-mismatch`,
+  );
+  // Never awaited: the user sees the file at once, and a failed report changes nothing for them.
+  void apiSend(
+    "POST",
+    path,
+    { found },
+    sampleBuilders.fingerprintMismatch,
+  ).catch(() => {});
+}
+
+/**
+ * Decides how a firm-drive evidence file stands and, for "ok" and "changed", gives its address.
+ * A gone or unreadable file is "missing", never an error; a failure of `drive_allow`,
+ * `drive_path` or of the status other than "not chosen" rejects.
+ */
+export async function openFirmDriveFile(
+  matterId: string,
+  item: FirmDriveItem,
+  now: () => number = Date.now,
+): Promise<FirmDriveOpen> {
+  if (!inShell) return { state: "browser" };
+  const root = getCaseFolder(matterId);
+  if (root === null) return { state: "no-folder" };
+  if (!item.path) return { state: "missing" };
+  const at = { root, relativePath: item.path };
+  if (!(await caseFolderStatus(root)).online) return { state: "offline" };
+  await invoke("drive_allow", { root });
+
+  const settings: FilesSettings | null = await getFilesSettings(matterId).catch(
+    () => null,
+  );
+  const address = async () =>
+    assetUrl(z.string().parse(await invoke("drive_path", at)));
+  if (
+    settings?.fingerprintCheck === "DAILY" &&
+    fingerprintFresh(matterId, item.id, item.sha256, now())
+  )
+    return { state: "ok", url: await address() };
+
+  let found: string;
+  try {
+    found = z.string().parse(await invoke("drive_fingerprint", at));
+  } catch {
+    return { state: "missing" };
+  }
+  const url = await address();
+  if (found !== item.sha256) {
+    reportMismatch(matterId, item.id, found);
+    return { state: "changed", url, found };
+  }
+  recordFingerprint(matterId, item.id, found, now());
+  return { state: "ok", url };
+}

@@ -1,0 +1,153 @@
+import { useQuery } from "@tanstack/react-query";
+import { FileText } from "lucide-react";
+import type { EvidenceRow } from "../../shared/contract/records";
+import { AreaListPage } from "../../shared/kit/AreaListPage";
+import { ItemState, ItemView } from "../../shared/kit/ItemView";
+import {
+  readInAvailable,
+  requestReadIn,
+  type AreaPageProps,
+  type ItemViewProps,
+} from "../../shared/frame/areas";
+import type { Column } from "../../shared/kit/DataTable";
+import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
+import type { MenuItem } from "../../shared/kit/menuLogic";
+import { formatDay } from "../../shared/frame/format";
+import { useStore } from "../../shared/frame/store";
+import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
+import {
+  evidenceItemQuery,
+  useEvidenceList,
+} from "../../shared/contract/evidence";
+
+export const evidenceTitle = (row: Pick<EvidenceRow, "code" | "title">) =>
+  `${row.code} · ${row.title}`;
+
+export const evidenceColumns: Column<EvidenceRow>[] = [
+  {
+    key: "code",
+    label: "Code",
+    width: "110px",
+    sort: (r) => r.code,
+    className: "mono",
+    render: (r) => r.code,
+  },
+  {
+    key: "title",
+    label: "Title",
+    width: "minmax(220px, 1fr)",
+    sort: (r) => r.title,
+    render: (r) => r.title,
+  },
+  {
+    key: "kind",
+    label: "Kind",
+    width: "110px",
+    sort: (r) => (r.mimeType ? fileKind(r.mimeType) : null),
+    render: (r) => fileKind(r.mimeType),
+  },
+  {
+    key: "created",
+    label: "Created",
+    width: "110px",
+    sort: (r) => r.dateCreated ?? null,
+    render: (r) => formatDay(r.dateCreated),
+  },
+  {
+    key: "location",
+    label: "Kept on",
+    width: "110px",
+    sort: (r) => locationLabel(r.location),
+    render: (r) => locationLabel(r.location),
+  },
+];
+
+const detailRows = (
+  row: EvidenceRow,
+): [string, string | null | undefined][] => [
+  ["Kind", fileKind(row.mimeType)],
+  ["Created", row.dateCreated ? formatDay(row.dateCreated) : null],
+  ["Kept on", locationLabel(row.location)],
+  ["Path", row.path],
+];
+
+/** The case's evidence. */
+export function EvidenceArea({ ctx }: AreaPageProps) {
+  const evidence = useEvidenceList(ctx.matterId);
+  const canReadIn = useStore(readInAvailable);
+  const menu = (rows: EvidenceRow[]): MenuItem[] =>
+    canReadIn
+      ? [
+          {
+            label: "Read In Pleading…",
+            disabled: rows.length !== 1,
+            onSelect: () =>
+              rows[0] && requestReadIn(rows[0].id, evidenceTitle(rows[0])),
+          },
+        ]
+      : [];
+  return (
+    <AreaListPage
+      ctx={ctx}
+      title="Evidence"
+      kind="evidence"
+      rows={evidence.data?.items}
+      loading={evidence.isPending}
+      error={evidence.error}
+      columns={evidenceColumns}
+      getId={(r) => r.id}
+      itemTitle={evidenceTitle}
+      filterValues={(r) => [r.code, r.title, r.path]}
+      defaultSort={{ key: "code", dir: 1 }}
+      menu={menu}
+      inspect={(r) => (
+        <>
+          <InspectorHead icon={<FileText />} title={r.title} sub={r.code} />
+          <KeyValueList rows={detailRows(r)} />
+        </>
+      )}
+    />
+  );
+}
+
+/** One evidence item with its registered fingerprint. */
+export function EvidenceView({ ctx, id, mode }: ItemViewProps) {
+  const detail = useQuery(evidenceItemQuery(ctx.matterId, id));
+  const canReadIn = useStore(readInAvailable);
+  const row = detail.data;
+  if (!row)
+    return (
+      <ItemState
+        loading={detail.isPending}
+        error={detail.error}
+        missing="This evidence item is no longer in the case."
+      />
+    );
+  return (
+    <ItemView
+      mode={mode}
+      icon={<FileText />}
+      title={row.title}
+      sub={row.code}
+      rows={[
+        ...detailRows(row),
+        [
+          "SHA-256",
+          row.sha256 ? <span className="mono">{row.sha256}</span> : null,
+        ],
+      ]}
+    >
+      {canReadIn && mode !== "compact" && (
+        <div className="actions">
+          <button
+            type="button"
+            className="btn secondary"
+            onClick={() => requestReadIn(row.id, evidenceTitle(row))}
+          >
+            Read In Pleading…
+          </button>
+        </div>
+      )}
+    </ItemView>
+  );
+}

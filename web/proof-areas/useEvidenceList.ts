@@ -1,9 +1,0 @@
-import { useQuery } from "@tanstack/react-query";
-import { backend } from "../contract/backend";
-
-export const evidenceKey = (matterId: string) => ["evidence", matterId] as const;
-
-/** The case's evidence rows, unfiltered: {items, nextCursor, total}. */
-export function useEvidenceList(matterId: string, enabled = true) {
-  return useQuery({ queryKey: evidenceKey(matterId), queryFn: () => backend().evidence(matterId), enabled });
-}

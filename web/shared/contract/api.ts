@@ -1,0 +1,113 @@
+// The request layer: every server access of the interface. Live, it goes through the native
+// `api_request` command; on the sample backend the caller's builder answers from the sample case.
+import type { z } from "zod";
+import { inShell, invoke } from "./bridge";
+import { notFoundError, toAppError, type AppError } from "./errors";
+import { getBackendChoice } from "./settings";
+
+/** How long the sample backend takes to answer, like a quick service would. */
+export const SAMPLE_DELAY_MS = 120;
+
+export type BackendKind = "live" | "sample";
+
+/** "live" only inside the shell with "zr.backend" = "live"; read afresh on every call. */
+export function backendKind(): BackendKind {
+  return inShell && getBackendChoice() === "live" ? "live" : "sample";
+}
+
+/** "/api/v1/matters/" followed by the URI-encoded id and the suffix. */
+export function matterPath(matterId: string, suffix = ""): string {
+  return `/api/v1/matters/${encodeURIComponent(matterId)}${suffix}`;
+}
+
+const badAnswer = (): AppError => ({
+  status: 0,
+  code: "bad_response",
+  message: "The service sent an answer Brivel OZT can’t read.",
+});
+
+function later<T>(settle: () => T): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    setTimeout(() => {
+      try {
+        resolve(settle());
+      } catch (failure) {
+        reject(failure);
+      }
+    }, SAMPLE_DELAY_MS);
+  });
+}
+
+function parsed<T>(value: unknown, schema: z.ZodType<T> | undefined): T {
+  if (!schema) return value as T; // the caller took the answer as it comes
+  const result = schema.safeParse(value);
+  if (!result.success) throw badAnswer();
+  return result.data;
+}
+
+async function live<T>(
+  method: string,
+  path: string,
+  body: unknown,
+  schema?: z.ZodType<T>,
+) {
+  let answer: unknown;
+  try {
+    answer = await invoke("api_request", { method, path, body: body ?? null });
+  } catch (failure) {
+    throw toAppError(failure);
+  }
+  return parsed(answer === undefined ? null : answer, schema);
+}
+
+/**
+ * Reads `path`. Sample: the builder's answer as a structured copy after 120 ms; a null answer
+ * rejects with the not-found record. Every failure rejects with an `AppError`.
+ */
+export function apiGet<T>(
+  path: string,
+  sample: () => T | null | undefined,
+  schema?: z.ZodType<T>,
+): Promise<T> {
+  if (backendKind() === "live") return live("GET", path, null, schema);
+  return sampleAnswer(() => {
+    const answer = sample();
+    if (answer === null || answer === undefined) throw notFoundError();
+    return answer;
+  });
+}
+
+/**
+ * Changes something on the service. Sample: the builder runs at once (it may change the sample
+ * case or throw an error record) and its answer arrives after 120 ms.
+ */
+export function apiSend<T>(
+  method: string,
+  path: string,
+  body: unknown,
+  sample: () => T,
+  schema?: z.ZodType<T>,
+): Promise<T> {
+  if (backendKind() === "live") return live(method, path, body, schema);
+  return sampleAnswer(() => {
+    const answer = sample();
+    return answer === undefined ? (null as T) : answer;
+  });
+}
+
+/**
+ * Runs a sample builder now and settles after the sample delay with a structured copy of its
+ * answer (later changes to the sample case must not leak in) or with its failure as an `AppError`.
+ */
+function sampleAnswer<T>(build: () => T): Promise<T> {
+  let outcome: { ok: true; value: T } | { ok: false; error: AppError };
+  try {
+    outcome = { ok: true, value: structuredClone(build()) };
+  } catch (failure) {
+    outcome = { ok: false, error: toAppError(failure) };
+  }
+  return later(() => {
+    if (!outcome.ok) throw outcome.error;
+    return outcome.value;
+  });
+}

@@ -1,0 +1,81 @@
+// The one module that touches `window.__ozt`, the bridge the desktop shell injects before the
+// page's script runs. Absent in a plain browser: the page then runs on the sample backend.
+interface OztBridge {
+  label: string;
+  invoke(cmd: string, args?: object): Promise<unknown>;
+  listen(
+    event: string,
+    handler: (payload: unknown) => void,
+  ): Promise<() => void>;
+  emit(event: string, payload?: unknown): Promise<void>;
+  shell(op: string, args?: object): Promise<unknown>;
+  defaultServer?: string;
+}
+
+// Checked by hand rather than with a schema: this module loads before anything else, and the
+// schema library would hold up the first screen of every window.
+function isBridge(value: unknown): value is OztBridge {
+  if (typeof value !== "object" || value === null || Array.isArray(value))
+    return false;
+  const b = value as Record<string, unknown>;
+  return (
+    typeof b.label === "string" &&
+    typeof b.invoke === "function" &&
+    typeof b.listen === "function" &&
+    typeof b.emit === "function" &&
+    typeof b.shell === "function" &&
+    (b.defaultServer === undefined || typeof b.defaultServer === "string")
+  );
+}
+
+function findBridge(): OztBridge | null {
+  const candidate: unknown =
+    typeof window === "undefined"
+      ? undefined
+      : (window as { __ozt?: unknown }).__ozt;
+  return isBridge(candidate) ? candidate : null;
+}
+
+const bridge = findBridge();
+
+/** True when the page runs inside the desktop shell; fixed when the script loads. */
+export const inShell: boolean = bridge !== null;
+
+/** The server the program uses until the user names one (set for a run, or compiled in). */
+export const shellDefaultServer: string | null = bridge?.defaultServer || null;
+
+/** This window's label ("main", "case-…"), or "browser" outside the shell. */
+export const windowLabel: string = bridge?.label ?? "browser";
+
+const noShell = (what: string) => ({
+  status: 0,
+  code: "no_shell",
+  message: `${what} needs the Brivel OZT app.`,
+});
+
+/** Invokes a native command; rejects with the command's `AppError` or error text. */
+export function invoke(cmd: string, args: object = {}): Promise<unknown> {
+  if (!bridge) return Promise.reject(noShell(`Command ${cmd}`));
+  return bridge.invoke(cmd, args);
+}
+
+/** Calls one of the shell's own facilities ("dialog.open", "window.setTitle", …). */
+export function shellCall(op: string, args: object = {}): Promise<unknown> {
+  if (!bridge) return Promise.reject(noShell(`The ${op} facility`));
+  return bridge.shell(op, args);
+}
+
+/** Listens to a native or page event; resolves with the function that stops listening. */
+export function listen(
+  event: string,
+  handler: (payload: unknown) => void,
+): Promise<() => void> {
+  if (!bridge) return Promise.resolve(() => {});
+  return bridge.listen(event, handler);
+}
+
+/** Emits an event to every window, this one included; nothing outside the shell. */
+export function emit(event: string, payload?: unknown): Promise<void> {
+  if (!bridge) return Promise.resolve();
+  return bridge.emit(event, payload);
+}

@@ -1,0 +1,32 @@
+// The case's counts as the case window and the case areas read them.
+import { z } from "zod";
+import { apiGet, matterPath } from "./api";
+import { sampleBuilders } from "./sample";
+
+export const CountSchema = z.looseObject({
+  id: z.string(),
+  number: z.number(),
+  title: z.string(),
+});
+export interface Count {
+  id: string;
+  number: number;
+  title: string;
+}
+
+export interface CountList {
+  items: Count[];
+}
+
+export const CountListSchema: z.ZodType<CountList> = z.looseObject({
+  items: z.array(CountSchema),
+});
+
+/** The case's counts, in the service's order. */
+export function getCounts(matterId: string): Promise<CountList> {
+  return apiGet(
+    matterPath(matterId, "/counts"),
+    () => sampleBuilders.counts(matterId),
+    CountListSchema,
+  );
+}

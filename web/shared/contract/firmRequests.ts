@@ -1,0 +1,207 @@
+// The firm's settings, reached through one of its cases: details, people, seats, ethical walls,
+// AI usage; and the service's integrations.
+import { z } from "zod";
+import { apiGet, apiSend, matterPath } from "./api";
+import { notFoundError } from "./errors";
+import {
+  AiUsageSchema,
+  EthicalWallSchema,
+  FirmDetailsSchema,
+  FirmPersonSchema,
+  FirmSeatsSchema,
+  IntegrationSchema,
+  type AiUsage,
+  type EthicalWall,
+  type FirmDetails,
+  type FirmPerson,
+  type FirmSeats,
+  type Integration,
+} from "./records";
+import { sampleBuilders, sampleMatter } from "./sample";
+
+export interface FirmChanges {
+  name?: string;
+  address?: string | null;
+  phone?: string | null;
+}
+
+export interface Invitation {
+  name: string;
+  email: string;
+  role: string;
+}
+
+/** A wall on one document, or on a confidentiality level (none: every level). */
+export type NewWall =
+  | { userId: string; evidenceId: string; reason: string }
+  | { userId: string; confidentiality: string | null; reason: string };
+
+const items = <T extends z.ZodType>(schema: T) =>
+  z.looseObject({ items: z.array(schema) });
+
+// The sample answers only for a case it knows, as the service would.
+const known =
+  <T>(matterId: string, build: () => T) =>
+  () =>
+    sampleMatter(matterId) ? build() : null;
+const knownSend =
+  <T>(matterId: string, build: () => T) =>
+  () => {
+    if (!sampleMatter(matterId)) throw notFoundError();
+    return build();
+  };
+const firm = (matterId: string, suffix = "") =>
+  matterPath(matterId, `/firm${suffix}`);
+const person = (matterId: string, personId: string) =>
+  firm(matterId, `/people/${encodeURIComponent(personId)}`);
+
+export function firmDetails(matterId: string): Promise<FirmDetails> {
+  return apiGet(
+    firm(matterId),
+    known(matterId, sampleBuilders.firmDetails),
+    FirmDetailsSchema,
+  );
+}
+
+/** Sends only the members given. */
+export function saveFirm(
+  matterId: string,
+  changes: FirmChanges,
+): Promise<FirmDetails> {
+  return apiSend(
+    "PATCH",
+    firm(matterId),
+    changes,
+    knownSend(matterId, () => sampleBuilders.saveFirm(changes)),
+    FirmDetailsSchema,
+  );
+}
+
+export async function firmPeople(matterId: string): Promise<FirmPerson[]> {
+  return (
+    await apiGet(
+      firm(matterId, "/people"),
+      known(matterId, sampleBuilders.people),
+      items(FirmPersonSchema),
+    )
+  ).items;
+}
+
+/** The name trimmed and the address trimmed and lower-cased, as the service keeps them. */
+export function invitePerson(
+  matterId: string,
+  invitation: Invitation,
+): Promise<FirmPerson> {
+  const body = {
+    name: invitation.name.trim(),
+    email: invitation.email.trim().toLowerCase(),
+    role: invitation.role,
+  };
+  return apiSend(
+    "POST",
+    firm(matterId, "/people"),
+    body,
+    knownSend(matterId, () => sampleBuilders.invite(body)),
+    FirmPersonSchema,
+  );
+}
+
+export function changeRole(
+  matterId: string,
+  personId: string,
+  role: string,
+): Promise<FirmPerson> {
+  return apiSend(
+    "PATCH",
+    person(matterId, personId),
+    { role },
+    knownSend(matterId, () => sampleBuilders.changeRole(personId, role)),
+    FirmPersonSchema,
+  );
+}
+
+export async function deactivatePerson(
+  matterId: string,
+  personId: string,
+): Promise<void> {
+  await apiSend(
+    "DELETE",
+    person(matterId, personId),
+    null,
+    knownSend(matterId, () => sampleBuilders.removePerson(personId)),
+  );
+}
+
+export function firmSeats(matterId: string): Promise<FirmSeats> {
+  return apiGet(
+    firm(matterId, "/seats"),
+    known(matterId, sampleBuilders.seats),
+    FirmSeatsSchema,
+  );
+}
+
+export async function screens(matterId: string): Promise<EthicalWall[]> {
+  return (
+    await apiGet(
+      matterPath(matterId, "/screens"),
+      known(matterId, sampleBuilders.walls),
+      items(EthicalWallSchema),
+    )
+  ).items;
+}
+
+/** The reason is sent trimmed. */
+export function addScreen(
+  matterId: string,
+  wall: NewWall,
+): Promise<EthicalWall> {
+  const body =
+    "evidenceId" in wall
+      ? {
+          userId: wall.userId,
+          evidenceId: wall.evidenceId,
+          reason: wall.reason.trim(),
+        }
+      : {
+          userId: wall.userId,
+          confidentiality: wall.confidentiality,
+          reason: wall.reason.trim(),
+        };
+  return apiSend(
+    "POST",
+    matterPath(matterId, "/screens"),
+    body,
+    knownSend(matterId, () => sampleBuilders.addWall(body)),
+    EthicalWallSchema,
+  );
+}
+
+export async function liftScreen(
+  matterId: string,
+  wallId: string,
+): Promise<void> {
+  await apiSend(
+    "DELETE",
+    matterPath(matterId, `/screens/${encodeURIComponent(wallId)}`),
+    null,
+    knownSend(matterId, () => sampleBuilders.liftWall(wallId)),
+  );
+}
+
+export function aiUsage(matterId: string): Promise<AiUsage> {
+  return apiGet(
+    firm(matterId, "/ai-usage"),
+    known(matterId, sampleBuilders.aiUsage),
+    AiUsageSchema,
+  );
+}
+
+export async function integrations(): Promise<Integration[]> {
+  return (
+    await apiGet(
+      "/api/v1/integrations",
+      sampleBuilders.integrations,
+      items(IntegrationSchema),
+    )
+  ).items;
+}

@@ -1,0 +1,23 @@
+// The firms the user belongs to, and whether each may open cases.
+import { queryOptions } from "@tanstack/react-query";
+import { z } from "zod";
+import { apiGet } from "./api";
+import { FirmSchema, type Firm } from "./records";
+import { sampleBuilders } from "./sample";
+
+const FirmsAnswerSchema = z.looseObject({ items: z.array(FirmSchema) });
+
+/** GET "/api/v1/firms": the answer's items. */
+export async function listFirms(): Promise<Firm[]> {
+  return (
+    await apiGet(
+      "/api/v1/firms",
+      () => ({ items: sampleBuilders.firms() }),
+      FirmsAnswerSchema,
+    )
+  ).items;
+}
+
+/** The firms as the cases list and the new-case window query them; the only place of their key. */
+export const firmsQuery = () =>
+  queryOptions({ queryKey: ["firms"] as const, queryFn: listFirms });

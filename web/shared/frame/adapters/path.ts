@@ -1,0 +1,19 @@
+// Shell adapter: base directories and joining paths.
+import { z } from "zod";
+import { shellCall } from "../../contract/bridge";
+
+export const baseDirs = [
+  "home",
+  "desktop",
+  "document",
+  "download",
+  "appData",
+  "temp",
+] as const;
+export type BaseDir = (typeof baseDirs)[number];
+
+export const baseDir = async (dir: BaseDir): Promise<string> =>
+  z.string().parse(await shellCall("path.baseDir", { dir }));
+
+export const join = async (...paths: string[]): Promise<string> =>
+  z.string().parse(await shellCall("path.join", { paths }));

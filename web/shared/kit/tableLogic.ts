@@ -1,0 +1,140 @@
+// DataTable's decisions: which columns fit, how rows sort, how selection moves. No DOM here.
+
+export interface ColumnShape {
+  key: string;
+  width: string;
+}
+
+/** The least width a column can have: N for "Npx" and for minmax(N…), at least 240 with "fr". */
+export function minWidthOf(width: string): number {
+  const compact = width.replace(/\s+/g, "");
+  let min = 0;
+  const px = /^(\d+(?:\.\d+)?)px$/.exec(compact);
+  const minmax = /^minmax\((\d+(?:\.\d+)?)(?:px)?,/.exec(compact);
+  if (px) min = Number(px[1]);
+  else if (minmax) min = Number(minmax[1]);
+  if (compact.includes("fr")) min = Math.max(min, 240);
+  return min;
+}
+
+/**
+ * The columns kept in `available` pixels: columns are dropped from the second-to-last towards the
+ * second while the minimum widths do not fit; fraction columns, the first and the last stay.
+ */
+export function fitColumns<C extends ColumnShape>(
+  columns: readonly C[],
+  available: number | null,
+): C[] {
+  if (available === null) return [...columns];
+  const kept = [...columns];
+  const total = () => kept.reduce((sum, c) => sum + minWidthOf(c.width), 0);
+  for (let i = columns.length - 2; i >= 1 && total() > available; i--) {
+    const column = columns[i]!;
+    if (column.width.includes("fr")) continue;
+    kept.splice(kept.indexOf(column), 1);
+  }
+  return kept;
+}
+
+const collator = new Intl.Collator(undefined, { numeric: true });
+
+/** Ascending order of two sort values: numbers by value, the rest as text with digit runs as numbers. */
+export function compareValues(a: unknown, b: unknown): number {
+  if (a === b) return 0;
+  if (typeof a === "number" && typeof b === "number") return a - b;
+  return collator.compare(String(a), String(b));
+}
+
+const isNull = (v: unknown) => v === null || v === undefined;
+
+/** Sorted copy of `rows`; nulls last in both directions, equal values keep their order. */
+export function sortRows<R>(
+  rows: readonly R[],
+  value: (row: R) => unknown,
+  dir: 1 | -1,
+): R[] {
+  return rows
+    .map((row, index) => ({ row, index, v: value(row) }))
+    .sort((x, y) => {
+      const xn = isNull(x.v);
+      const yn = isNull(y.v);
+      if (xn || yn) return xn === yn ? x.index - y.index : xn ? 1 : -1;
+      return dir * compareValues(x.v, y.v) || x.index - y.index;
+    })
+    .map((entry) => entry.row);
+}
+
+/** The header click: a new column sorts ascending, the ascending column turns descending. */
+export function nextSort(
+  current: { key: string; dir: 1 | -1 } | null,
+  key: string,
+): { key: string; dir: 1 | -1 } {
+  return current?.key === key && current.dir === 1
+    ? { key, dir: -1 }
+    : { key, dir: 1 };
+}
+
+/** Every shown id from the anchor to `to` inclusive; just `to` when either is not shown. */
+export function rangeOf(
+  shown: readonly string[],
+  anchor: string | null,
+  to: string,
+): string[] {
+  const a = anchor === null ? -1 : shown.indexOf(anchor);
+  const b = shown.indexOf(to);
+  if (a < 0 || b < 0) return [to];
+  return a <= b ? shown.slice(a, b + 1) : shown.slice(b, a + 1).reverse();
+}
+
+export type MoveKey = "ArrowDown" | "ArrowUp" | "Home" | "End";
+
+/** Where a move key lands from position `from` (-1: no current row) among `count` rows. */
+export function moveTarget(key: MoveKey, from: number, count: number): number {
+  switch (key) {
+    case "ArrowDown":
+      return Math.min(from + 1, count - 1);
+    case "ArrowUp":
+      return from < 0 ? 0 : Math.max(from - 1, 0);
+    case "Home":
+      return 0;
+    case "End":
+      return count - 1;
+  }
+}
+
+/** Lists longer than this render only the rows in and near the viewport. */
+export const WINDOWED_FROM = 200;
+/** Height of a row and of the header; the style sheet's `.grid-row` and `.grid-head`. */
+export const ROW_PX = 31;
+export const HEAD_PX = 32;
+const OVERSCAN = 8;
+
+/** The rows [first, last) to render for a scroll position and viewport height. */
+export function windowOf(
+  count: number,
+  scrollTop: number,
+  viewport: number,
+): { first: number; last: number } {
+  if (count < WINDOWED_FROM) return { first: 0, last: count };
+  const first = Math.max(
+    0,
+    Math.floor((scrollTop - HEAD_PX) / ROW_PX) - OVERSCAN,
+  );
+  const last = Math.min(
+    count,
+    Math.ceil((scrollTop + viewport) / ROW_PX) + OVERSCAN,
+  );
+  return { first: Math.min(first, last), last };
+}
+
+/** The scroll position that brings row `index` into view with the least movement. */
+export function scrollToShow(
+  index: number,
+  scrollTop: number,
+  viewport: number,
+): number {
+  const top = HEAD_PX + index * ROW_PX;
+  if (top - HEAD_PX < scrollTop) return top - HEAD_PX;
+  if (top + ROW_PX > scrollTop + viewport) return top + ROW_PX - viewport;
+  return scrollTop;
+}

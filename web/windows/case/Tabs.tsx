@@ -1,0 +1,135 @@
+import { FileQuestion, X } from "lucide-react";
+import type { KeyboardEvent } from "react";
+import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
+import {
+  findAreaModule,
+  findItemView,
+  findNavArea,
+  type AreaContext,
+} from "../../shared/frame/areas";
+import { stepTab, type CaseTab, type TabState } from "./tabs";
+
+interface StripProps {
+  state: TabState;
+  onActivate: (key: string) => void;
+  onClose: (key: string) => void;
+  onOpenWindow: (tab: Extract<CaseTab, { kind: "item" }>) => void;
+}
+
+const tabId = (key: string) => `tab-${key.replace(/[^\w-]/g, "_")}`;
+const panelId = (key: string) => `panel-${key.replace(/[^\w-]/g, "_")}`;
+
+/** The tab strip: the middle button closes a tab, a double-click sends an item tab to a window. */
+export function TabStrip({
+  state,
+  onActivate,
+  onClose,
+  onOpenWindow,
+}: StripProps) {
+  const onKey = (event: KeyboardEvent) => {
+    if (event.key !== "ArrowRight" && event.key !== "ArrowLeft") return;
+    event.preventDefault();
+    const next = stepTab(state, event.key === "ArrowRight" ? 1 : -1).active;
+    if (next === null) return;
+    onActivate(next);
+    document.getElementById(tabId(next))?.focus();
+  };
+  return (
+    <div
+      className="tabstrip"
+      role="tablist"
+      aria-label="Open tabs"
+      onKeyDown={onKey}
+    >
+      {state.tabs.map((tab) => {
+        const on = tab.key === state.active;
+        return (
+          <div
+            key={tab.key}
+            id={tabId(tab.key)}
+            role="tab"
+            tabIndex={on ? 0 : -1}
+            aria-selected={on}
+            aria-controls={panelId(tab.key)}
+            className={on ? "tab on" : "tab"}
+            title={tab.title}
+            onMouseDown={(event) => {
+              if (event.button === 1) {
+                event.preventDefault(); // no autoscroll
+                onClose(tab.key);
+              } else onActivate(tab.key);
+            }}
+            onDoubleClick={() => tab.kind === "item" && onOpenWindow(tab)}
+            onKeyDown={(event) => {
+              if (event.key === "Enter" || event.key === " ") {
+                event.preventDefault();
+                onActivate(tab.key);
+              }
+            }}
+          >
+            <span className="label">{tab.title}</span>
+            <span
+              role="button"
+              className="close"
+              aria-label={`Close ${tab.title}`}
+              onMouseDown={(event) => event.stopPropagation()}
+              onDoubleClick={(event) => event.stopPropagation()}
+              onClick={() => onClose(tab.key)}
+            >
+              <X width={13} height={13} aria-hidden="true" />
+            </span>
+          </div>
+        );
+      })}
+    </div>
+  );
+}
+
+function TabBody({ tab, ctx }: { tab: CaseTab; ctx: AreaContext }) {
+  if (tab.kind === "item") {
+    const View = findItemView(tab.item);
+    return View ? (
+      <View ctx={ctx} id={tab.id} mode="tab" />
+    ) : (
+      <AreaPlaceholder title={tab.title} icon={FileQuestion} phase={2} />
+    );
+  }
+  const List = findAreaModule(tab.area)?.List;
+  if (List) return <List ctx={ctx} />;
+  const row = findNavArea(tab.area);
+  return (
+    <AreaPlaceholder
+      title={row?.label ?? tab.title}
+      icon={row?.icon ?? FileQuestion}
+      phase={row?.phase ?? 2}
+    />
+  );
+}
+
+/** Every open tab's page stays mounted; only the active one shows, so each keeps its state. */
+export function TabBodies({
+  state,
+  contexts,
+}: {
+  state: TabState;
+  contexts: Map<string, AreaContext>;
+}) {
+  if (state.tabs.length === 0)
+    return <div className="empty no-tabs">No tabs open</div>;
+  return (
+    <>
+      {state.tabs.map((tab) => (
+        <div
+          key={tab.key}
+          id={panelId(tab.key)}
+          role="tabpanel"
+          aria-labelledby={tabId(tab.key)}
+          className="tab-body"
+          hidden={tab.key !== state.active}
+        >
+          <TabBody tab={tab} ctx={contexts.get(tab.key)!} />
+        </div>
+      ))}
+    </>
+  );
+}

@@ -1,0 +1,245 @@
+// The cases list: the user's cases, filtered and ordered, one picked to open in a case window.
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { Briefcase, Funnel, Plus } from "lucide-react";
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+} from "react";
+import { backend } from "../../shared/contract/backend";
+import { inShell } from "../../shared/contract/bridge";
+import { firmsQuery } from "../../shared/contract/firms";
+import { invalidateMatters, mattersQuery } from "../../shared/contract/matter";
+import { matterRoleLabels, type Matter } from "../../shared/contract/records";
+import { isMac } from "../../shared/frame/platform";
+import {
+  getOpenAtLaunch,
+  lastRunCases,
+  storageKeys,
+} from "../../shared/frame/prefs";
+import { errorText, showToast } from "../../shared/frame/toasts";
+import { openCaseWindow, openNewCaseWindow } from "../../shared/frame/windows";
+import { useShellEvent } from "./useShellEvent";
+import {
+  filterCases,
+  firmNames,
+  fourthColumn,
+  orderCases,
+  stepSelection,
+} from "./cases";
+
+// Last run's cases reopen at most once per page: the window is hidden and shown, not reloaded.
+let reopenedOnce = false;
+
+function open(matter: Matter) {
+  openCaseWindow(matter).catch((failure: unknown) =>
+    showToast(errorText(failure, "The case couldn’t be opened."), {
+      tone: "error",
+    }),
+  );
+}
+
+function newCase() {
+  openNewCaseWindow().catch((failure: unknown) =>
+    showToast(errorText(failure, "The new-case window couldn’t be opened."), {
+      tone: "error",
+    }),
+  );
+}
+
+function useRefreshOnChanges() {
+  const client = useQueryClient();
+  useShellEvent("matters-changed", () => void invalidateMatters(client));
+  useEffect(() => {
+    const onStorage = (event: StorageEvent) => {
+      if (event.key === storageKeys.sampleOpened)
+        void invalidateMatters(client);
+    };
+    window.addEventListener("storage", onStorage);
+    return () => window.removeEventListener("storage", onStorage);
+  }, [client]);
+}
+
+function Row({
+  matter,
+  selected,
+  byFirm,
+  onPick,
+}: {
+  matter: Matter;
+  selected: boolean;
+  byFirm: boolean;
+  onPick(): void;
+}) {
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (selected) ref.current?.scrollIntoView?.({ block: "nearest" });
+  }, [selected]);
+  return (
+    <div
+      ref={ref}
+      role="row"
+      aria-selected={selected}
+      data-id={matter.id}
+      className={selected ? "case-row sel" : "case-row"}
+      onMouseDown={onPick}
+      onDoubleClick={() => open(matter)}
+    >
+      <div role="gridcell" className="case-cell">
+        <div className="name">
+          <span className="name-text" title={matter.name}>
+            {matter.name}
+          </span>
+          {matter.closedAt && <span className="pill amber">Closed</span>}
+        </div>
+        <div className="caption" title={matter.caption}>
+          {matter.caption}
+        </div>
+      </div>
+      <div
+        role="gridcell"
+        className="mono"
+        title={matter.caseNumber || undefined}
+      >
+        {matter.caseNumber || "—"}
+      </div>
+      <div role="gridcell">{matterRoleLabels[matter.role] ?? matter.role}</div>
+      <div
+        role="gridcell"
+        title={(byFirm ? matter.firm.name : matter.court) || undefined}
+      >
+        {(byFirm ? matter.firm.name : matter.court) || "—"}
+      </div>
+    </div>
+  );
+}
+
+export function CasesList({ onSignOut }: { onSignOut(): void }) {
+  const active = backend();
+  const matters = useQuery({
+    ...mattersQuery(),
+    queryFn: () => active.matters(),
+  });
+  const firms = useQuery(firmsQuery());
+  const [filter, setFilter] = useState("");
+  const [selected, setSelected] = useState<string | null>(null);
+  useRefreshOnChanges();
+
+  const ordered = useMemo(() => orderCases(matters.data ?? []), [matters.data]);
+  const shown = useMemo(() => filterCases(ordered, filter), [ordered, filter]);
+  const current = selected ?? shown[0]?.id ?? null;
+  const openable = shown.find((m) => m.id === current) ?? null;
+  const canOpenCases = firms.data?.some((f) => f.canOpenCases) ?? false;
+  const byFirm = fourthColumn(ordered) === "Firm";
+  const firmLine =
+    active.kind === "sample" ? "Sample" : firmNames(ordered).join(", ");
+
+  useEffect(() => {
+    if (!matters.data || reopenedOnce || getOpenAtLaunch() !== "last") return;
+    reopenedOnce = true;
+    for (const id of lastRunCases()) {
+      const matter = matters.data.find((m) => m.id === id);
+      if (matter) open(matter);
+    }
+  }, [matters.data]);
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    // A focused button keeps its own Enter: "New Case" must not open the selected case instead.
+    if (event.target instanceof HTMLElement && event.target.closest("button"))
+      return;
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      event.preventDefault();
+      setSelected(
+        stepSelection(shown, current, event.key === "ArrowDown" ? 1 : -1),
+      );
+    } else if (event.key === "Enter") {
+      event.preventDefault();
+      if (openable) open(openable);
+    }
+  };
+
+  return (
+    <main className="cases" tabIndex={-1} onKeyDown={onKeyDown}>
+      <header className={isMac ? "cases-head mac" : "cases-head"}>
+        <div className="cases-title">
+          <h1>Cases</h1>
+          <div className="muted firms" title={firmLine}>
+            {firmLine}
+          </div>
+        </div>
+        <div className="gap" />
+        <label className="field filter">
+          <Funnel aria-hidden />
+          <input
+            type="search"
+            placeholder="Filter"
+            aria-label="Filter cases"
+            spellCheck={false}
+            autoComplete="off"
+            autoFocus
+            value={filter}
+            onChange={(e) => setFilter(e.target.value)}
+          />
+        </label>
+        {canOpenCases && (
+          <button type="button" className="btn secondary" onClick={newCase}>
+            <Plus aria-hidden />
+            New Case
+          </button>
+        )}
+        <button
+          type="button"
+          className="btn"
+          disabled={!openable}
+          onClick={() => openable && open(openable)}
+        >
+          Open
+        </button>
+        {inShell && (
+          <button type="button" className="btn secondary" onClick={onSignOut}>
+            {active.kind === "sample" ? "Sign in" : "Sign out"}
+          </button>
+        )}
+      </header>
+      <div className="cases-list" role="grid" aria-label="Cases" aria-readonly>
+        {shown.length > 0 && (
+          <div role="row" className="case-row hd">
+            <div role="columnheader">Case</div>
+            <div role="columnheader">Number</div>
+            <div role="columnheader">Your role</div>
+            <div role="columnheader">{byFirm ? "Firm" : "Court"}</div>
+          </div>
+        )}
+        {shown.map((m) => (
+          <Row
+            key={m.id}
+            matter={m}
+            selected={m.id === current}
+            byFirm={byFirm}
+            onPick={() => setSelected(m.id)}
+          />
+        ))}
+        {matters.isPending && <div className="cases-block">Loading…</div>}
+        {matters.isError && (
+          <div className="cases-block empty">Can’t load your cases</div>
+        )}
+        {matters.isSuccess && ordered.length === 0 && (
+          <div className="cases-none empty">
+            <Briefcase aria-hidden className="big" />
+            <p>No cases yet</p>
+            {canOpenCases && (
+              <button type="button" className="btn lg" onClick={newCase}>
+                Open Your First Case
+              </button>
+            )}
+          </div>
+        )}
+        {ordered.length > 0 && shown.length === 0 && (
+          <div className="cases-block empty">No matches</div>
+        )}
+      </div>
+    </main>
+  );
+}

@@ -1,0 +1,228 @@
+// Files: each open case's folder on this computer, and the firm's file settings of the focus case.
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import {
+  getFilesSettings,
+  saveFilesSettings,
+} from "../../shared/contract/backend";
+import type { FilesSettings, Matter } from "../../shared/contract/records";
+import { formatBytes } from "../../shared/frame/format";
+import { Select } from "../../shared/kit/fields";
+import { useStore } from "../../shared/frame/store";
+import { errorText, showToast } from "../../shared/frame/toasts";
+import {
+  caseFolderStatus,
+  caseFolderSupported,
+  caseFolderVersion,
+  chooseCaseFolder,
+  getCaseFolder,
+  setCaseFolder,
+} from "../../features/intake/caseFolder";
+import { filesControls } from "./filesRules";
+import { settingsKeys } from "./keys";
+import { useFocusCase } from "./useFirmContext";
+import {
+  PrefsRow,
+  PrefsSection,
+  RadioGroup,
+  ToggleSwitch,
+  type RadioOption,
+} from "./widgets";
+
+type Location = FilesSettings["defaultFileLocation"];
+const locations: RadioOption<Location>[] = [
+  { value: "FIRM_DRIVE", label: "Firm drive" },
+  { value: "ZARDEN", label: "Brivel OZT" },
+  { value: "ASK", label: "Ask each time" },
+];
+const fingerprintOptions = [
+  { value: "OPEN", label: "Every time a file opens" },
+  { value: "DAILY", label: "Once a day" },
+];
+const STATUS_EVERY_MS = 30_000;
+
+export function FilesPane({ focusMatter }: { focusMatter: string | null }) {
+  const { openCases, id, matter } = useFocusCase(focusMatter);
+  return (
+    <div className="prefs-form">
+      <PrefsSection title="Case folders on this computer">
+        {openCases.length === 0 && <div className="muted">No open cases</div>}
+        {openCases.map((m) => (
+          <CaseFolderRow key={m.id} matter={m} focused={m.id === id} />
+        ))}
+      </PrefsSection>
+      {id !== null && (
+        <FirmFileSettings
+          matterId={id}
+          canManage={matter.data?.capabilities.includes("firm.manage") ?? false}
+        />
+      )}
+    </div>
+  );
+}
+
+export function CaseFolderRow({
+  matter,
+  focused,
+}: {
+  matter: Matter;
+  focused: boolean;
+}) {
+  useStore(caseFolderVersion); // a folder set anywhere shows here at once
+  const root = getCaseFolder(matter.id);
+  const status = useQuery({
+    queryKey: settingsKeys.driveStatus(root ?? ""),
+    queryFn: () => caseFolderStatus(root!),
+    enabled: root !== null,
+    refetchInterval: STATUS_EVERY_MS,
+  });
+  const choose = async () => {
+    try {
+      const picked = await chooseCaseFolder();
+      if (picked !== null) setCaseFolder(matter.id, picked);
+    } catch (failure) {
+      showToast(errorText(failure, "The folder couldn’t be used."), {
+        tone: "error",
+      });
+    }
+  };
+  return (
+    <div className={focused ? "prefs-case hl" : "prefs-case"}>
+      <div className="grow">
+        <div className="name">{matter.name}</div>
+        {root === null ? (
+          <div className="sub muted">Not set on this computer</div>
+        ) : (
+          <div className="sub mono path" title={root}>
+            {root}
+          </div>
+        )}
+      </div>
+      {root !== null &&
+        status.data &&
+        (status.data.online ? (
+          <span className="pill green">
+            Online · {formatBytes(status.data.bytes)}
+          </span>
+        ) : (
+          <span className="pill red">Offline</span>
+        ))}
+      <button
+        type="button"
+        className="btn secondary"
+        disabled={!caseFolderSupported()}
+        onClick={() => void choose()}
+      >
+        Choose…
+      </button>
+      {root !== null && (
+        <button
+          type="button"
+          className="btn secondary"
+          onClick={() => setCaseFolder(matter.id, null)}
+        >
+          Clear
+        </button>
+      )}
+    </div>
+  );
+}
+
+function FirmFileSettings({
+  matterId,
+  canManage,
+}: {
+  matterId: string;
+  canManage: boolean;
+}) {
+  const client = useQueryClient();
+  const settings = useQuery({
+    queryKey: settingsKeys.filesSettings(matterId),
+    queryFn: () => getFilesSettings(matterId),
+  });
+  if (!settings.data) return null;
+  const stored = settings.data;
+  const allowed = filesControls(canManage, stored);
+
+  // The controls show only what the service stored, so a refused change snaps back by itself.
+  const save = async (changes: Partial<FilesSettings>) => {
+    try {
+      const answer = await saveFilesSettings(matterId, changes);
+      client.setQueryData(settingsKeys.filesSettings(matterId), answer);
+      void client.invalidateQueries({
+        queryKey: settingsKeys.filesSettingsAll,
+      });
+      showToast("Saved for the firm");
+    } catch (failure) {
+      showToast(errorText(failure, "That didn’t save."), { tone: "error" });
+    }
+  };
+
+  return (
+    <PrefsSection
+      title="For the firm"
+      extra={
+        !canManage && (
+          <span className="pill slate">Set by an administrator</span>
+        )
+      }
+    >
+      <PrefsRow
+        label="Keep files on the firm drive"
+        hint="Off: every file is uploaded to Brivel OZT."
+      >
+        <ToggleSwitch
+          label="Keep files on the firm drive"
+          on={stored.allowFirmDrive}
+          disabled={!allowed.firmDrive}
+          onChange={(allowFirmDrive) => void save({ allowFirmDrive })}
+        />
+      </PrefsRow>
+      <PrefsRow label="New files go to">
+        <RadioGroup
+          label="New files go to"
+          value={stored.defaultFileLocation}
+          options={locations}
+          disabled={!allowed.dependents}
+          onChange={(defaultFileLocation) => void save({ defaultFileLocation })}
+        />
+      </PrefsRow>
+      <PrefsRow label="Composer drafts save to">
+        <RadioGroup
+          label="Composer drafts save to"
+          value={stored.composerDraftLocation}
+          options={locations}
+          disabled={!allowed.dependents}
+          onChange={(composerDraftLocation) =>
+            void save({ composerDraftLocation })
+          }
+        />
+      </PrefsRow>
+      <PrefsRow
+        label="AI can read firm-drive files"
+        hint="When someone asks AI about a file on the firm drive, its text goes to Brivel OZT’s servers with that one question and is not stored."
+      >
+        <ToggleSwitch
+          label="AI can read firm-drive files"
+          on={stored.aiOnLocalFiles}
+          disabled={!allowed.dependents}
+          onChange={(aiOnLocalFiles) => void save({ aiOnLocalFiles })}
+        />
+      </PrefsRow>
+      <PrefsRow label="Check fingerprints">
+        <span className="w220">
+          <Select
+            label="Check fingerprints"
+            value={stored.fingerprintCheck}
+            options={fingerprintOptions}
+            onChange={(value) => {
+              if (allowed.saveFingerprint)
+                void save({
+                  fingerprintCheck: value === "DAILY" ? "DAILY" : "OPEN",
+                });
+            }}
+          />
+        </span>
+      </PrefsRow>
+    </PrefsSection>
+  );
+}
