@@ -87,7 +87,9 @@ template <class Body, class... Specs>
                     values);
 }
 
-enum class Kind { Immediate, Task };
+// Task commands run in one of two lanes: those that wait on the service (or on the session,
+// which a refresh holds across the network) apart from those that work on this computer.
+enum class Kind { Immediate, Task, NetworkTask };
 
 struct Command {
   std::string_view name;
@@ -98,12 +100,12 @@ struct Command {
 // Grouped by name length, in the order names are compared within each length.
 const std::array<Command, 29> kCommands = {{
     // length 8
-    {"api_meta", Kind::Task,
+    {"api_meta", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(c, [&](auto &server) { return server::api_meta(s, server); },
                         Text{"server"});
      }},
-    {"open_web", Kind::Task,
+    {"open_web", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(c, [&](auto &path) { return open_web(s, path); }, Text{"path"});
      }},
@@ -123,7 +125,7 @@ const std::array<Command, 29> kCommands = {{
            },
            Text{"matterId"}, Text{"kind"}, Text{"id"}, Text{"title"});
      }},
-    {"lock_idle", Kind::Task,
+    {"lock_idle", Kind::NetworkTask,
      [](Shell &s, const Call &c) { return with_args(c, [&] { return server::lock_idle(s); }); }},
     {"drive_add", Kind::Task,
      [](Shell &s, const Call &c) {
@@ -137,14 +139,14 @@ const std::array<Command, 29> kCommands = {{
     // length 10
     {"show_cases", Kind::Immediate,
      [](Shell &s, const Call &c) { return with_args(c, [&] { return show_cases(s); }); }},
-    {"api_stream", Kind::Task,
+    {"api_stream", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(
            c,
            [&](auto &id, auto &path, auto &body) { return transfer::api_stream(s, id, path, body); },
            Text{"id"}, Text{"path"}, Value{"body"});
      }},
-    {"api_upload", Kind::Task,
+    {"api_upload", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(
            c,
@@ -183,7 +185,7 @@ const std::array<Command, 29> kCommands = {{
        return with_args(c, [&](auto &root) { return drive::drive_allow(s, root); },
                         Text{"root"});
      }},
-    {"api_request", Kind::Task,
+    {"api_request", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(
            c,
@@ -200,12 +202,12 @@ const std::array<Command, 29> kCommands = {{
            Text{"root"}, Text{"relativePath"}, Text{"text"});
      }},
     // length 12
-    {"auth_restore", Kind::Task,
+    {"auth_restore", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(c, [&](auto &server) { return server::auth_restore(s, server); },
                         Text{"server"});
      }},
-    {"auth_sign_in", Kind::Task,
+    {"auth_sign_in", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(c, [&](auto &server) { return server::auth_sign_in(s, server); },
                         Text{"server"});
@@ -230,11 +232,11 @@ const std::array<Command, 29> kCommands = {{
        return with_args(c, [&] { return print_window(s, Caller{c.window}); });
      }},
     // length 13
-    {"auth_sign_out", Kind::Task,
+    {"auth_sign_out", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(c, [&] { return server::auth_sign_out(s); });
      }},
-    {"api_save_file", Kind::Task,
+    {"api_save_file", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(
            c, [&](auto &path, auto &dest) { return transfer::api_save_file(s, path, dest); },
@@ -242,7 +244,7 @@ const std::array<Command, 29> kCommands = {{
      }},
     {"open_new_case", Kind::Immediate,
      [](Shell &s, const Call &c) { return with_args(c, [&] { return open_new_case(s); }); }},
-    {"api_multipart", Kind::Task,
+    {"api_multipart", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(
            c,
@@ -252,7 +254,7 @@ const std::array<Command, 29> kCommands = {{
            Text{"path"}, Text{"file"}, Text{"field"});
      }},
     // length 14
-    {"api_fetch_file", Kind::Task,
+    {"api_fetch_file", Kind::NetworkTask,
      [](Shell &s, const Call &c) {
        return with_args(c, [&](auto &path) { return server::api_fetch_file(s, path); },
                         Text{"path"});
@@ -319,7 +321,8 @@ bool dispatch_command(Shell &shell, Call call) {
   // Nothing waits for or cancels the task; it answers even if its window has gone meanwhile.
   // Shared so that the call can still be answered here when no thread can take it.
   auto shared = std::make_shared<Call>(std::move(call));
-  const auto started = support::task_pool().submit([&shell, command, shared] {
+  auto &lane = command->kind == Kind::NetworkTask ? support::network_pool() : support::task_pool();
+  const auto started = lane.submit([&shell, command, shared] {
     if (auto reply = run_guarded(*command, shell, *shared))
       shared->reply(std::move(*reply));
   });

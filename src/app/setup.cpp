@@ -73,7 +73,7 @@ std::expected<void, std::string> setup_app(Shell &shell, UpdateSettings update_s
   if (const char *output = std::getenv("ZR_UPDATE_SELFTEST");
       output && support::is_valid_utf8(output)) {
     // With no thread to be had the cycle cannot run; the program then starts as it would without.
-    (void)support::task_pool().submit(
+    (void)support::network_pool().submit(
         [&shell, path = std::string(output), settings = std::move(update_settings)]() mutable {
           update_self_test(shell, path, std::move(settings));
         });

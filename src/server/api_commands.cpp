@@ -33,8 +33,11 @@ send_with_retry(Shell &shell, const std::string &method, const std::string &path
   return send_authed(method, token->server, path, token->token, body, sink);
 }
 
-// The JSON of a 2xx answer, or "bad_response" with the client's text.
+// The JSON of a 2xx answer, or "bad_response" with the client's text; "too_large" for a body
+// that could never reach the page.
 [[nodiscard]] CommandResult json_of(const HttpResponse &answer) {
+  if (answer.body_error && answer.body_error->too_large)
+    return std::unexpected(app::answer_too_large());
   if (answer.body_error)
     return std::unexpected(AppError::with_message(0, "bad_response", answer.body_error->text));
   return decode_json(answer.body);

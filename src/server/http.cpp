@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -52,7 +53,22 @@ struct Transfer {
   bool head_done = false; // the current answer's header block ended
   bool streaming = false; // its body goes to the sink
   bool sink_stopped = false;
+  bool too_large = false; // the collected body passed the request's max_body
 };
+
+// Whether the answer just announced a body larger than the request lets the client collect
+// (a HEAD answer announces the length of a body it does not send).
+bool announces_too_much(const Transfer &t) {
+  const auto length = t.response.header("content-length");
+  if (!length || t.request->method == "HEAD")
+    return false;
+  std::uint64_t bytes = 0;
+  const auto *end = length->data() + length->size();
+  const auto read = std::from_chars(length->data(), end, bytes);
+  // A length too large to count is too large to collect.
+  return read.ec == std::errc::result_out_of_range ||
+         (read.ec == std::errc() && read.ptr == end && bytes > t.request->max_body);
+}
 
 std::size_t on_header(char *data, std::size_t size, std::size_t count, void *user) {
   auto &t = *static_cast<Transfer *>(user);
@@ -77,6 +93,10 @@ std::size_t on_header(char *data, std::size_t size, std::size_t count, void *use
       t.head_done = true;
       if (t.sink && t.sink->on_head && !is_followed_redirect(t.response))
         t.streaming = t.sink->on_head(t.response);
+      if (!t.streaming && !is_followed_redirect(t.response) && announces_too_much(t)) {
+        t.too_large = true;
+        return 0; // stops the transfer before any of the body is read
+      }
     }
     return line.size();
   }
@@ -96,6 +116,11 @@ std::size_t on_body(char *data, std::size_t size, std::size_t count, void *user)
       return 0; // makes curl end the transfer with a write error
     }
     return piece.size();
+  }
+  if (piece.size() >
+      t.request->max_body - std::min<std::uint64_t>(t.response.body.size(), t.request->max_body)) {
+    t.too_large = true;
+    return 0;
   }
   t.response.body.append(piece);
   return piece.size();
@@ -209,7 +234,11 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
   std::string text = error_text[0] ? std::string(error_text) : curl_easy_strerror(code);
   if (t.sink_stopped)
     text = kRefusedBySink;
-  HttpError failure{std::move(text), code == CURLE_OPERATION_TIMEDOUT};
+  if (t.too_large) {
+    text = "the answer is larger than " + std::to_string(request.max_body) + " bytes";
+    std::string().swap(t.response.body);
+  }
+  HttpError failure{std::move(text), code == CURLE_OPERATION_TIMEDOUT, t.too_large};
   if (t.head_done && !is_followed_redirect(t.response)) {
     t.response.body_error = std::move(failure);
     return std::move(t.response);

@@ -27,6 +27,10 @@ const std::string &user_agent(); // the same text
 // The total limit of one request, from sending until the whole answer body is in.
 inline constexpr std::chrono::milliseconds kRequestLimit = std::chrono::seconds(120);
 
+// The most bytes of one answer body that the client collects in memory: as much as one reply
+// may carry to the page. Counted as the body arrives, so a larger one is never built.
+inline constexpr std::uint64_t kMaxBodyBytes = std::uint64_t{1} << 29;
+
 // One request. Header names are sent as given; the client adds the user agent.
 struct HttpRequest {
   std::string method = "GET"; // sent as given (callers upper-case it)
@@ -39,12 +43,16 @@ struct HttpRequest {
   // `size` bytes and answer how many; 0 ends it. Needs `body_size`. Runs on the sending thread.
   std::function<std::size_t(char *buffer, std::size_t size)> body_reader;
   std::uint64_t body_size = 0;
+  // A collected answer body (not one streamed to a sink) past this many bytes, announced or
+  // received, ends the transfer with HttpError::too_large.
+  std::uint64_t max_body = kMaxBodyBytes;
 };
 
 // The transport failed: no connection, TLS, the time limit, or a body that broke off.
 struct HttpError {
   std::string text; // the client's description
   bool timed_out = false;
+  bool too_large = false; // the body passed HttpRequest::max_body
 };
 
 // An answer: status and headers, then the body as far as it arrived.

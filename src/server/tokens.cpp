@@ -80,35 +80,17 @@ std::expected<TokenResponse, AppError> parse_token_response(std::string_view bod
   static const std::set<std::string> kMembers = {"accessToken", "refreshToken", "expiresIn"};
   std::set<std::string> seen;
   std::string duplicate;
-  bool too_deep = false;
-  const auto watch = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json &parsed) {
-    // Nothing this deep is kept, so nothing this deep reaches a recursive walk.
-    if ((event == nlohmann::json::parse_event_t::object_start ||
-         event == nlohmann::json::parse_event_t::array_start) &&
-        static_cast<std::size_t>(depth) >= support::kMaxJsonDepth) {
-      too_deep = true;
-      return false;
-    }
-    if (depth == 1 && event == nlohmann::json::parse_event_t::key) {
-      const auto &key = parsed.get_ref<const std::string &>();
-      if (kMembers.contains(key) && !seen.insert(key).second && duplicate.empty())
-        duplicate = key;
-    }
-    return true;
-  };
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(body, watch);
-  } catch (const nlohmann::json::parse_error &e) {
-    if (body.empty())
-      return decode_failure("the body is empty");
-    return decode_failure("invalid JSON at byte " + std::to_string(e.byte));
-  } catch (const nlohmann::json::out_of_range &) {
-    return decode_failure("a number too large for JSON");
-  }
-  if (too_deep)
-    return decode_failure("nesting deeper than " + std::to_string(support::kMaxJsonDepth) +
-                          " levels");
+  // Nothing too deep is kept, so nothing too deep reaches a recursive walk.
+  auto parsed =
+      support::parse_bounded_json(body, support::kMaxJsonDepth, [&](const std::string &key) {
+        if (kMembers.contains(key) && !seen.insert(key).second && duplicate.empty())
+          duplicate = key;
+      });
+  if (!parsed && body.empty())
+    return decode_failure("the body is empty");
+  if (!parsed)
+    return decode_failure(parsed.error().text);
+  const nlohmann::json &doc = *parsed;
   if (!doc.is_object())
     return decode_failure("invalid type: expected struct TokenResponse");
   if (!duplicate.empty())

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,10 @@ struct JsonRefusal {
 // recursive walk of the program.
 [[nodiscard]] std::expected<nlohmann::json, JsonRefusal>
 parse_bounded_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
+// The same, calling `on_top_key` with each key of the top-level object as it is read, duplicates
+// included (the parsed object keeps only the last of them).
+[[nodiscard]] std::expected<nlohmann::json, JsonRefusal>
+parse_bounded_json(std::string_view text, std::size_t max_depth,
+                   const std::function<void(const std::string &key)> &on_top_key);
 
 } // namespace ozt::support

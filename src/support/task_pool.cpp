@@ -89,6 +89,11 @@ TaskPool &task_pool() {
   return *pool;
 }
 
+TaskPool &network_pool() {
+  static auto *pool = new TaskPool("ozt-network", kNetworkThreads);
+  return *pool;
+}
+
 TaskPool &blocking_pool() {
   static auto *pool = new TaskPool("ozt-blocking", kBlockingThreads);
   return *pool;

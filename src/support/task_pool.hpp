@@ -53,13 +53,19 @@ private:
   bool stopping_ = false;                   // guarded by mu_
 };
 
-// The runtime's worker pool, on which task commands run. Lives for the whole process.
+// The runtime's worker pool, on which task commands that work on this computer run. Lives for
+// the whole process.
 TaskPool &task_pool();
+// The lane of the tasks that wait on the service (requests, streams, transfers, sign-in): a
+// service that holds them never takes the threads that local commands need.
+TaskPool &network_pool();
 // The pool for blocking work (files, hashing, extraction, the sign-in wait).
 TaskPool &blocking_pool();
-// The ceilings of the two pools: enough for every window's work at once, far below the point
-// where the system refuses threads.
+// The ceilings of the pools: enough for every window's work at once, far below the point where
+// the system refuses threads. The network lane's threads mostly sleep on a socket, so hundreds
+// of held requests and streams may wait side by side before one queues behind them.
 inline constexpr std::size_t kTaskThreads = 64;
+inline constexpr std::size_t kNetworkThreads = 256;
 inline constexpr std::size_t kBlockingThreads = 64;
 
 // Why a blocking task did not produce its value, in the runtime's words.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "base/session_dir.hpp"
 #include "server/api_commands.hpp"
 #include "server/commands.hpp"
@@ -241,6 +243,30 @@ TEST_F(ApiCommands, AnswersNestedTooDeepAreBadResponsesAndTheProgramGoesOn) {
   service.cue("/api/v1/meta", {.status = 200, .body = fine});
   got = api_meta(shell, service.origin());
   ASSERT_TRUE(got.has_value()) << got.error().message;
+}
+
+TEST_F(ApiCommands, AnAnswerLargerThanThePageCanTakeIsRefusedBeforeItsBodyIsRead) {
+  testing::sign_in_directly(shell, service);
+  constexpr std::size_t kAnnounced = 600u << 20, kPiece = 1 << 20;
+  std::atomic<std::size_t> sent{0};
+  // 600 MB announced; the service gives up after 64 MB, which a client reading it all would
+  // report as a body that broke off.
+  service.route("GET", "/api/v1/huge", [&](const httplib::Request &, httplib::Response &r) {
+    r.set_content_provider(
+        kAnnounced, "application/json", [&](std::size_t, std::size_t, httplib::DataSink &sink) {
+          const std::string piece(kPiece, ' ');
+          if (sent.load() >= (64u << 20) || !sink.write(piece.data(), piece.size()))
+            return false;
+          sent += piece.size();
+          return true;
+        });
+  });
+  const auto got = api_request(shell, "GET", "/api/v1/huge", std::nullopt);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().code, "too_large");
+  EXPECT_EQ(got.error().message, "The answer is too large for the window.");
+  service.stop();
+  EXPECT_LT(sent.load(), std::size_t{32} << 20);
 }
 
 TEST_F(ApiCommands, FetchStoresTheBodyUnderARandomNameWithTheTypesExtension) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "server/http.hpp"
 #include "support/stand_in_service.hpp"
 #include "support/test_files.hpp"
@@ -120,6 +122,46 @@ TEST(HttpClient, ABodyThatBreaksOffKeepsTheHeadAndSaysWhy) {
   EXPECT_EQ(answer->status, 200);
   ASSERT_TRUE(answer->body_error.has_value());
   EXPECT_LT(answer->body.size(), 4000u);
+}
+
+TEST(HttpClient, StopsACollectedBodyAtItsCapWhileItArrives) {
+  StandInService service;
+  constexpr std::size_t kCap = 1 << 20, kPiece = 64 << 10, kBody = 256 << 20;
+  std::atomic<std::size_t> sent{0};
+  // Chunked, so no length warns the client: only counting the bytes as they come can stop it.
+  service.route("GET", "/api/v1/huge", [&](const httplib::Request &, httplib::Response &r) {
+    r.set_chunked_content_provider("application/json", [&](std::size_t, httplib::DataSink &sink) {
+      const std::string piece(kPiece, ' ');
+      if (sent.load() >= kBody || !sink.write(piece.data(), piece.size())) {
+        sink.done();
+        return sent.load() < kBody ? false : true;
+      }
+      sent += piece.size();
+      return true;
+    });
+  });
+  HttpRequest request{.url = service.origin() + "/api/v1/huge"};
+  request.max_body = kCap;
+  const auto answer = http_client().send(request);
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_TRUE(answer->body_error.has_value());
+  EXPECT_TRUE(answer->body_error->too_large);
+  EXPECT_LE(answer->body.size(), kCap);
+  service.stop();
+  // What the service got out before the client hung up: the cap and what sockets buffer.
+  EXPECT_LT(sent.load(), kCap + (32u << 20));
+
+  // A body of exactly the cap is collected whole.
+  StandInService again;
+  again.route("GET", "/api/v1/fits", [](const httplib::Request &, httplib::Response &r) {
+    r.set_content(std::string(5000, 'x'), "text/plain");
+  });
+  request.url = again.origin() + "/api/v1/fits";
+  request.max_body = 5000;
+  const auto fits = http_client().send(request);
+  ASSERT_TRUE(fits.has_value());
+  EXPECT_FALSE(fits->body_error.has_value());
+  EXPECT_EQ(fits->body.size(), 5000u);
 }
 
 TEST(HttpClient, FollowsRedirectsAndStreamsToASink) {

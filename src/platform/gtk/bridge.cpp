@@ -11,6 +11,7 @@
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/shell_ops.hpp"
 #include "server/default_server.hpp"
+#include "server/http.hpp"
 #include "support/bounded_json.hpp"
 #include "support/utf8.hpp"
 
@@ -18,6 +19,10 @@
 
 namespace ozt::platform::gtk {
 namespace {
+
+// Messages up to this long are read on the main thread, within a millisecond or so; longer
+// ones (a large request body) are read on a thread of their own.
+constexpr std::size_t kMainThreadMessageBytes = 64u << 10;
 
 // A page's reply channel until it is answered. Copies of the reply function share it; if the
 // last copy goes unanswered the page still gets an answer instead of a promise that never ends.
@@ -71,7 +76,7 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
     return TRUE;
   }
   GText text(jsc_value_to_string(value));
-  shell->handle_message(*window, text.get(), std::move(answer));
+  shell->handle_message(*window, std::string(text.get()), std::move(answer));
   return TRUE;
 }
 
@@ -267,8 +272,37 @@ void install_bridge(GtkShell &shell, ShellWindow &window) {
   window.shell = &shell;
 }
 
-void GtkShell::handle_message(ShellWindow &window, const std::string &text, app::ReplyFn reply) {
-  auto message = parse_bridge_message(text);
+void GtkShell::handle_message(ShellWindow &window, std::string text, app::ReplyFn reply) {
+  if (reading_ == 0 && text.size() <= kMainThreadMessageBytes) {
+    handle_parsed(window, parse_bridge_message(text), std::move(reply));
+    return;
+  }
+  ++reading_;
+  auto read = [this, serial = window.serial, text = std::move(text), reply]() mutable {
+    auto message = std::make_shared<BridgeMessage>();
+    try {
+      *message = parse_bridge_message(text);
+    } catch (const std::exception &) { // no memory for it: answered as an invalid message
+    }
+    std::string().swap(text);
+    run_on_main([this, serial, message, reply = std::move(reply)] {
+      --reading_;
+      for (const auto &w : windows_) {
+        if (w->serial == serial) {
+          handle_parsed(*w, std::move(*message), reply);
+          return;
+        }
+      }
+      // The window has gone: the dropped reply answers for itself.
+    });
+  };
+  if (const auto started = reader_.submit(std::move(read)); !started) {
+    --reading_;
+    reply(op_failure("the message could not be read: " + started.error()));
+  }
+}
+
+void GtkShell::handle_parsed(ShellWindow &window, BridgeMessage message, app::ReplyFn reply) {
   if (message.refusal && message.kind == BridgeMessage::Kind::Command) {
     reply(app::Reply{false, Json(*message.refusal)});
     return;

@@ -152,6 +152,7 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec 
   auto entry = std::make_unique<ShellWindow>();
   ShellWindow &w = *entry;
   w.shell = this;
+  w.serial = ++last_serial_;
   w.label = spec.label;
   w.title = spec.title;
   w.file_drops = file_drops;
@@ -179,6 +180,7 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec 
                    }),
                    this);
   windows_.push_back(std::move(entry));
+  events_->add_window(w.serial);
   const std::string uri = std::string(kAppOrigin) + "/" + spec.url;
   webkit_web_view_load_uri(w.view, uri.c_str());
   if (shown)
@@ -193,6 +195,7 @@ void GtkShell::on_window_destroyed(GtkWidget *widget) {
     return;
   const std::string label = (*it)->label;
   const bool retired = (*it)->retired;
+  events_->remove_window((*it)->serial);
   forget_web_view(**it);
   windows_.erase(it); // counted as gone before the rules look
   if (!retired && handlers_.window_event)
@@ -258,15 +261,36 @@ std::expected<void, std::string> GtkShell::print_window(const std::string &label
 }
 
 void GtkShell::emit_all(const std::string &event, const Json &payload) {
-  auto script = std::make_shared<std::string>(event_script(event, payload));
-  auto send = [this, script] {
-    for (const auto &w : windows_)
-      evaluate(*w, *script);
-  };
-  if (on_main_thread())
-    send();
-  else
-    run_on_main(std::move(send));
+  // The script is written on the sender's thread; the main thread only joins scripts.
+  const bool main = on_main_thread();
+  const bool serve = events_->push(event_script(event, payload), !main);
+  if (main) {
+    serve_events();
+  } else if (serve) {
+    // Below redraws and input: a flood of events must not keep the windows from answering.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, run_queued,
+                    new std::function<void()>([this, alive = std::weak_ptr<EventQueue>(events_)] {
+                      if (alive.lock())
+                        serve_events();
+                    }),
+                    free_queued);
+  }
+}
+
+void GtkShell::serve_events() {
+  events_->serving();
+  for (const auto &w : windows_) {
+    auto batch = events_->take_batch(w->serial);
+    if (!batch)
+      continue;
+    evaluate_then(*w, *batch,
+                  [this, alive = std::weak_ptr<EventQueue>(events_), serial = w->serial] {
+                    if (const auto events = alive.lock()) {
+                      events->delivered(serial);
+                      serve_events();
+                    }
+                  });
+  }
 }
 
 void GtkShell::emit_to(ShellWindow &window, const std::string &event, const Json &payload) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,13 +15,16 @@
 #include "base/shell.hpp"
 #include "drive/scope.hpp"
 #include "platform/gtk/desktop.hpp"
+#include "platform/gtk/event_queue.hpp"
 #include "platform/gtk/gobject.hpp"
 #include "platform/keychain_secret.hpp"
 #include "server/auth_state.hpp"
+#include "support/task_pool.hpp"
 
 namespace ozt::platform::gtk {
 
 class GtkShell;
+struct BridgeMessage;
 
 // One native window with its one web view.
 struct ShellWindow {
@@ -30,6 +34,7 @@ struct ShellWindow {
   WebKitWebView *view = nullptr; // child of `window`
   GRef<WebKitUserContentManager> content;
   std::string title;
+  std::uint64_t serial = 0; // never reused, unlike labels: names the window in the event queue
   bool file_drops = false;
   bool intercept_close = false; // the page decides on close requests ("close-requested")
   bool retired = false;         // label given up while the page finishes its close
@@ -94,8 +99,10 @@ public:
   // Ends the event loop; `run` then returns and the caller starts the program anew.
   void relaunch();
   bool restart_requested() const { return restart_; }
-  // Answers a command, shell-operation or emit message posted by a page. Main thread.
-  void handle_message(ShellWindow &window, const std::string &text, app::ReplyFn reply);
+  // Answers a command, shell-operation or emit message posted by a page, in the order posted.
+  // A long message is read off the main thread first (and the ones after it wait their turn).
+  // Main thread.
+  void handle_message(ShellWindow &window, std::string text, app::ReplyFn reply);
   // The first open window's view, for the WebDriver session's first window.
   WebKitWebView *first_view() const;
 
@@ -105,6 +112,10 @@ private:
   [[nodiscard]] std::expected<ShellWindow *, std::string> build(const app::WindowSpec &spec,
                                                                 bool file_drops, bool shown);
   void show(ShellWindow &window);
+  // Hands each window whose page is free its next batch of queued events.
+  void serve_events();
+  // Carries out a page's message once read. Main thread.
+  void handle_parsed(ShellWindow &window, BridgeMessage message, app::ReplyFn reply);
 
   app::AppContext context_;
   ShellHandlers handlers_;
@@ -117,9 +128,16 @@ private:
   GRef<WebKitWebContext> web_context_;
   std::string csp_;
   std::vector<std::unique_ptr<ShellWindow>> windows_; // main thread only
+  std::uint64_t last_serial_ = 0;                     // main thread only
+  // Shared with the pages' completion callbacks, which may come after the shell is gone.
+  std::shared_ptr<EventQueue> events_ = std::make_shared<EventQueue>();
   bool started_ = false;
   int exit_status_ = 0;
   bool restart_ = false;
+  std::size_t reading_ = 0; // messages with the reader, not yet handled; main thread only
+  // Reads long messages one at a time, so they come back in the order they were posted.
+  // Declared last: it goes first, waiting for a read under way.
+  support::TaskPool reader_{"ozt-bridge-read", 1};
 };
 
 } // namespace ozt::platform::gtk

@@ -56,7 +56,7 @@ void register_update_ops() {
   (void)installed_program_path(); // before any update can replace the file
   gtk::register_shell_op("update.check", [](ShellOpCall call) {
     // A task that cannot start drops its reply, which the bridge then answers as dropped.
-    (void)support::task_pool().submit([reply = std::move(call.reply)] {
+    (void)support::network_pool().submit([reply = std::move(call.reply)] {
       auto found = service().check();
       reply(found ? op_value(std::move(*found)) : op_failure(found.error()));
     });
@@ -64,7 +64,7 @@ void register_update_ops() {
   gtk::register_shell_op("update.downloadAndInstall", [](ShellOpCall call) {
     // The shell outlives every task (it is never destroyed before the process ends).
     auto sender = std::make_shared<ProgressSender>(call.shell, call.window);
-    (void)support::task_pool().submit([reply = std::move(call.reply), sender] {
+    (void)support::network_pool().submit([reply = std::move(call.reply), sender] {
       auto installed = service().download_and_install(
           [sender](std::uint64_t downloaded, std::optional<std::uint64_t> total) {
             (*sender)(downloaded, total);

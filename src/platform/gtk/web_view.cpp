@@ -1,5 +1,7 @@
 #include "platform/gtk/web_view.hpp"
 
+#include <memory>
+
 #include <string_view>
 
 #include "platform/gtk/bridge.hpp"
@@ -213,6 +215,24 @@ void evaluate(ShellWindow &window, const std::string &script) {
   webkit_web_view_evaluate_javascript(window.view, script.data(),
                                       static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                       nullptr, nullptr);
+}
+
+void evaluate_then(ShellWindow &window, const std::string &script, std::function<void()> done) {
+  auto *then = new std::function<void()>(std::move(done));
+  webkit_web_view_evaluate_javascript(
+      window.view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      +[](GObject *view, GAsyncResult *result, gpointer data) {
+        const std::unique_ptr<std::function<void()>> then(
+            static_cast<std::function<void()> *>(data));
+        GError *error = nullptr;
+        if (JSCValue *value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
+          g_object_unref(value);
+        if (error)
+          g_error_free(error); // a page that threw or went away has run its script all the same
+        (*then)();
+      },
+      then);
 }
 
 } // namespace ozt::platform::gtk

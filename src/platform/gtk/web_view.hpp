@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <webkit2/webkit2.h>
@@ -33,5 +34,7 @@ void forget_web_view(ShellWindow &window);
 std::string event_script(const std::string &event, const Json &payload);
 // Runs `script` in the window's page, without waiting for it. Main thread.
 void evaluate(ShellWindow &window, const std::string &script);
+// The same, then `done` on the main thread once the page has run it (or could not).
+void evaluate_then(ShellWindow &window, const std::string &script, std::function<void()> done);
 
 } // namespace ozt::platform::gtk
