@@ -79,8 +79,9 @@ void print_load_time(GObject *view, GAsyncResult *result, gpointer) {
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: desktop-bare <dist> [--ipc <n> <bytes>] [--page <page>] [--size <w> <h>]\n");
+    std::fprintf(
+        stderr,
+        "usage: desktop-bare <dist> [--ipc <n> <bytes>] [--page <page>] [--size <w> <h>]\n");
     return 2;
   }
   dist = argv[1];
