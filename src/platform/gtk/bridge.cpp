@@ -11,7 +11,6 @@
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/shell_ops.hpp"
 #include "server/default_server.hpp"
-#include "server/http.hpp"
 #include "support/bounded_json.hpp"
 #include "support/utf8.hpp"
 
