@@ -14,10 +14,7 @@ import {
   type UploadRequestAnswer,
 } from "../../shared/contract/intake";
 import { DuplicateOfSchema } from "../../shared/contract/records";
-import {
-  sampleBuilders,
-  type RegistrationBody,
-} from "../../shared/contract/sample";
+import { type RegistrationBody } from "../../shared/contract/sample";
 import { readKey, removeKey, writeKey } from "../../shared/contract/storage";
 import { inShell } from "../../shared/frame/platform";
 import { loadDialog } from "../../shared/frame/shellAdapters";
@@ -163,7 +160,6 @@ async function register(
       "POST",
       path,
       record,
-      () => sampleBuilders.register(record),
       RegisteredRowSchema,
     );
     return {
@@ -292,7 +288,6 @@ export function requestOriginalUpload(
       `/evidence/${encodeURIComponent(evidenceId)}/upload-request`,
     ),
     {},
-    sampleBuilders.uploadRequest,
     UploadRequestAnswerSchema,
   );
 }

@@ -8,7 +8,6 @@ import type {
   EvidenceDetail,
   FilesSettings,
 } from "../../shared/contract/records";
-import { sampleBuilders } from "../../shared/contract/sample";
 import { inShell } from "../../shared/frame/platform";
 import { caseFolderStatus, getCaseFolder } from "./caseFolder";
 import { fingerprintFresh, recordFingerprint } from "./fingerprints";
@@ -34,12 +33,7 @@ function reportMismatch(
     `/evidence/${encodeURIComponent(evidenceId)}/fingerprint-mismatch`,
   );
   // Never awaited: the user sees the file at once, and a failed report changes nothing for them.
-  void apiSend(
-    "POST",
-    path,
-    { found },
-    sampleBuilders.fingerprintMismatch,
-  ).catch(() => {});
+  void apiSend("POST", path, { found }).catch(() => {});
 }
 
 /**

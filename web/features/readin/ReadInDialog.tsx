@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { Check, X } from "lucide-react";
 import { useEffect, useId, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { invalidateEvidence } from "../../shared/contract/evidence";
 import { sampleComplaint } from "../../shared/contract/sample/complaint";
@@ -90,7 +90,7 @@ export function ReadInDialog({
   const [highlight, setHighlight] = useState(0);
   const titleId = useId();
   const started = useRef(false);
-  const sample = backendKind() === "sample";
+  const sample = !backend().can("readPleading");
   const close = useRef(onClose);
   close.current = onClose;
   const busy = useRef(applying);

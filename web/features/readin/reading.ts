@@ -125,6 +125,5 @@ export function applyReading(
       `/ingestions/${encodeURIComponent(ingestionId)}/apply`,
     ),
     { picks },
-    () => ({ ok: true }),
   );
 }

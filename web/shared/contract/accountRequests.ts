@@ -7,7 +7,6 @@ import {
   type AccountDetails,
   type Device,
 } from "./records";
-import { sampleBuilders } from "./sample";
 
 /** The members of the account the desktop may change; null clears one. */
 export interface AccountChanges {
@@ -19,28 +18,16 @@ const DevicesAnswerSchema = z.looseObject({ devices: z.array(DeviceSchema) });
 const RevokedSchema = z.looseObject({ revoked: z.number() });
 
 export function getAccount(): Promise<AccountDetails> {
-  return apiGet(
-    "/api/v1/account",
-    sampleBuilders.account,
-    AccountDetailsSchema,
-  );
+  return apiGet("/api/v1/account", AccountDetailsSchema);
 }
 
 /** Sends only the members given. */
 export function saveAccount(changes: AccountChanges): Promise<AccountDetails> {
-  return apiSend(
-    "PATCH",
-    "/api/v1/account",
-    changes,
-    () => sampleBuilders.saveAccount(changes),
-    AccountDetailsSchema,
-  );
+  return apiSend("PATCH", "/api/v1/account", changes, AccountDetailsSchema);
 }
 
 export async function listDevices(): Promise<Device[]> {
-  return (
-    await apiGet("/api/v1/devices", sampleBuilders.devices, DevicesAnswerSchema)
-  ).devices;
+  return (await apiGet("/api/v1/devices", DevicesAnswerSchema)).devices;
 }
 
 export function signOutDevice(id: string): Promise<{ revoked: number }> {
@@ -48,17 +35,10 @@ export function signOutDevice(id: string): Promise<{ revoked: number }> {
     "DELETE",
     `/api/v1/devices/${encodeURIComponent(id)}`,
     null,
-    () => sampleBuilders.signOutDevice(id),
     RevokedSchema,
   );
 }
 
 export function signOutOtherDevices(): Promise<{ revoked: number }> {
-  return apiSend(
-    "DELETE",
-    "/api/v1/devices",
-    null,
-    sampleBuilders.signOutOtherDevices,
-    RevokedSchema,
-  );
+  return apiSend("DELETE", "/api/v1/devices", null, RevokedSchema);
 }

@@ -16,7 +16,7 @@ describe("the sample backend object", () => {
       Date.now(),
     );
     const b = backend();
-    expect(b.kind).toBe("sample");
+    expect(b.can("session")).toBe(false);
     const matters = b.matters();
     const detail = b.matter(opened.id);
     await vi.advanceTimersByTimeAsync(120);

@@ -56,7 +56,6 @@ export function sampleExportFile(
 export async function getExportParts(matterId: string): Promise<ExportPart[]> {
   const manifest = await apiGet(
     matterPath(matterId, "/export"),
-    () => sampleExportManifest(matterId),
     ExportManifestSchema,
   );
   return manifest.parts;

@@ -2,7 +2,6 @@
 // AI usage; and the service's integrations.
 import { z } from "zod";
 import { apiGet, apiSend, matterPath } from "./api";
-import { notFoundError } from "./errors";
 import {
   AiUsageSchema,
   EthicalWallSchema,
@@ -17,7 +16,6 @@ import {
   type FirmSeats,
   type Integration,
 } from "./records";
-import { sampleBuilders, sampleMatter } from "./sample";
 
 export interface FirmChanges {
   name?: string;
@@ -39,28 +37,13 @@ export type NewWall =
 const items = <T extends z.ZodType>(schema: T) =>
   z.looseObject({ items: z.array(schema) });
 
-// The sample answers only for a case it knows, as the service would.
-const known =
-  <T>(matterId: string, build: () => T) =>
-  () =>
-    sampleMatter(matterId) ? build() : null;
-const knownSend =
-  <T>(matterId: string, build: () => T) =>
-  () => {
-    if (!sampleMatter(matterId)) throw notFoundError();
-    return build();
-  };
 const firm = (matterId: string, suffix = "") =>
   matterPath(matterId, `/firm${suffix}`);
 const person = (matterId: string, personId: string) =>
   firm(matterId, `/people/${encodeURIComponent(personId)}`);
 
 export function firmDetails(matterId: string): Promise<FirmDetails> {
-  return apiGet(
-    firm(matterId),
-    known(matterId, sampleBuilders.firmDetails),
-    FirmDetailsSchema,
-  );
+  return apiGet(firm(matterId), FirmDetailsSchema);
 }
 
 /** Sends only the members given. */
@@ -68,23 +51,12 @@ export function saveFirm(
   matterId: string,
   changes: FirmChanges,
 ): Promise<FirmDetails> {
-  return apiSend(
-    "PATCH",
-    firm(matterId),
-    changes,
-    knownSend(matterId, () => sampleBuilders.saveFirm(changes)),
-    FirmDetailsSchema,
-  );
+  return apiSend("PATCH", firm(matterId), changes, FirmDetailsSchema);
 }
 
 export async function firmPeople(matterId: string): Promise<FirmPerson[]> {
-  return (
-    await apiGet(
-      firm(matterId, "/people"),
-      known(matterId, sampleBuilders.people),
-      items(FirmPersonSchema),
-    )
-  ).items;
+  return (await apiGet(firm(matterId, "/people"), items(FirmPersonSchema)))
+    .items;
 }
 
 /** The name trimmed and the address trimmed and lower-cased, as the service keeps them. */
@@ -97,13 +69,7 @@ export function invitePerson(
     email: invitation.email.trim().toLowerCase(),
     role: invitation.role,
   };
-  return apiSend(
-    "POST",
-    firm(matterId, "/people"),
-    body,
-    knownSend(matterId, () => sampleBuilders.invite(body)),
-    FirmPersonSchema,
-  );
+  return apiSend("POST", firm(matterId, "/people"), body, FirmPersonSchema);
 }
 
 export function changeRole(
@@ -115,7 +81,6 @@ export function changeRole(
     "PATCH",
     person(matterId, personId),
     { role },
-    knownSend(matterId, () => sampleBuilders.changeRole(personId, role)),
     FirmPersonSchema,
   );
 }
@@ -124,29 +89,16 @@ export async function deactivatePerson(
   matterId: string,
   personId: string,
 ): Promise<void> {
-  await apiSend(
-    "DELETE",
-    person(matterId, personId),
-    null,
-    knownSend(matterId, () => sampleBuilders.removePerson(personId)),
-  );
+  await apiSend("DELETE", person(matterId, personId), null);
 }
 
 export function firmSeats(matterId: string): Promise<FirmSeats> {
-  return apiGet(
-    firm(matterId, "/seats"),
-    known(matterId, sampleBuilders.seats),
-    FirmSeatsSchema,
-  );
+  return apiGet(firm(matterId, "/seats"), FirmSeatsSchema);
 }
 
 export async function screens(matterId: string): Promise<EthicalWall[]> {
   return (
-    await apiGet(
-      matterPath(matterId, "/screens"),
-      known(matterId, sampleBuilders.walls),
-      items(EthicalWallSchema),
-    )
+    await apiGet(matterPath(matterId, "/screens"), items(EthicalWallSchema))
   ).items;
 }
 
@@ -171,7 +123,6 @@ export function addScreen(
     "POST",
     matterPath(matterId, "/screens"),
     body,
-    knownSend(matterId, () => sampleBuilders.addWall(body)),
     EthicalWallSchema,
   );
 }
@@ -184,24 +135,13 @@ export async function liftScreen(
     "DELETE",
     matterPath(matterId, `/screens/${encodeURIComponent(wallId)}`),
     null,
-    knownSend(matterId, () => sampleBuilders.liftWall(wallId)),
   );
 }
 
 export function aiUsage(matterId: string): Promise<AiUsage> {
-  return apiGet(
-    firm(matterId, "/ai-usage"),
-    known(matterId, sampleBuilders.aiUsage),
-    AiUsageSchema,
-  );
+  return apiGet(firm(matterId, "/ai-usage"), AiUsageSchema);
 }
 
 export async function integrations(): Promise<Integration[]> {
-  return (
-    await apiGet(
-      "/api/v1/integrations",
-      sampleBuilders.integrations,
-      items(IntegrationSchema),
-    )
-  ).items;
+  return (await apiGet("/api/v1/integrations", items(IntegrationSchema))).items;
 }

@@ -95,20 +95,12 @@ export const sampleRunningTimer = (): { timer: RunningTimer } => ({
 export function getTimeEntries(
   matterId: string,
 ): Promise<{ items: TimeEntry[] }> {
-  return apiGet(
-    matterPath(matterId, "/time/entries"),
-    () => sampleTimeEntries(matterId),
-    TimeEntryListSchema,
-  );
+  return apiGet(matterPath(matterId, "/time/entries"), TimeEntryListSchema);
 }
 
 /** The user's running timer on any case, or null. */
 export async function getRunningTimer(): Promise<RunningTimer | null> {
-  const answer = await apiGet(
-    "/api/v1/time/timer",
-    sampleRunningTimer,
-    TimerAnswerSchema,
-  );
+  const answer = await apiGet("/api/v1/time/timer", TimerAnswerSchema);
   return answer.timer;
 }
 
@@ -117,5 +109,5 @@ export function sendActivityPing(
   matterId: string,
   body: { screen: string; zone: string },
 ): Promise<unknown> {
-  return apiSend("POST", matterPath(matterId, "/time/ping"), body, () => null);
+  return apiSend("POST", matterPath(matterId, "/time/ping"), body);
 }

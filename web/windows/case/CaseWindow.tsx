@@ -5,7 +5,7 @@ import { Lock, Sparkles } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useCounts } from "../../shared/contract/counts";
 import { closeForSignOut } from "../../shared/frame/closeGuard";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { matterRoleLabels } from "../../shared/contract/records";
 import { setBackendChoice } from "../../shared/contract/settings";
 import {
@@ -179,7 +179,7 @@ function CaseScreens({ matterId }: { matterId: string }) {
   const closeWindow = useCallback(() => closeThisWindow(), []);
 
   const signOut = useCallback(async () => {
-    if (backendKind() === "live") {
+    if (backend().can("session")) {
       try {
         await auth.signOut();
       } catch {
@@ -357,7 +357,11 @@ function CaseScreens({ matterId }: { matterId: string }) {
     number: c.number,
     title: c.title,
   }));
-  const connection = matter.isError ? "offline" : backendKind();
+  const connection = matter.isError
+    ? "offline"
+    : backend().can("session")
+      ? "live"
+      : "sample";
   const aiOffered = can("assistant.panel");
 
   return (

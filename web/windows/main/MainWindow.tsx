@@ -2,7 +2,7 @@
 // list, and the session changes (sign-in, sign-out, idle sign-out) that move between them.
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useReducer, useRef, useState } from "react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { isAppError } from "../../shared/contract/errors";
 import {
@@ -184,7 +184,7 @@ export function MainWindow() {
   };
 
   const signOut = async () => {
-    if (backendKind() === "live") {
+    if (backend().can("session")) {
       try {
         await auth.signOut();
       } catch {

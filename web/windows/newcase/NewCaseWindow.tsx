@@ -9,7 +9,7 @@ import {
   Upload,
 } from "lucide-react";
 import { useEffect, useState, type ReactNode } from "react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { inShell, shellCall } from "../../shared/contract/bridge";
 import { firmsQuery } from "../../shared/contract/firms";
 import type {
@@ -176,7 +176,7 @@ export function NewCaseWindow() {
   const [opening, setOpening] = useState(false);
   const [created, setCreated] = useState<Matter | null>(null);
   const playback = useReadingPlayback();
-  const live = backendKind() === "live";
+  const live = backend().can("session");
 
   useEffect(() => {
     document.title = "New Case";

@@ -1,7 +1,7 @@
 // The firm's people and their roles: the list, invitations, role changes and removals.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { meQuery } from "../../shared/contract/matter";
 import {
   changeRole,
@@ -105,7 +105,7 @@ export function PeopleSection({
   const me = useQuery(meQuery());
   const [selection, setSelection] = useState<string[]>([]);
   const [dialog, setDialog] = useState<Dialog | null>(null);
-  const live = backendKind() === "live";
+  const live = backend().can("caseRoles");
   const canManage = firm.can("user.manage");
   const rows = people.data ?? [];
   const selected = rows.find((p) => p.id === selection.at(-1));
