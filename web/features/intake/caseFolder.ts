@@ -156,12 +156,7 @@ async function register(
   try {
     // The service refuses a duplicate; the sample case (and a service that does the same)
     // answers it with the row that holds the file.
-    const answer = await apiSend(
-      "POST",
-      path,
-      record,
-      RegisteredRowSchema,
-    );
+    const answer = await apiSend("POST", path, record, RegisteredRowSchema);
     return {
       code: answer.code,
       duplicateOf:

@@ -133,8 +133,9 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   const openable = shown.find((m) => m.id === current) ?? null;
   const canOpenCases = firms.data?.some((f) => f.canOpenCases) ?? false;
   const byFirm = fourthColumn(ordered) === "Firm";
-  const firmLine =
-    active.can("session") ? firmNames(ordered).join(", ") : "Sample";
+  const firmLine = active.can("session")
+    ? firmNames(ordered).join(", ")
+    : "Sample";
 
   useEffect(() => {
     if (!matters.data || reopenedOnce || getOpenAtLaunch() !== "last") return;
