@@ -7,10 +7,8 @@ import { invoke } from "../../shared/contract/bridge";
 import { isAppError, type AppError } from "../../shared/contract/errors";
 import {
   AddedFileSchema,
-  DriveStatusSchema,
   UploadRequestAnswerSchema,
   type AddedFile,
-  type DriveStatus,
   type UploadRequestAnswer,
 } from "../../shared/contract/intake";
 import { DuplicateOfSchema } from "../../shared/contract/records";
@@ -21,6 +19,7 @@ import { loadDialog } from "../../shared/frame/shellAdapters";
 import { createStore } from "../../shared/frame/store";
 
 export type { AddedFile, DriveStatus } from "../../shared/contract/intake";
+export { caseFolderStatus } from "../../shared/contract/driveStatus";
 
 const folderKey = (matterId: string) => `zr.drive.${matterId}`;
 
@@ -69,24 +68,6 @@ export async function chooseCaseFolder(): Promise<string | null> {
   if (typeof picked !== "string") return null;
   await invoke("drive_allow", { root: picked });
   return picked;
-}
-
-const unreachable = (): DriveStatus => ({
-  online: false,
-  writable: false,
-  files: 0,
-  bytes: 0,
-});
-
-/** The folder's status; a root not allowed in this run reads as unreachable. */
-export async function caseFolderStatus(root: string): Promise<DriveStatus> {
-  if (!inShell) return unreachable();
-  try {
-    return DriveStatusSchema.parse(await invoke("drive_status", { root }));
-  } catch (error) {
-    if (isAppError(error) && error.code === "not_chosen") return unreachable();
-    throw error;
-  }
 }
 
 const mimeTypes: Readonly<Record<string, string>> = {

@@ -2,7 +2,7 @@
 // missing, changed since it was registered) and, when it can be shown, its web-view address.
 import { z } from "zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
-import { getFilesSettings } from "../../shared/contract/backend";
+import { getFilesSettings } from "../../shared/contract/filesSettings";
 import { invoke } from "../../shared/contract/bridge";
 import type {
   EvidenceDetail,

@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { Clock } from "lucide-react";
-import { getTimeEntries, type TimeEntry } from "../../shared/contract/time";
+import { timeEntriesQuery, type TimeEntry } from "../../shared/contract/time";
 import { AreaListPage } from "../../shared/kit/AreaListPage";
 import { ItemState, ItemView } from "../../shared/kit/ItemView";
 import type { AreaPageProps, ItemViewProps } from "../../shared/frame/areas";
@@ -67,14 +67,9 @@ const entryRows = (e: TimeEntry): [string, string | null][] => [
   ["Status", statusLabel(e.status)],
 ];
 
-const timeKey = (matterId: string) => ["time", "entries", matterId] as const;
-
 /** The time recorded on the case. */
 export function TimeArea({ ctx }: AreaPageProps) {
-  const entries = useQuery({
-    queryKey: timeKey(ctx.matterId),
-    queryFn: () => getTimeEntries(ctx.matterId),
-  });
+  const entries = useQuery(timeEntriesQuery(ctx.matterId));
   return (
     <AreaListPage
       ctx={ctx}
@@ -105,10 +100,7 @@ export function TimeArea({ ctx }: AreaPageProps) {
 
 /** One time entry. */
 export function TimeEntryView({ ctx, id, mode }: ItemViewProps) {
-  const entries = useQuery({
-    queryKey: timeKey(ctx.matterId),
-    queryFn: () => getTimeEntries(ctx.matterId),
-  });
+  const entries = useQuery(timeEntriesQuery(ctx.matterId));
   const entry = entries.data?.items.find((e) => e.id === id);
   if (!entry)
     return (

@@ -1,6 +1,9 @@
-// The user's own account and signed-in devices on the service.
+// The user's own account and signed-in devices on the service, as the settings window reads and
+// changes them: the only place their query keys are written.
+import { queryOptions, type QueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiGet, apiSend } from "./api";
+import { changeMarkingStale } from "./queryClient";
 import {
   AccountDetailsSchema,
   DeviceSchema,
@@ -42,3 +45,28 @@ export function signOutDevice(id: string): Promise<{ revoked: number }> {
 export function signOutOtherDevices(): Promise<{ revoked: number }> {
   return apiSend("DELETE", "/api/v1/devices", null, RevokedSchema);
 }
+
+export const accountQuery = () =>
+  queryOptions({
+    queryKey: ["settings", "account"] as const,
+    queryFn: getAccount,
+  });
+
+export const devicesQuery = () =>
+  queryOptions({
+    queryKey: ["settings", "devices"] as const,
+    queryFn: listDevices,
+  });
+
+/** Saves account changes; run again with the old values, it takes them back. */
+export const saveAccountMutation = (client: QueryClient) =>
+  changeMarkingStale(client, saveAccount, accountQuery().queryKey);
+
+/** Signs out one device (its id) or, given null, every device but this one. */
+export const signOutDevicesMutation = (client: QueryClient) =>
+  changeMarkingStale(
+    client,
+    (deviceId: string | null) =>
+      deviceId === null ? signOutOtherDevices() : signOutDevice(deviceId),
+    devicesQuery().queryKey,
+  );

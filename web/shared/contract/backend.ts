@@ -1,15 +1,13 @@
 // The active backend: the service itself, or the sample case answering the same questions.
 import { z } from "zod";
-import { apiGet, apiSend, backendKind, matterPath } from "./api";
+import { apiGet, backendKind, matterPath } from "./api";
 import {
   EvidencePageSchema,
-  FilesSettingsSchema,
   MatterDetailSchema,
   MatterSchema,
   MeSchema,
   type EvidencePage,
   type EvidenceRow,
-  type FilesSettings,
   type Matter,
   type MatterDetail,
   type Me,
@@ -104,22 +102,4 @@ const sampleBackend: Backend = {
 /** The active backend: live only inside the shell with "zr.backend" = "live". */
 export function backend(): Backend {
   return backendKind() === "live" ? liveBackend : sampleBackend;
-}
-
-/** The case's file settings. */
-export function getFilesSettings(matterId: string): Promise<FilesSettings> {
-  return apiGet(matterPath(matterId, "/files-settings"), FilesSettingsSchema);
-}
-
-/** Saves only the changed members and answers the settings as stored. */
-export function saveFilesSettings(
-  matterId: string,
-  changes: Partial<FilesSettings>,
-): Promise<FilesSettings> {
-  return apiSend(
-    "PATCH",
-    matterPath(matterId, "/files-settings"),
-    changes,
-    FilesSettingsSchema,
-  );
 }

@@ -1,5 +1,6 @@
 // The export of a whole case: the service lists the parts (a file name and the API path that
 // answers the file); the sample backend builds the same parts from the sample case.
+import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiGet, matterPath } from "./api";
 import { sampleEvidence, sampleMatter, sampleState } from "./sample";
@@ -60,6 +61,12 @@ export async function getExportParts(matterId: string): Promise<ExportPart[]> {
   );
   return manifest.parts;
 }
+
+export const exportPartsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: ["export-parts", matterId] as const,
+    queryFn: () => getExportParts(matterId),
+  });
 
 /** One CSV field: quoted when it holds a comma, a quote or a line break. */
 export function csvField(value: unknown): string {

@@ -1,7 +1,12 @@
 // The firm's settings, reached through one of its cases: details, people, seats, ethical walls,
-// AI usage; and the service's integrations.
+// AI usage; and the service's integrations. The settings window reads and changes them through
+// the query options and changes here, the only place their query keys are written. Every key of
+// the firm starts with "firm", so a change that reaches the whole firm marks that prefix stale.
+import { queryOptions, type QueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiGet, apiSend, matterPath } from "./api";
+import { backend } from "./backend";
+import { changeMarkingStale } from "./queryClient";
 import {
   AiUsageSchema,
   EthicalWallSchema,
@@ -145,3 +150,60 @@ export function aiUsage(matterId: string): Promise<AiUsage> {
 export async function integrations(): Promise<Integration[]> {
   return (await apiGet("/api/v1/integrations", items(IntegrationSchema))).items;
 }
+
+const firmKey = (part: string, matterId: string) =>
+  ["firm", part, matterId] as const;
+
+export const firmDetailsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("details", matterId),
+    queryFn: () => firmDetails(matterId),
+  });
+
+export const firmSeatsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("seats", matterId),
+    queryFn: () => firmSeats(matterId),
+  });
+
+export const firmAiUsageQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("ai-usage", matterId),
+    queryFn: () => aiUsage(matterId),
+  });
+
+export const screensQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("screens", matterId),
+    queryFn: () => screens(matterId),
+  });
+
+/** The documents a wall can be set on: the case's evidence, read for the wall dialog. */
+export const screenDocsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("screen-docs", matterId),
+    queryFn: () => backend().evidence(matterId),
+  });
+
+export const integrationsQuery = () =>
+  queryOptions({ queryKey: ["integrations"] as const, queryFn: integrations });
+
+/** The firm's details are one record, read through any of its cases. */
+export const saveFirmMutation = (client: QueryClient, matterId: string) =>
+  changeMarkingStale(
+    client,
+    (changes: FirmChanges) => saveFirm(matterId, changes),
+    ["firm", "details"],
+  );
+
+export const addScreenMutation = (client: QueryClient, matterId: string) =>
+  changeMarkingStale(client, (wall: NewWall) => addScreen(matterId, wall), [
+    "firm",
+    "screens",
+  ]);
+
+export const liftScreenMutation = (client: QueryClient, matterId: string) =>
+  changeMarkingStale(client, (wallId: string) => liftScreen(matterId, wallId), [
+    "firm",
+    "screens",
+  ]);

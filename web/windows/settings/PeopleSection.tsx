@@ -1,14 +1,14 @@
 // The firm's people and their roles: the list, invitations, role changes and removals.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { backend } from "../../shared/contract/backend";
 import { meQuery } from "../../shared/contract/matter";
 import {
-  changeRole,
-  deactivatePerson,
-  firmPeople,
-  invitePerson,
-} from "../../shared/contract/firmRequests";
+  changeRoleMutation,
+  deactivatePersonMutation,
+  firmPeopleQuery,
+  invitePersonMutation,
+} from "../../shared/contract/people";
 import type { FirmPerson } from "../../shared/contract/records";
 import { formatDateTime } from "../../shared/frame/format";
 import { DataTable, type Column } from "../../shared/kit/DataTable";
@@ -31,7 +31,6 @@ import {
   seatLine,
   seatOf,
 } from "./firmRules";
-import { settingsKeys } from "./keys";
 import type { FirmContext } from "./useFirmContext";
 import { AdminPill, PrefsSection } from "./widgets";
 
@@ -97,11 +96,10 @@ export function PeopleSection({
   firm: FirmContext;
   matterId: string;
 }) {
-  const client = useQueryClient();
-  const people = useQuery({
-    queryKey: settingsKeys.firmPeople(matterId),
-    queryFn: () => firmPeople(matterId),
-  });
+  const people = useQuery(firmPeopleQuery(matterId));
+  const deactivate = useMutation(
+    deactivatePersonMutation(useQueryClient(), matterId),
+  );
   const me = useQuery(meQuery());
   const [selection, setSelection] = useState<string[]>([]);
   const [dialog, setDialog] = useState<Dialog | null>(null);
@@ -109,8 +107,6 @@ export function PeopleSection({
   const canManage = firm.can("user.manage");
   const rows = people.data ?? [];
   const selected = rows.find((p) => p.id === selection.at(-1));
-  const changed = () =>
-    client.invalidateQueries({ queryKey: settingsKeys.firmAll });
 
   const menu = (picked: FirmPerson[]): MenuItem[] => {
     const person = picked.length === 1 ? picked[0] : undefined;
@@ -182,7 +178,6 @@ export function PeopleSection({
         <InviteDialog
           matterId={matterId}
           live={live}
-          onDone={changed}
           onClose={() => setDialog(null)}
         />
       )}
@@ -192,7 +187,6 @@ export function PeopleSection({
           live={live}
           person={dialog.person}
           isSelf={dialog.person.id === me.data?.id}
-          onDone={changed}
           onClose={() => setDialog(null)}
         />
       )}
@@ -207,8 +201,7 @@ export function PeopleSection({
             setSelection([]);
             void runWithToast(
               `${live ? "Deactivated" : "Removed"} ${person.name}`,
-              () => deactivatePerson(matterId, person.id),
-              changed,
+              () => deactivate.mutateAsync(person.id),
             );
           }}
         />
@@ -225,23 +218,18 @@ const LIVE_INVITE_HINT =
 interface DialogProps {
   matterId: string;
   live: boolean;
-  onDone: () => unknown;
   onClose: () => void;
 }
 
-function InviteDialog({ matterId, live, onDone, onClose }: DialogProps) {
+function InviteDialog({ matterId, live, onClose }: DialogProps) {
   const [name, setName] = useState("");
   const [email, setEmail] = useState("");
   const [role, setRole] = useState("ATTORNEY");
-  const [busy, setBusy] = useState(false);
+  const invite = useMutation(invitePersonMutation(useQueryClient(), matterId));
   const submit = async () => {
-    setBusy(true);
-    const done = await runWithToast(
-      `Invited ${name.trim()}`,
-      () => invitePerson(matterId, { name, email, role }),
-      onDone,
+    const done = await runWithToast(`Invited ${name.trim()}`, () =>
+      invite.mutateAsync({ name, email, role }),
     );
-    setBusy(false);
     if (done) onClose();
   };
   return (
@@ -250,7 +238,7 @@ function InviteDialog({ matterId, live, onDone, onClose }: DialogProps) {
       submitLabel="Send invitation"
       onCancel={onClose}
       onSubmit={() => void submit()}
-      busy={busy}
+      busy={invite.isPending}
       canSubmit={name.trim() !== "" && isInvitableEmail(email)}
     >
       <FormGrid>
@@ -292,23 +280,20 @@ function RoleDialog({
   live,
   person,
   isSelf,
-  onDone,
   onClose,
 }: DialogProps & { person: FirmPerson; isSelf: boolean }) {
   const [role, setRole] = useState(
     canChangeRole(person.role) ? person.role : "ATTORNEY",
   );
-  const [busy, setBusy] = useState(false);
+  const change = useMutation(changeRoleMutation(useQueryClient(), matterId));
   const label = firmRoleLabel(role).toLowerCase();
   const submit = async () => {
     let done: boolean;
-    setBusy(true);
     if (live) {
       // A live change reaches only this case and may move a seat: the service keeps no undo for it.
       done = await runWithToast(
         `Made ${person.name} ${label} on this case`,
-        () => changeRole(matterId, person.id, role),
-        onDone,
+        () => change.mutateAsync({ personId: person.id, role }),
       );
     } else if (role === person.role) {
       done = true;
@@ -316,12 +301,10 @@ function RoleDialog({
       const before = person.role;
       done = await runUndoable({
         label: `Made ${person.name} ${label}`,
-        run: () => changeRole(matterId, person.id, role),
-        undo: () => changeRole(matterId, person.id, before),
-        refresh: onDone,
+        run: () => change.mutateAsync({ personId: person.id, role }),
+        undo: () => change.mutateAsync({ personId: person.id, role: before }),
       });
     }
-    setBusy(false);
     if (done) onClose();
   };
   return (
@@ -332,7 +315,7 @@ function RoleDialog({
       width={440}
       onCancel={onClose}
       onSubmit={() => void submit()}
-      busy={busy}
+      busy={change.isPending}
     >
       <FormGrid>
         <Field

@@ -1,14 +1,14 @@
 // The case's ethical walls: who is screened from which document or confidentiality level.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { backend } from "../../shared/contract/backend";
 import {
-  addScreen,
-  firmPeople,
-  liftScreen,
-  screens,
+  addScreenMutation,
+  liftScreenMutation,
+  screenDocsQuery,
+  screensQuery,
   type NewWall,
 } from "../../shared/contract/firmRequests";
+import { firmPeopleQuery } from "../../shared/contract/people";
 import type { EthicalWall } from "../../shared/contract/records";
 import { formatDate, formatDateTime } from "../../shared/frame/format";
 import { DataTable, type Column } from "../../shared/kit/DataTable";
@@ -21,7 +21,6 @@ import {
   confidentialityOptions,
   firmRoleLabel,
 } from "./firmRules";
-import { settingsKeys } from "./keys";
 import type { FirmContext } from "./useFirmContext";
 import { AdminPill, PrefsSection } from "./widgets";
 
@@ -92,19 +91,14 @@ export function WallsSection({
   firm: FirmContext;
   matterId: string;
 }) {
-  const client = useQueryClient();
-  const walls = useQuery({
-    queryKey: settingsKeys.firmScreens(matterId),
-    queryFn: () => screens(matterId),
-  });
+  const walls = useQuery(screensQuery(matterId));
+  const lift = useMutation(liftScreenMutation(useQueryClient(), matterId));
   const [selection, setSelection] = useState<string[]>([]);
   const [adding, setAdding] = useState(false);
   const [lifting, setLifting] = useState<EthicalWall | null>(null);
   const canManage = firm.can("matter.manage");
   const rows = walls.data ?? [];
   const selected = rows.find((w) => w.id === selection.at(-1));
-  const stale = () =>
-    client.invalidateQueries({ queryKey: ["firm", "screens"] });
 
   const menu = (picked: EthicalWall[]): MenuItem[] =>
     canManage && picked.length === 1
@@ -159,11 +153,7 @@ export function WallsSection({
         />
       </div>
       {adding && (
-        <ScreenDialog
-          matterId={matterId}
-          onDone={stale}
-          onClose={() => setAdding(false)}
-        />
+        <ScreenDialog matterId={matterId} onClose={() => setAdding(false)} />
       )}
       {lifting && (
         <ConfirmDialog
@@ -174,10 +164,8 @@ export function WallsSection({
             const wall = lifting;
             setLifting(null);
             setSelection([]);
-            void runWithToast(
-              "Lifted an ethical wall",
-              () => liftScreen(matterId, wall.id),
-              stale,
+            void runWithToast("Lifted an ethical wall", () =>
+              lift.mutateAsync(wall.id),
             );
           }}
         >
@@ -221,21 +209,13 @@ export function wallOf(choice: {
 
 function ScreenDialog({
   matterId,
-  onDone,
   onClose,
 }: {
   matterId: string;
-  onDone: () => unknown;
   onClose: () => void;
 }) {
-  const people = useQuery({
-    queryKey: settingsKeys.firmPeople(matterId),
-    queryFn: () => firmPeople(matterId),
-  });
-  const docs = useQuery({
-    queryKey: settingsKeys.firmScreenDocs(matterId),
-    queryFn: () => backend().evidence(matterId),
-  });
+  const people = useQuery(firmPeopleQuery(matterId));
+  const docs = useQuery(screenDocsQuery(matterId));
   const [choice, setChoice] = useState({
     userId: "",
     from: "document" as ScreenFrom,
@@ -243,25 +223,24 @@ function ScreenDialog({
     level: "",
     reason: "",
   });
-  const [busy, setBusy] = useState(false);
+  const client = useQueryClient();
+  const add = useMutation(addScreenMutation(client, matterId));
+  const lift = useMutation(liftScreenMutation(client, matterId));
   const set = (patch: Partial<typeof choice>) =>
     setChoice((c) => ({ ...c, ...patch }));
   const wanted = wallOf(choice);
 
   const submit = async () => {
     if (!wanted) return;
-    setBusy(true);
     // Redo sets the wall again, under a new id: undo always lifts the latest one.
     let wallId = "";
     const done = await runUndoable({
       label: "Set an ethical wall",
       run: async () => {
-        wallId = (await addScreen(matterId, wanted)).id;
+        wallId = (await add.mutateAsync(wanted)).id;
       },
-      undo: () => liftScreen(matterId, wallId),
-      refresh: onDone,
+      undo: () => lift.mutateAsync(wallId),
     });
-    setBusy(false);
     if (done) onClose();
   };
 
@@ -271,7 +250,7 @@ function ScreenDialog({
       submitLabel="Set the screen"
       onCancel={onClose}
       onSubmit={() => void submit()}
-      busy={busy}
+      busy={add.isPending}
       canSubmit={wanted !== null}
     >
       <FormGrid>
