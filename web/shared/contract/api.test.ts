@@ -74,7 +74,7 @@ describe("the sample backend", () => {
     await check;
   });
 
-  it("hands a send's path parameters, query and body to its route", async () => {
+  it("hands the route its path parameters, query and body", async () => {
     const invite = vi.spyOn(sampleBuilders, "invite");
     const evidence = apiGet<{ items: { code: string }[] }>(
       "/api/v1/matters/sample-calder-freight/evidence?q=lading",
