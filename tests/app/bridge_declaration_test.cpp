@@ -40,44 +40,35 @@ std::string without_comments(const std::string &text) {
   return std::regex_replace(text, comment, "");
 }
 
-const char *page_kind(ArgKind kind) {
-  switch (kind) {
-  case ArgKind::Text:
-    return "text";
-  case ArgKind::OptionalText:
-    return "optionalText";
-  case ArgKind::Json:
-    return "json";
-  case ArgKind::OptionalJson:
-    return "optionalJson";
-  case ArgKind::Bytes:
-    return "bytes";
-  }
-  return "?";
+// Each kind as the page's declaration names it and as the docs word it.
+struct KindNames {
+  ArgKind kind;
+  const char *page;
+  const char *doc;
+};
+constexpr KindNames kKindNames[] = {
+    {ArgKind::Text, "text", "text"},
+    {ArgKind::OptionalText, "optionalText", "optional text"},
+    {ArgKind::Json, "json", "JSON value"},
+    {ArgKind::OptionalJson, "optionalJson", "optional JSON value"},
+    {ArgKind::Bytes, "bytes", "byte array"},
+};
+
+const KindNames &names_of(ArgKind kind) {
+  for (const auto &names : kKindNames)
+    if (names.kind == kind)
+      return names;
+  ADD_FAILURE() << "a kind without names";
+  return kKindNames[0];
 }
 
-const char *doc_kind(ArgKind kind) {
-  switch (kind) {
-  case ArgKind::Text:
-    return "text";
-  case ArgKind::OptionalText:
-    return "optional text";
-  case ArgKind::Json:
-    return "JSON value";
-  case ArgKind::OptionalJson:
-    return "optional JSON value";
-  case ArgKind::Bytes:
-    return "byte array";
-  }
-  return "?";
-}
-
-Table native_table(const char *(*kind_name)(ArgKind)) {
+// The dispatcher's table, each kind named by `name` ("page" or "doc" of KindNames).
+Table native_table(const char *KindNames::*name) {
   Table out;
   for (const auto &command : command_table()) {
     auto &args = out[std::string(command.name)];
     for (const auto &arg : command.args)
-      args.push_back(std::string(arg.key) + " " + kind_name(arg.kind));
+      args.push_back(std::string(arg.key) + " " + names_of(arg.kind).*name);
   }
   return out;
 }
@@ -129,13 +120,13 @@ Table documented_commands() {
 
 TEST(BridgeDeclaration, PageDeclaresTheCommandsAsTheDispatcherReadsThem) {
   const auto page = page_commands();
-  EXPECT_EQ(page, native_table(page_kind));
+  EXPECT_EQ(page, native_table(&KindNames::page));
   for (const auto &[name, args] : page)
     EXPECT_TRUE(is_command(name)) << name;
 }
 
 TEST(BridgeDeclaration, DocsListEveryCommandWithItsArguments) {
-  EXPECT_EQ(documented_commands(), native_table(doc_kind));
+  EXPECT_EQ(documented_commands(), native_table(&KindNames::doc));
 }
 
 // The shell operations the page declares are exactly those the window capability admits; the
