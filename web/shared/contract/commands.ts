@@ -1,8 +1,8 @@
 // What passes over the bridge: every native command with its arguments and answer, and every
 // shell operation. The native dispatcher reads each argument as one of the kinds below, in the
-// order written here; tests/app/dispatch_test.cpp reads `commandTable` from this file and holds
-// the dispatcher to the same names, keys and kinds, so keep each entry on the pattern
-// `name: { args: { key: kind, ... }, answer: answer<T>() }`.
+// order written here. tests/app/bridge_declaration_test.cpp reads `commandTable` and `ShellOps`
+// from this file's text and holds them to the dispatch table and the window capability, so keep
+// each command on the pattern `name: { args: { key: kind, ... }, answer: answer<T>() }`.
 import type { AddedFile, DriveStatus } from "./intake";
 
 /** How the native side reads one argument. */
