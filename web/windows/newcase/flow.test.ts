@@ -41,7 +41,12 @@ const answer = (paragraphs: number, counts: number, scanned: boolean) => ({
     paragraphs,
     counts,
     scanned,
-    fields: { name: "Read Name", court: "Superior Court" },
+    kind: "complaint",
+    fields: {
+      ...emptyCaseFields(),
+      name: "Read Name",
+      court: "Superior Court",
+    },
   },
 });
 
