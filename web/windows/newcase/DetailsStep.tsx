@@ -3,7 +3,7 @@ import type { CaptionFields } from "../../shared/contract/records";
 import { Checkbox, Field, FormGrid, TextInput } from "../../shared/kit/fields";
 import { fileNameOf } from "../../features/readin/pickPleading";
 import { detailsReady } from "./flow";
-import { ProblemLine, type StepView } from "./StepFrame";
+import { ProblemLine, StepFoot, type StepView } from "./StepFrame";
 import type { NewCaseFlow } from "./useNewCaseFlow";
 
 /** The caption as read from the pleading, to check and correct before going on. */
@@ -14,24 +14,14 @@ export function detailsStep(flow: NewCaseFlow): StepView {
     dispatch({ type: "fieldChanged", fields: { [key]: value } });
   return {
     foot: (
-      <>
-        <span className="spacer" />
-        <button
-          type="button"
-          className="btn secondary"
-          onClick={flow.startOver}
-        >
-          Back
-        </button>
-        <button
-          type="button"
-          className="btn"
-          disabled={!detailsReady(state)}
-          onClick={() => dispatch({ type: "stepped", step: "side" })}
-        >
-          Continue
-        </button>
-      </>
+      <StepFoot
+        back={{ label: "Back", onClick: flow.startOver }}
+        next={{
+          label: "Continue",
+          disabled: !detailsReady(state),
+          onClick: () => dispatch({ type: "stepped", step: "side" }),
+        }}
+      />
     ),
     body: (
       <div className="newcase-content">

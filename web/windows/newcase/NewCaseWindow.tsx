@@ -5,7 +5,7 @@ import { pleadingStep } from "./PleadingStep";
 import { readingStep } from "./ReadingStep";
 import { revealStep } from "./RevealStep";
 import { sideStep } from "./SideStep";
-import { StepFrame, type StepView } from "./StepFrame";
+import { StepFoot, StepFrame, type StepView } from "./StepFrame";
 import {
   closeThisWindow,
   useNewCaseFlow,
@@ -33,14 +33,7 @@ export function NewCaseWindow() {
       <StepFrame
         step="pleading"
         sample={false}
-        foot={
-          <>
-            <span className="spacer" />
-            <button type="button" className="btn" onClick={closeThisWindow}>
-              Close
-            </button>
-          </>
-        }
+        foot={<StepFoot next={{ label: "Close", onClick: closeThisWindow }} />}
       >
         <div className="empty">
           <h1>

@@ -1,7 +1,7 @@
 import { Upload } from "lucide-react";
 import type { Firm } from "../../shared/contract/records";
 import { Field, FormGrid, Select } from "../../shared/kit/fields";
-import { ProblemLine, type StepView } from "./StepFrame";
+import { ProblemLine, StepFoot, type StepView } from "./StepFrame";
 import { closeThisWindow, type NewCaseFlow } from "./useNewCaseFlow";
 
 /** The first step: the firm, and a pleading dropped or chosen, the sample, or the form by hand. */
@@ -19,19 +19,10 @@ export function pleadingStep(flow: NewCaseFlow, firm: Firm): StepView {
   );
   return {
     foot: (
-      <>
-        <span className="spacer" />
-        <button
-          type="button"
-          className="btn secondary"
-          onClick={closeThisWindow}
-        >
-          Cancel
-        </button>
-        <button type="button" className="btn" disabled>
-          Continue
-        </button>
-      </>
+      <StepFoot
+        back={{ label: "Cancel", onClick: closeThisWindow }}
+        next={{ label: "Continue", disabled: true }}
+      />
     ),
     body: (
       <div className="newcase-content">

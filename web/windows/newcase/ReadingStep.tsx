@@ -1,5 +1,5 @@
 import { ReadingView } from "../../features/readin/ReadingView";
-import type { StepView } from "./StepFrame";
+import { StepFoot, type StepView } from "./StepFrame";
 import type { NewCaseFlow } from "./useNewCaseFlow";
 
 /** The pleading read out as it is read; after a failure, the case made so far or the way back. */
@@ -9,38 +9,34 @@ export function readingStep(flow: NewCaseFlow): StepView {
   const failed = playback.error !== null;
   return {
     foot: (
-      <>
-        {failed ? null : sample ? (
-          <span className="pill slate">Sample</span>
-        ) : (
-          <span className="muted">{state.fields.name}</span>
-        )}
-        <span className="spacer" />
-        {failed ? (
-          state.created ? (
-            <button
-              type="button"
-              className="btn"
-              disabled={opening}
-              onClick={() => void flow.openCreatedCase()}
-            >
-              {opening ? "Opening…" : "Open Case"}
-            </button>
+      <StepFoot
+        lead={
+          failed ? null : sample ? (
+            <span className="pill slate">Sample</span>
           ) : (
-            <button
-              type="button"
-              className="btn secondary"
-              onClick={() => flow.dispatch({ type: "stepped", step: "side" })}
-            >
-              Back
-            </button>
+            <span className="muted">{state.fields.name}</span>
           )
-        ) : (
-          <button type="button" className="btn" disabled>
-            Continue
-          </button>
-        )}
-      </>
+        }
+        back={
+          failed && !state.created
+            ? {
+                label: "Back",
+                onClick: () => flow.dispatch({ type: "stepped", step: "side" }),
+              }
+            : undefined
+        }
+        next={
+          !failed
+            ? { label: "Continue", disabled: true }
+            : state.created
+              ? {
+                  label: opening ? "Opening…" : "Open Case",
+                  disabled: opening,
+                  onClick: () => void flow.openCreatedCase(),
+                }
+              : undefined
+        }
+      />
     ),
     body: (
       <ReadingView

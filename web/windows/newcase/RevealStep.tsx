@@ -1,5 +1,5 @@
 import { CaseReveal, readLook } from "./CaseReveal";
-import type { StepView } from "./StepFrame";
+import { StepFoot, type StepView } from "./StepFrame";
 import type { NewCaseFlow } from "./useNewCaseFlow";
 import { closeThisWindow } from "./useNewCaseFlow";
 
@@ -10,36 +10,34 @@ export function revealStep(flow: NewCaseFlow): StepView {
   const look = readLook(playback.payload);
   return {
     foot: (
-      <>
-        {problem ? <span className="newcase-problem">{problem}</span> : null}
-        {sample && live ? (
-          <span className="muted">The sample isn’t saved to your firm.</span>
-        ) : null}
-        <span className="spacer" />
-        {sample ? (
-          <button
-            type="button"
-            className="btn secondary"
-            onClick={flow.playSample}
-          >
-            Watch Again
-          </button>
-        ) : null}
-        {sample && live ? (
-          <button type="button" className="btn" onClick={closeThisWindow}>
-            Done
-          </button>
-        ) : (
-          <button
-            type="button"
-            className="btn"
-            disabled={opening}
-            onClick={() => void flow.openCreatedCase()}
-          >
-            {opening ? "Opening…" : "Open Case"}
-          </button>
-        )}
-      </>
+      <StepFoot
+        lead={
+          <>
+            {problem ? (
+              <span className="newcase-problem">{problem}</span>
+            ) : null}
+            {sample && live ? (
+              <span className="muted">
+                The sample isn’t saved to your firm.
+              </span>
+            ) : null}
+          </>
+        }
+        back={
+          sample
+            ? { label: "Watch Again", onClick: flow.playSample }
+            : undefined
+        }
+        next={
+          sample && live
+            ? { label: "Done", onClick: closeThisWindow }
+            : {
+                label: opening ? "Opening…" : "Open Case",
+                disabled: opening,
+                onClick: () => void flow.openCreatedCase(),
+              }
+        }
+      />
     ),
     body: look ? (
       <CaseReveal

@@ -1,5 +1,5 @@
 import type { Side } from "./flow";
-import { ProblemLine, type StepView } from "./StepFrame";
+import { ProblemLine, StepFoot, type StepView } from "./StepFrame";
 import type { NewCaseFlow } from "./useNewCaseFlow";
 
 /** The side the firm acts for, which sets the case's proof board. */
@@ -27,25 +27,18 @@ export function sideStep(flow: NewCaseFlow): StepView {
   ];
   return {
     foot: (
-      <>
-        <span className="spacer" />
-        <button
-          type="button"
-          className="btn secondary"
-          disabled={opening}
-          onClick={() => dispatch({ type: "stepped", step: "details" })}
-        >
-          Back
-        </button>
-        <button
-          type="button"
-          className="btn"
-          disabled={!side || opening}
-          onClick={() => void flow.readThePleading()}
-        >
-          {opening ? "Opening…" : "Read the Pleading"}
-        </button>
-      </>
+      <StepFoot
+        back={{
+          label: "Back",
+          disabled: opening,
+          onClick: () => dispatch({ type: "stepped", step: "details" }),
+        }}
+        next={{
+          label: opening ? "Opening…" : "Read the Pleading",
+          disabled: !side || opening,
+          onClick: () => void flow.readThePleading(),
+        }}
+      />
     ),
     body: (
       <div className="newcase-content">

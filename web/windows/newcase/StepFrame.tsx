@@ -91,6 +91,54 @@ export function StepFrame({
   );
 }
 
+interface FootButton {
+  label: string;
+  onClick?: () => void;
+  disabled?: boolean;
+}
+
+function FootButtonView({
+  button,
+  className,
+}: {
+  button: FootButton;
+  className: string;
+}) {
+  return (
+    <button
+      type="button"
+      className={className}
+      disabled={button.disabled}
+      onClick={button.onClick}
+    >
+      {button.label}
+    </button>
+  );
+}
+
+/**
+ * A step's footer: what it says at the left, then the way back and the way on. Every step fills
+ * the same places, so a button pressed to move on is the one that holds the focus after.
+ */
+export function StepFoot({
+  lead,
+  back,
+  next,
+}: {
+  lead?: ReactNode;
+  back?: FootButton;
+  next?: FootButton;
+}) {
+  return (
+    <>
+      {lead}
+      <span className="spacer" />
+      {back && <FootButtonView button={back} className="btn secondary" />}
+      {next && <FootButtonView button={next} className="btn" />}
+    </>
+  );
+}
+
 /** The step's problem, read out as it appears. */
 export function ProblemLine({ problem }: { problem: string | null }) {
   return problem ? (
