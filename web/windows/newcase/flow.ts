@@ -111,6 +111,7 @@ export function newCaseReducer(
         step: "details",
       };
     case "startedOver":
+      // A caption read or an opening under way goes on, and its end still clears its flag.
       return {
         ...initialNewCase(),
         readingCaption: state.readingCaption,
