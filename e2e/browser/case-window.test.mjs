@@ -148,6 +148,13 @@ describe("the case window", () => {
       await expectClean(page, "the quick look");
       await page.keyboard.press(" ");
       await look.waitFor({ state: "detached" });
+      // The list has the keyboard again: arrows move its selection without a click.
+      const selected = () => grid.locator('[role=row][aria-selected="true"]').textContent();
+      const first = await selected();
+      await page.keyboard.press("ArrowDown");
+      assert.notEqual(await selected(), first);
+      await page.keyboard.press("ArrowUp");
+      assert.equal(await selected(), first);
       await grid.press(" ");
       await look.getByRole("button", { name: "Open", exact: true }).click();
       assert.equal(await activeTab(page), "CAL-0101 · Complaint");
