@@ -6,8 +6,7 @@ import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
 import { AreaListPage } from "../../shared/kit/AreaListPage";
 import { ItemState, ItemView } from "../../shared/kit/ItemView";
 import { useCounts } from "../../shared/contract/counts";
-
-const countTitle = (c: Count) => `Count ${c.number} · ${c.title}`;
+import { countItemId, countTitle } from "../../shared/frame/countItems";
 
 const columns: Column<Count>[] = [
   {
@@ -38,8 +37,8 @@ export function CountsArea({ ctx }: AreaPageProps) {
       loading={counts.isPending}
       error={counts.error}
       columns={columns}
-      getId={(c) => c.id}
-      itemTitle={countTitle}
+      getId={(c) => countItemId(c.number)}
+      itemTitle={(c) => countTitle(c.number, c.title)}
       filterValues={(c) => [c.number, c.title]}
       defaultSort={{ key: "number", dir: 1 }}
       inspect={(c) => (
@@ -59,7 +58,7 @@ export function CountsArea({ ctx }: AreaPageProps) {
 /** One count. */
 export function CountView({ ctx, id, mode }: ItemViewProps) {
   const counts = useCounts(ctx.matterId);
-  const count = counts.data?.items.find((c) => c.id === id);
+  const count = counts.data?.items.find((c) => countItemId(c.number) === id);
   if (!count)
     return (
       <ItemState
