@@ -8,8 +8,7 @@ import {
   type ListArea,
 } from "../../shared/kit/ListArea";
 import { useCounts } from "../../shared/contract/counts";
-
-const countTitle = (c: Count) => `Count ${c.number} · ${c.title}`;
+import { countItemId, countTitle } from "../../shared/frame/countItems";
 
 const columns: Column<Count>[] = [
   {
@@ -34,8 +33,8 @@ const counts: ListArea<Count> = {
   icon: <Gavel />,
   useList: useCounts,
   columns,
-  getId: (c) => c.id,
-  itemTitle: countTitle,
+  getId: (c) => countItemId(c.number),
+  itemTitle: (c) => countTitle(c.number, c.title),
   filterValues: (c) => [c.number, c.title],
   defaultSort: { key: "number", dir: 1 },
   head: (c) => ({ title: c.title, sub: `Count ${c.number}` }),
