@@ -64,6 +64,36 @@ const floors = [
   ...siblings("features"),
 ];
 
+// The modules of shared/contract that own a resource's query keys. Everywhere else a query is
+// named through their query options, so one resource never sits under two keys.
+const resourceModules = [
+  "accountRequests",
+  "caseExport",
+  "counts",
+  "driveStatus",
+  "evidence",
+  "filesSettings",
+  "firmRequests",
+  "firms",
+  "matter",
+  "people",
+  "time",
+].map((name) => `shared/contract/${name}.ts`);
+
+const keyLiterals = [
+  {
+    selector: "Property[key.name='queryKey'] > ArrayExpression",
+    message:
+      "Query keys are written only in their resource's module in shared/contract: use its query options.",
+  },
+  {
+    selector:
+      "CallExpression[callee.property.name=/^(get|set)Query(Data|State)$/] > ArrayExpression.arguments:first-child",
+    message:
+      "Query keys are written only in their resource's module in shared/contract: use its query options.",
+  },
+];
+
 export default tseslint.config(
   { ignores: ["dist/", "node_modules/"] },
   js.configs.recommended,
@@ -91,6 +121,31 @@ export default tseslint.config(
           argsIgnorePattern: "^_",
           varsIgnorePattern: "^_",
           ignoreRestSiblings: true,
+        },
+      ],
+    },
+  },
+  {
+    files: ["**/*.{ts,tsx}"],
+    ignores: resourceModules,
+    rules: { "no-restricted-syntax": ["error", ...keyLiterals] },
+  },
+  {
+    // Which backend is active stays inside the request layer; the rest asks backend().can(...).
+    files: ["**/*.{ts,tsx}"],
+    ignores: ["shared/contract/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            {
+              group: ["**/shared/contract/api"],
+              importNames: ["backendKind", "BackendKind"],
+              message:
+                "Ask what the backend can do: backend().can(...) from shared/contract/backend.",
+            },
+          ],
         },
       ],
     },

@@ -91,7 +91,7 @@ function bearerSession(
 }
 
 async function answer(
-  router: Router,
+  router: Router<Route>,
   state: ServiceState,
   incoming: IncomingMessage,
 ): Promise<Answer> {

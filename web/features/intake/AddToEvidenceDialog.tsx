@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
-import { getFilesSettings } from "../../shared/contract/backend";
+import { filesSettingsQuery } from "../../shared/contract/filesSettings";
 import type { FilesSettings } from "../../shared/contract/records";
 import { Modal } from "../../shared/kit/Modal";
 import { Field, FormGrid, Hint, TextInput } from "../../shared/kit/fields";
@@ -49,10 +49,7 @@ export function AddToEvidenceDialog({
   files: readonly string[];
   onClose: () => void;
 }) {
-  const settings = useQuery({
-    queryKey: ["files-settings", matterId],
-    queryFn: () => getFilesSettings(matterId),
-  });
+  const settings = useQuery(filesSettingsQuery(matterId));
   useStore(caseFolderVersion); // the folder below is read again whenever any folder changes
   const folder = getCaseFolder(matterId);
   const [custodian, setCustodian] = useState("");

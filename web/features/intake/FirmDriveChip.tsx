@@ -1,15 +1,12 @@
 import { useQuery } from "@tanstack/react-query";
 import { HardDrive } from "lucide-react";
-import { getFilesSettings } from "../../shared/contract/backend";
+import { driveStatusQuery } from "../../shared/contract/driveStatus";
+import { filesSettingsQuery } from "../../shared/contract/filesSettings";
 import type { DriveStatus } from "../../shared/contract/intake";
 import { inShell } from "../../shared/frame/platform";
 import { openSettingsWindow } from "../../shared/frame/services";
 import { useStore } from "../../shared/frame/store";
-import {
-  caseFolderStatus,
-  caseFolderVersion,
-  getCaseFolder,
-} from "./caseFolder";
+import { caseFolderVersion, getCaseFolder } from "./caseFolder";
 import "./intake.css";
 
 export const DRIVE_STATUS_POLL_MS = 60_000;
@@ -28,15 +25,13 @@ export function firmDriveChipText(
 export function FirmDriveChip({ matterId }: { matterId: string }) {
   // Outside the shell the chip never shows, so nothing is asked there.
   const settings = useQuery({
-    queryKey: ["files-settings", matterId],
-    queryFn: () => getFilesSettings(matterId),
+    ...filesSettingsQuery(matterId),
     enabled: inShell,
   });
   useStore(caseFolderVersion);
   const root = getCaseFolder(matterId);
   const status = useQuery({
-    queryKey: ["drive-status", root],
-    queryFn: () => caseFolderStatus(root!),
+    ...driveStatusQuery(root ?? ""),
     enabled: inShell && root !== null,
     refetchInterval: DRIVE_STATUS_POLL_MS,
   });

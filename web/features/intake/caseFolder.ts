@@ -7,23 +7,19 @@ import { invoke } from "../../shared/contract/bridge";
 import { isAppError, type AppError } from "../../shared/contract/errors";
 import {
   AddedFileSchema,
-  DriveStatusSchema,
   UploadRequestAnswerSchema,
   type AddedFile,
-  type DriveStatus,
   type UploadRequestAnswer,
 } from "../../shared/contract/intake";
 import { DuplicateOfSchema } from "../../shared/contract/records";
-import {
-  sampleBuilders,
-  type RegistrationBody,
-} from "../../shared/contract/sample";
+import { type RegistrationBody } from "../../shared/contract/sample";
 import { readKey, removeKey, writeKey } from "../../shared/contract/storage";
 import { inShell } from "../../shared/frame/platform";
 import { loadDialog } from "../../shared/frame/shellAdapters";
 import { createStore } from "../../shared/frame/store";
 
 export type { AddedFile, DriveStatus } from "../../shared/contract/intake";
+export { caseFolderStatus } from "../../shared/contract/driveStatus";
 
 const folderKey = (matterId: string) => `zr.drive.${matterId}`;
 
@@ -72,24 +68,6 @@ export async function chooseCaseFolder(): Promise<string | null> {
   if (typeof picked !== "string") return null;
   await invoke("drive_allow", { root: picked });
   return picked;
-}
-
-const unreachable = (): DriveStatus => ({
-  online: false,
-  writable: false,
-  files: 0,
-  bytes: 0,
-});
-
-/** The folder's status; a root not allowed in this run reads as unreachable. */
-export async function caseFolderStatus(root: string): Promise<DriveStatus> {
-  if (!inShell) return unreachable();
-  try {
-    return DriveStatusSchema.parse(await invoke("drive_status", { root }));
-  } catch (error) {
-    if (isAppError(error) && error.code === "not_chosen") return unreachable();
-    throw error;
-  }
 }
 
 const mimeTypes: Readonly<Record<string, string>> = {
@@ -159,13 +137,7 @@ async function register(
   try {
     // The service refuses a duplicate; the sample case (and a service that does the same)
     // answers it with the row that holds the file.
-    const answer = await apiSend(
-      "POST",
-      path,
-      record,
-      () => sampleBuilders.register(record),
-      RegisteredRowSchema,
-    );
+    const answer = await apiSend("POST", path, record, RegisteredRowSchema);
     return {
       code: answer.code,
       duplicateOf:
@@ -292,7 +264,6 @@ export function requestOriginalUpload(
       `/evidence/${encodeURIComponent(evidenceId)}/upload-request`,
     ),
     {},
-    sampleBuilders.uploadRequest,
     UploadRequestAnswerSchema,
   );
 }

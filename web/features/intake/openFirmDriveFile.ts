@@ -2,13 +2,12 @@
 // missing, changed since it was registered) and, when it can be shown, its web-view address.
 import { z } from "zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
-import { getFilesSettings } from "../../shared/contract/backend";
+import { getFilesSettings } from "../../shared/contract/filesSettings";
 import { invoke } from "../../shared/contract/bridge";
 import type {
   EvidenceDetail,
   FilesSettings,
 } from "../../shared/contract/records";
-import { sampleBuilders } from "../../shared/contract/sample";
 import { inShell } from "../../shared/frame/platform";
 import { caseFolderStatus, getCaseFolder } from "./caseFolder";
 import { fingerprintFresh, recordFingerprint } from "./fingerprints";
@@ -34,12 +33,7 @@ function reportMismatch(
     `/evidence/${encodeURIComponent(evidenceId)}/fingerprint-mismatch`,
   );
   // Never awaited: the user sees the file at once, and a failed report changes nothing for them.
-  void apiSend(
-    "POST",
-    path,
-    { found },
-    sampleBuilders.fingerprintMismatch,
-  ).catch(() => {});
+  void apiSend("POST", path, { found }).catch(() => {});
 }
 
 /**

@@ -1,7 +1,7 @@
 // The window's upload queue: files added to a case's evidence go to the service or into the
 // case folder, at most two at a time, in the order they were queued. Progress and results live
 // in `uploadList`; the status bar, the popover and one system notification show them.
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { invoke, listen } from "../../shared/contract/bridge";
 import {
   TransferAnswerSchema,
@@ -140,7 +140,7 @@ const reporter =
 
 /** The transfer of an "upload-later" item: the original of a firm-drive row, to the service. */
 export async function runOriginalUpload(item: UploadItem): Promise<unknown> {
-  if (backendKind() === "live")
+  if (backend().can("transfer"))
     return nativeUpload(item, { custodian: null, source: null });
   return simulateOriginalUpload(item.evidenceId ?? "", reporter(item));
 }
@@ -155,7 +155,7 @@ async function transfer(item: UploadItem): Promise<unknown> {
     case "upload-later":
       return runOriginalUpload(item);
     case "upload":
-      if (backendKind() === "live")
+      if (backend().can("transfer"))
         return nativeUpload(item, {
           custodian: orNull(item.fields.custodian),
           source: orNull(item.fields.source),

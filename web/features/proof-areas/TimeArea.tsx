@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { Clock } from "lucide-react";
-import { getTimeEntries, type TimeEntry } from "../../shared/contract/time";
+import { timeEntriesQuery, type TimeEntry } from "../../shared/contract/time";
 import {
   ListAreaPage,
   ListItemView,
@@ -69,13 +69,8 @@ const entryRows = (e: TimeEntry): [string, string | null][] => [
   ["Status", statusLabel(e.status)],
 ];
 
-const timeKey = (matterId: string) => ["time", "entries", matterId] as const;
-
 const useTimeEntries = (matterId: string) =>
-  useQuery({
-    queryKey: timeKey(matterId),
-    queryFn: () => getTimeEntries(matterId),
-  });
+  useQuery(timeEntriesQuery(matterId));
 
 const time: ListArea<TimeEntry> = {
   title: "Time",

@@ -1,9 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Timer } from "lucide-react";
 import { useEffect, useState } from "react";
-import { getRunningTimer } from "../../shared/contract/time";
-
-export const timerKey = ["time", "timer"] as const;
+import { runningTimerQuery } from "../../shared/contract/time";
 
 /** "H:MM:SS" of a running time. */
 export function formatElapsed(ms: number): string {
@@ -27,8 +25,7 @@ function useSecondTick(on: boolean): number {
 /** The status-bar chip of the running timer when it runs on this case; nothing otherwise. */
 export function TimerStatus({ matterId }: { matterId: string }) {
   const timer = useQuery({
-    queryKey: timerKey,
-    queryFn: getRunningTimer,
+    ...runningTimerQuery(),
     refetchInterval: 60_000,
   });
   const running =

@@ -1,7 +1,7 @@
 // Tells the service, every two minutes, which screen of the case the user is working in, so
 // that time recording can suggest entries. Only while the user is really here.
 import { useEffect, useRef } from "react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { readKey } from "../../shared/contract/storage";
 import { sendActivityPing } from "../../shared/contract/time";
 import { storageKeys } from "../../shared/frame/prefs";
@@ -40,7 +40,7 @@ export function useActivityPing(
   const hasScreen = Boolean(screen);
 
   useEffect(() => {
-    if (!enabled || !hasScreen || backendKind() !== "live") return;
+    if (!enabled || !hasScreen || !backend().can("activityPing")) return;
     const ping = () => {
       const text = latest.current;
       if (

@@ -1,10 +1,11 @@
-import { useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { Check, X } from "lucide-react";
 import { useEffect, useId, useRef, useState } from "react";
 import { createPortal } from "react-dom";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { invalidateEvidence } from "../../shared/contract/evidence";
+import type { ReadingPicks } from "../../shared/contract/records";
 import { sampleComplaint } from "../../shared/contract/sample/complaint";
 import { pushLayer } from "../../shared/kit/layers";
 import { errorText } from "../../shared/frame/toasts";
@@ -12,7 +13,7 @@ import { runWithToast } from "../../shared/frame/undo";
 import { partsToProposal, type Proposal } from "./parts";
 import { pleadedDate } from "./names";
 import { fileNameOf, pickPleadingFile } from "./pickPleading";
-import { applyReading, streamReading, uploadPleading } from "./reading";
+import { applyReadingMutation, streamReading, uploadPleading } from "./reading";
 import { ReadingReview } from "./ReadingReview";
 import { sampleReviewResult } from "./sampleReview";
 import { ReadingView } from "./ReadingView";
@@ -85,12 +86,13 @@ export function ReadInDialog({
   const queryClient = useQueryClient();
   const [step, setStep] = useState<Step>(initial ? "reading" : "choose");
   const [title, setTitle] = useState(initial?.title ?? "");
-  const [applying, setApplying] = useState(false);
+  const applyPicks = useMutation(applyReadingMutation(queryClient, matterId));
+  const applying = applyPicks.isPending;
   const [filter, setFilter] = useState("");
   const [highlight, setHighlight] = useState(0);
   const titleId = useId();
   const started = useRef(false);
-  const sample = backendKind() === "sample";
+  const sample = !backend().can("readPleading");
   const close = useRef(onClose);
   close.current = onClose;
   const busy = useRef(applying);
@@ -176,19 +178,15 @@ export function ReadInDialog({
   const referenced = Array.isArray(payload?.referenced)
     ? payload.referenced.length
     : 0;
-  const apply = async (
-    picks: Parameters<typeof applyReading>[2],
-    count: number,
-  ) => {
+  const apply = async (picks: ReadingPicks, count: number) => {
     if (!payload) return;
-    setApplying(true);
     const message = `Added ${count} ${count === 1 ? "item" : "items"} from ${title || "the pleading"}`;
-    const ok = await runWithToast(
-      message,
-      () => applyReading(matterId, String(payload.ingestionId ?? ""), picks),
-      () => queryClient.invalidateQueries(),
+    const ok = await runWithToast(message, () =>
+      applyPicks.mutateAsync({
+        ingestionId: String(payload.ingestionId ?? ""),
+        picks,
+      }),
     );
-    setApplying(false);
     if (ok) onClose();
   };
 

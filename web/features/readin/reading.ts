@@ -1,5 +1,6 @@
 // The three service calls of a pleading read-in: save the pleading as evidence, stream its
 // reading, and apply the picks the user kept.
+import { mutationOptions, type QueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
 import { invoke, listen } from "../../shared/contract/bridge";
@@ -125,6 +126,20 @@ export function applyReading(
       `/ingestions/${encodeURIComponent(ingestionId)}/apply`,
     ),
     { picks },
-    () => ({ ok: true }),
   );
 }
+
+/** Applies the picks; they reach the case's evidence, counts and more, so every query is re-read. */
+export const applyReadingMutation = (client: QueryClient, matterId: string) =>
+  mutationOptions({
+    mutationFn: ({
+      ingestionId,
+      picks,
+    }: {
+      ingestionId: string;
+      picks: ReadingPicks;
+    }) => applyReading(matterId, ingestionId, picks),
+    onSuccess: () => {
+      void client.invalidateQueries();
+    },
+  });

@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Check, CircleAlert, FolderOpen } from "lucide-react";
 import { useState } from "react";
-import { getExportParts } from "../../shared/contract/caseExport";
+import { exportPartsQuery } from "../../shared/contract/caseExport";
 import type { AreaContext } from "../../shared/frame/areas";
 import { ConfirmDialog, Modal } from "../../shared/kit/Modal";
 import { inShell } from "../../shared/frame/platform";
@@ -26,10 +26,7 @@ export function ExportCaseDialog({
   ctx: AreaContext;
   onClose: () => void;
 }) {
-  const parts = useQuery({
-    queryKey: ["export-parts", ctx.matterId],
-    queryFn: () => getExportParts(ctx.matterId),
-  });
+  const parts = useQuery(exportPartsQuery(ctx.matterId));
   const [folder, setFolder] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);

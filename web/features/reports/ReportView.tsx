@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { History, Printer } from "lucide-react";
 import type { ReactNode } from "react";
 import { matterQuery } from "../../shared/contract/matter";
-import { getTimeEntries } from "../../shared/contract/time";
+import { timeEntriesQuery } from "../../shared/contract/time";
 import { ItemState } from "../../shared/kit/ItemView";
 import { useCounts } from "../../shared/contract/counts";
 import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
@@ -26,8 +26,7 @@ function useReportTable(ctx: AreaContext, key: string): Loaded {
   const evidence = useEvidenceList(ctx.matterId, key === "evidence-index");
   const counts = useCounts(ctx.matterId, key === "counts");
   const time = useQuery({
-    queryKey: ["time", "entries", ctx.matterId],
-    queryFn: () => getTimeEntries(ctx.matterId),
+    ...timeEntriesQuery(ctx.matterId),
     enabled: key === "time",
   });
   switch (key) {

@@ -1,6 +1,6 @@
 // The steps of a case export, apart from its sheet: where each part goes, which of those files
 // exist already, and writing one part.
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { invoke } from "../../shared/contract/bridge";
 import {
   sampleExportText,
@@ -66,7 +66,7 @@ export async function writePart(
   matterId: string,
   step: ExportStep,
 ): Promise<void> {
-  if (backendKind() === "live") {
+  if (backend().can("transfer")) {
     await invoke("api_save_file", { path: step.part.path, dest: step.dest });
     return;
   }

@@ -1,7 +1,7 @@
 // Watches this window for the user's activity and signs the session out after the idle limit.
 // Mount it in every window where a signed-in user works (not on the sign-in or update screens).
 import { useEffect, useState } from "react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { inShell, invoke } from "../../shared/contract/bridge";
 import {
   ACTIVITY_EVENTS,
@@ -41,7 +41,7 @@ export function IdleWatch() {
       window.addEventListener(name, onActivity, options);
 
     const timer = setInterval(() => {
-      if (backendKind() !== "live") {
+      if (!backend().can("session")) {
         setWarning(false);
         return;
       }

@@ -9,6 +9,7 @@ import {
 } from "./api";
 import { isAppError } from "./errors";
 import { MeSchema } from "./records";
+import { sampleBuilders } from "./sample";
 
 describe("matterPath", () => {
   it.each([
@@ -37,12 +38,16 @@ describe("isAppError", () => {
 
 describe("the sample backend", () => {
   beforeEach(() => vi.useFakeTimers());
-  afterEach(() => vi.useRealTimers());
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
 
   it("answers a structured copy only after 120 ms", async () => {
     const record = { n: 1, list: [1] };
+    vi.spyOn(sampleBuilders, "me").mockReturnValue(record as never);
     const settled = vi.fn();
-    void apiGet("/api/v1/x", () => record).then(settled);
+    void apiGet("/api/v1/me").then(settled);
     record.n = 2; // a change after the call must not reach the answer
     await vi.advanceTimersByTimeAsync(SAMPLE_DELAY_MS - 1);
     expect(settled).not.toHaveBeenCalled();
@@ -51,8 +56,15 @@ describe("the sample backend", () => {
     expect(settled.mock.calls[0]![0]).not.toBe(record);
   });
 
-  it("rejects a null answer with the not-found record", async () => {
-    const answer = apiGet("/api/v1/matters/none", () => null);
+  it.each([
+    { method: "GET", path: "/api/v1/matters/none" }, // the route answers null
+    { method: "GET", path: "/api/v1/nowhere" },
+    { method: "PUT", path: "/api/v1/account" }, // a path the sample has, not for this method
+  ])("rejects $method $path with the not-found record", async (req) => {
+    const answer =
+      req.method === "GET"
+        ? apiGet(req.path)
+        : apiSend(req.method, req.path, {});
     const check = expect(answer).rejects.toEqual({
       status: 404,
       code: "not_found",
@@ -62,15 +74,37 @@ describe("the sample backend", () => {
     await check;
   });
 
-  it("runs a send's builder at once and rejects with the error record it throws", async () => {
-    const builder = vi.fn(() => {
-      throw {
-        status: 400,
-        code: "bad_request",
-        message: "Someone already uses that address.",
-      };
-    });
-    const answer = apiSend("POST", "/api/v1/x", {}, builder);
+  it("hands the route its path parameters, query and body", async () => {
+    const invite = vi.spyOn(sampleBuilders, "invite");
+    const evidence = apiGet<{ items: { code: string }[] }>(
+      "/api/v1/matters/sample-calder-freight/evidence?q=lading",
+    );
+    const person = {
+      name: "Ada Vance",
+      email: "ada@example.com",
+      role: "STAFF",
+    };
+    void apiSend(
+      "POST",
+      "/api/v1/matters/sample-calder-freight/firm/people",
+      person,
+    );
+    expect(invite).toHaveBeenCalledWith(person);
+    await vi.advanceTimersByTimeAsync(SAMPLE_DELAY_MS);
+    expect((await evidence).items.map((r) => r.code)).toEqual(["CAL-0201"]);
+  });
+
+  it("runs a send's route at once and rejects with the error record it throws", async () => {
+    const builder = vi
+      .spyOn(sampleBuilders, "saveAccount")
+      .mockImplementation(() => {
+        throw {
+          status: 400,
+          code: "bad_request",
+          message: "Someone already uses that address.",
+        };
+      });
+    const answer = apiSend("PATCH", "/api/v1/account", { phone: "1" });
     expect(builder).toHaveBeenCalledOnce();
     const check = expect(answer).rejects.toMatchObject({
       code: "bad_request",
@@ -81,7 +115,8 @@ describe("the sample backend", () => {
   });
 
   it("rejects, never throws, when a builder's answer cannot be copied", async () => {
-    const answer = apiGet("/api/v1/x", () => ({ run: () => 1 }));
+    vi.spyOn(sampleBuilders, "me").mockReturnValue({ run: () => 1 } as never);
+    const answer = apiGet("/api/v1/me");
     const check = expect(answer).rejects.toMatchObject({
       status: 0,
       code: "local",
@@ -114,7 +149,7 @@ describe("the live backend", () => {
       mfaEnabled: false,
       extra: 1,
     }));
-    const me = await api.apiGet("/api/v1/me", () => null, MeSchema);
+    const me = await api.apiGet("/api/v1/me", MeSchema);
     expect(shell.calls).toEqual([
       {
         cmd: "api_request",
@@ -139,7 +174,7 @@ describe("the live backend", () => {
       };
     });
     await expect(
-      api.apiSend("PATCH", "/api/v1/x", { a: 1 }, () => null),
+      api.apiSend("PATCH", "/api/v1/x", { a: 1 }),
     ).rejects.toMatchObject({
       status: 409,
       code: "conflict",
@@ -147,7 +182,7 @@ describe("the live backend", () => {
     shell.commands.set("api_request", () => {
       throw "invalid args method for command api_request: expected a string";
     });
-    await expect(api.apiGet("/api/v1/x", () => null)).rejects.toEqual({
+    await expect(api.apiGet("/api/v1/x")).rejects.toEqual({
       status: 0,
       code: "command",
       message: "invalid args method for command api_request: expected a string",
@@ -157,16 +192,16 @@ describe("the live backend", () => {
   it("rejects an answer its schema cannot read instead of passing it on", async () => {
     const { shell, api } = await liveApi();
     shell.commands.set("api_request", () => ({ id: 7 }));
-    await expect(
-      api.apiGet("/api/v1/me", () => null, MeSchema),
-    ).rejects.toMatchObject({ code: "bad_response" });
+    await expect(api.apiGet("/api/v1/me", MeSchema)).rejects.toMatchObject({
+      code: "bad_response",
+    });
   });
 
   it("answers null for an empty answer of a send", async () => {
     const { shell, api } = await liveApi();
     shell.commands.set("api_request", () => undefined);
     await expect(
-      api.apiSend("DELETE", "/api/v1/devices", undefined, () => null),
+      api.apiSend("DELETE", "/api/v1/devices", undefined),
     ).resolves.toBeNull();
     expect(shell.calls[0]!.args.body).toBeNull();
   });

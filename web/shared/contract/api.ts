@@ -1,8 +1,9 @@
 // The request layer: every server access of the interface. Live, it goes through the native
-// `api_request` command; on the sample backend the caller's builder answers from the sample case.
+// `api_request` command; on the sample backend the sample route of the method and path answers.
 import type { z } from "zod";
 import { inShell, invoke } from "./bridge";
 import { notFoundError, toAppError, type AppError } from "./errors";
+import { answerSample } from "./sample/routes";
 import { getBackendChoice } from "./settings";
 
 /** How long the sample backend takes to answer, like a quick service would. */
@@ -61,42 +62,37 @@ async function live<T>(
 }
 
 /**
- * Reads `path`. Sample: the builder's answer as a structured copy after 120 ms; a null answer
+ * Reads `path`. Sample: the route's answer as a structured copy after 120 ms; a null answer
  * rejects with the not-found record. Every failure rejects with an `AppError`.
  */
-export function apiGet<T>(
-  path: string,
-  sample: () => T | null | undefined,
-  schema?: z.ZodType<T>,
-): Promise<T> {
+export function apiGet<T>(path: string, schema?: z.ZodType<T>): Promise<T> {
   if (backendKind() === "live") return live("GET", path, null, schema);
   return sampleAnswer(() => {
-    const answer = sample();
+    const answer = answerSample("GET", path, null) as T | null | undefined;
     if (answer === null || answer === undefined) throw notFoundError();
     return answer;
   });
 }
 
 /**
- * Changes something on the service. Sample: the builder runs at once (it may change the sample
+ * Changes something on the service. Sample: the route runs at once (it may change the sample
  * case or throw an error record) and its answer arrives after 120 ms.
  */
 export function apiSend<T>(
   method: string,
   path: string,
   body: unknown,
-  sample: () => T,
   schema?: z.ZodType<T>,
 ): Promise<T> {
   if (backendKind() === "live") return live(method, path, body, schema);
   return sampleAnswer(() => {
-    const answer = sample();
+    const answer = answerSample(method, path, body) as T | undefined;
     return answer === undefined ? (null as T) : answer;
   });
 }
 
 /**
- * Runs a sample builder now and settles after the sample delay with a structured copy of its
+ * Runs a sample route now and settles after the sample delay with a structured copy of its
  * answer (later changes to the sample case must not leak in) or with its failure as an `AppError`.
  */
 function sampleAnswer<T>(build: () => T): Promise<T> {

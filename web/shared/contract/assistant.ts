@@ -1,9 +1,10 @@
 // The assistant of a case: questions answered as a stream of events, and agent runs that look
 // through the case and leave suggestions in the review queue.
 import { z } from "zod";
-import { apiGet, apiSend, backendKind, matterPath } from "./api";
+import { apiGet, apiSend, matterPath } from "./api";
+import { backend } from "./backend";
 import { invoke, listen } from "./bridge";
-import { notFoundError, toAppError } from "./errors";
+import { toAppError } from "./errors";
 
 /** What a question or a run is about ({personId | countId | evidenceId | factId, label}), or null. */
 type Focus = object | null;
@@ -30,7 +31,7 @@ export async function askAssistant(
   focus: Focus,
   onText: (text: string) => void,
 ): Promise<void> {
-  if (backendKind() !== "live") {
+  if (!backend().can("assistant")) {
     onText(SAMPLE_NO_ASSISTANT);
     return;
   }
@@ -64,9 +65,6 @@ export async function askAssistant(
   if (failed !== null) throw { status: 0, code: "stream", message: failed };
 }
 
-// Sample agent runs finish on their third look.
-const sampleJobs = new Map<string, { looks: number }>();
-
 /** Starts an agent over the case. */
 export function startAgent(
   matterId: string,
@@ -77,11 +75,6 @@ export function startAgent(
     "POST",
     matterPath(matterId, `/assistant/agents/${encodeURIComponent(agent)}/jobs`),
     { focus },
-    () => {
-      const id = `sample-job-${sampleJobs.size + 1}`;
-      sampleJobs.set(id, { looks: 0 });
-      return { id, status: "QUEUED", found: null };
-    },
     AgentJobSchema,
   );
 }
@@ -93,14 +86,6 @@ export function getAgentJob(
 ): Promise<AgentJob> {
   return apiGet(
     matterPath(matterId, `/assistant/jobs/${encodeURIComponent(jobId)}`),
-    () => {
-      const job = sampleJobs.get(jobId);
-      if (!job) throw notFoundError();
-      job.looks += 1;
-      return job.looks >= 3
-        ? { id: jobId, status: "DONE", found: 3 }
-        : { id: jobId, status: "RUNNING", found: null };
-    },
     AgentJobSchema,
   );
 }

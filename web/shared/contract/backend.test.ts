@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
-import { backend, getFilesSettings, saveFilesSettings } from "./backend";
+import { backend } from "./backend";
+import { getFilesSettings, saveFilesSettings } from "./filesSettings";
 import { SAMPLE_CASE_ID } from "./sample/case";
 import { sampleCreateMatter } from "./sample";
 import { SAMPLE_FIRM_ID } from "./sample/firm";
@@ -16,7 +17,7 @@ describe("the sample backend object", () => {
       Date.now(),
     );
     const b = backend();
-    expect(b.kind).toBe("sample");
+    expect(b.can("session")).toBe(false);
     const matters = b.matters();
     const detail = b.matter(opened.id);
     await vi.advanceTimersByTimeAsync(120);

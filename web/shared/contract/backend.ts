@@ -1,32 +1,39 @@
 // The active backend: the service itself, or the sample case answering the same questions.
 import { z } from "zod";
-import { apiGet, backendKind, matterPath, type BackendKind } from "./api";
+import { apiGet, backendKind, matterPath } from "./api";
 import {
   EvidencePageSchema,
-  FilesSettingsSchema,
   MatterDetailSchema,
   MatterSchema,
   MeSchema,
   type EvidencePage,
   type EvidenceRow,
-  type FilesSettings,
   type Matter,
   type MatterDetail,
   type Me,
 } from "./records";
-import { apiSend } from "./api";
-import { sampleMe } from "./sample/firm";
-import {
-  sampleEvidence,
-  sampleFilesSettings,
-  sampleMatter,
-  sampleMatters,
-  sampleSaveFilesSettings,
-  sampleState,
-} from "./sample";
+
+/**
+ * What one backend can do and the other cannot. Windows and areas ask for these, never which
+ * backend is active, so a backend that gains one needs no change outside this module.
+ * - "session": a signed-in session with a service: signing out ends it, idleness locks it, the
+ *   windows name its server and firms, and a sample pleading read there is not kept.
+ * - "transfer": files go to and come from the service through the app's own transfers.
+ * - "readPleading": the service reads the user's own pleading.
+ * - "assistant": the assistant answers questions.
+ * - "activityPing": the service records which screen of a case the user works in.
+ * - "caseRoles": a person's role is changed per case, and people are deactivated, not removed.
+ */
+export type Capability =
+  | "session"
+  | "transfer"
+  | "readPleading"
+  | "assistant"
+  | "activityPing"
+  | "caseRoles";
 
 export interface Backend {
-  kind: BackendKind;
+  can(capability: Capability): boolean;
   me(): Promise<Me>;
   matters(): Promise<Matter[]>;
   matter(id: string): Promise<MatterDetail>;
@@ -60,7 +67,6 @@ async function liveEvidence(
   do {
     const page: EvidencePage = await apiGet(
       matterPath(matterId, `/evidence${evidenceQuery(q, cursor)}`),
-      () => null,
       EvidencePageSchema,
     );
     items.push(...page.items);
@@ -71,49 +77,29 @@ async function liveEvidence(
 }
 
 const liveBackend: Backend = {
-  kind: "live",
-  me: () => apiGet("/api/v1/me", () => null, MeSchema),
+  can: () => true,
+  me: () => apiGet("/api/v1/me", MeSchema),
   matters: async () =>
-    (await apiGet("/api/v1/matters", () => null, MattersAnswerSchema)).matters,
-  matter: (id) => apiGet(matterPath(id), () => null, MatterDetailSchema),
+    (await apiGet("/api/v1/matters", MattersAnswerSchema)).matters,
+  matter: (id) => apiGet(matterPath(id), MatterDetailSchema),
   evidence: (matterId, filter) => liveEvidence(matterId, filter?.q ?? ""),
 };
 
+// The sample answers the whole filtered list at once: it holds every row on this page already.
 const sampleBackend: Backend = {
-  kind: "sample",
-  me: () => apiGet("/api/v1/me", () => sampleMe(sampleState().firm)),
-  matters: () => apiGet("/api/v1/matters", sampleMatters),
-  matter: (id) => apiGet(matterPath(id), () => sampleMatter(id)),
-  evidence: (matterId, filter) =>
-    apiGet(matterPath(matterId, "/evidence"), () =>
-      sampleEvidence(matterId, filter?.q ?? ""),
-    ),
+  can: () => false,
+  me: () => apiGet("/api/v1/me"),
+  matters: async () =>
+    (await apiGet<{ matters: Matter[] }>("/api/v1/matters")).matters,
+  matter: (id) => apiGet(matterPath(id)),
+  evidence: (matterId, filter) => {
+    const q = filter?.q ?? "";
+    const query = q ? `?${new URLSearchParams({ q }).toString()}` : "";
+    return apiGet(matterPath(matterId, `/evidence${query}`));
+  },
 };
 
 /** The active backend: live only inside the shell with "zr.backend" = "live". */
 export function backend(): Backend {
   return backendKind() === "live" ? liveBackend : sampleBackend;
-}
-
-/** The case's file settings. */
-export function getFilesSettings(matterId: string): Promise<FilesSettings> {
-  return apiGet(
-    matterPath(matterId, "/files-settings"),
-    () => sampleFilesSettings(matterId),
-    FilesSettingsSchema,
-  );
-}
-
-/** Saves only the changed members and answers the settings as stored. */
-export function saveFilesSettings(
-  matterId: string,
-  changes: Partial<FilesSettings>,
-): Promise<FilesSettings> {
-  return apiSend(
-    "PATCH",
-    matterPath(matterId, "/files-settings"),
-    changes,
-    () => sampleSaveFilesSettings(matterId, changes),
-    FilesSettingsSchema,
-  );
 }

@@ -1,5 +1,6 @@
 // The export of a whole case: the service lists the parts (a file name and the API path that
 // answers the file); the sample backend builds the same parts from the sample case.
+import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiGet, matterPath } from "./api";
 import { sampleEvidence, sampleMatter, sampleState } from "./sample";
@@ -56,11 +57,16 @@ export function sampleExportFile(
 export async function getExportParts(matterId: string): Promise<ExportPart[]> {
   const manifest = await apiGet(
     matterPath(matterId, "/export"),
-    () => sampleExportManifest(matterId),
     ExportManifestSchema,
   );
   return manifest.parts;
 }
+
+export const exportPartsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: ["export-parts", matterId] as const,
+    queryFn: () => getExportParts(matterId),
+  });
 
 /** One CSV field: quoted when it holds a comma, a quote or a line break. */
 export function csvField(value: unknown): string {

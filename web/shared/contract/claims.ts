@@ -1,7 +1,6 @@
 // The case's counts as the case window and the case areas read them.
 import { z } from "zod";
 import { apiGet, matterPath } from "./api";
-import { sampleBuilders } from "./sample";
 
 export const CountSchema = z.looseObject({
   id: z.string(),
@@ -24,9 +23,5 @@ export const CountListSchema: z.ZodType<CountList> = z.looseObject({
 
 /** The case's counts, in the service's order. */
 export function getCounts(matterId: string): Promise<CountList> {
-  return apiGet(
-    matterPath(matterId, "/counts"),
-    () => sampleBuilders.counts(matterId),
-    CountListSchema,
-  );
+  return apiGet(matterPath(matterId, "/counts"), CountListSchema);
 }

@@ -1,8 +1,12 @@
 // The firm's settings, reached through one of its cases: details, people, seats, ethical walls,
-// AI usage; and the service's integrations.
+// AI usage; and the service's integrations. The settings window reads and changes them through
+// the query options and changes here, the only place their query keys are written. Every key of
+// the firm starts with "firm", so a change that reaches the whole firm marks that prefix stale.
+import { queryOptions, type QueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiGet, apiSend, matterPath } from "./api";
-import { notFoundError } from "./errors";
+import { backend } from "./backend";
+import { changeMarkingStale } from "./queryClient";
 import {
   AiUsageSchema,
   EthicalWallSchema,
@@ -17,7 +21,6 @@ import {
   type FirmSeats,
   type Integration,
 } from "./records";
-import { sampleBuilders, sampleMatter } from "./sample";
 
 export interface FirmChanges {
   name?: string;
@@ -39,28 +42,13 @@ export type NewWall =
 const items = <T extends z.ZodType>(schema: T) =>
   z.looseObject({ items: z.array(schema) });
 
-// The sample answers only for a case it knows, as the service would.
-const known =
-  <T>(matterId: string, build: () => T) =>
-  () =>
-    sampleMatter(matterId) ? build() : null;
-const knownSend =
-  <T>(matterId: string, build: () => T) =>
-  () => {
-    if (!sampleMatter(matterId)) throw notFoundError();
-    return build();
-  };
 const firm = (matterId: string, suffix = "") =>
   matterPath(matterId, `/firm${suffix}`);
 const person = (matterId: string, personId: string) =>
   firm(matterId, `/people/${encodeURIComponent(personId)}`);
 
 export function firmDetails(matterId: string): Promise<FirmDetails> {
-  return apiGet(
-    firm(matterId),
-    known(matterId, sampleBuilders.firmDetails),
-    FirmDetailsSchema,
-  );
+  return apiGet(firm(matterId), FirmDetailsSchema);
 }
 
 /** Sends only the members given. */
@@ -68,23 +56,12 @@ export function saveFirm(
   matterId: string,
   changes: FirmChanges,
 ): Promise<FirmDetails> {
-  return apiSend(
-    "PATCH",
-    firm(matterId),
-    changes,
-    knownSend(matterId, () => sampleBuilders.saveFirm(changes)),
-    FirmDetailsSchema,
-  );
+  return apiSend("PATCH", firm(matterId), changes, FirmDetailsSchema);
 }
 
 export async function firmPeople(matterId: string): Promise<FirmPerson[]> {
-  return (
-    await apiGet(
-      firm(matterId, "/people"),
-      known(matterId, sampleBuilders.people),
-      items(FirmPersonSchema),
-    )
-  ).items;
+  return (await apiGet(firm(matterId, "/people"), items(FirmPersonSchema)))
+    .items;
 }
 
 /** The name trimmed and the address trimmed and lower-cased, as the service keeps them. */
@@ -97,13 +74,7 @@ export function invitePerson(
     email: invitation.email.trim().toLowerCase(),
     role: invitation.role,
   };
-  return apiSend(
-    "POST",
-    firm(matterId, "/people"),
-    body,
-    knownSend(matterId, () => sampleBuilders.invite(body)),
-    FirmPersonSchema,
-  );
+  return apiSend("POST", firm(matterId, "/people"), body, FirmPersonSchema);
 }
 
 export function changeRole(
@@ -115,7 +86,6 @@ export function changeRole(
     "PATCH",
     person(matterId, personId),
     { role },
-    knownSend(matterId, () => sampleBuilders.changeRole(personId, role)),
     FirmPersonSchema,
   );
 }
@@ -124,29 +94,16 @@ export async function deactivatePerson(
   matterId: string,
   personId: string,
 ): Promise<void> {
-  await apiSend(
-    "DELETE",
-    person(matterId, personId),
-    null,
-    knownSend(matterId, () => sampleBuilders.removePerson(personId)),
-  );
+  await apiSend("DELETE", person(matterId, personId), null);
 }
 
 export function firmSeats(matterId: string): Promise<FirmSeats> {
-  return apiGet(
-    firm(matterId, "/seats"),
-    known(matterId, sampleBuilders.seats),
-    FirmSeatsSchema,
-  );
+  return apiGet(firm(matterId, "/seats"), FirmSeatsSchema);
 }
 
 export async function screens(matterId: string): Promise<EthicalWall[]> {
   return (
-    await apiGet(
-      matterPath(matterId, "/screens"),
-      known(matterId, sampleBuilders.walls),
-      items(EthicalWallSchema),
-    )
+    await apiGet(matterPath(matterId, "/screens"), items(EthicalWallSchema))
   ).items;
 }
 
@@ -171,7 +128,6 @@ export function addScreen(
     "POST",
     matterPath(matterId, "/screens"),
     body,
-    knownSend(matterId, () => sampleBuilders.addWall(body)),
     EthicalWallSchema,
   );
 }
@@ -184,24 +140,70 @@ export async function liftScreen(
     "DELETE",
     matterPath(matterId, `/screens/${encodeURIComponent(wallId)}`),
     null,
-    knownSend(matterId, () => sampleBuilders.liftWall(wallId)),
   );
 }
 
 export function aiUsage(matterId: string): Promise<AiUsage> {
-  return apiGet(
-    firm(matterId, "/ai-usage"),
-    known(matterId, sampleBuilders.aiUsage),
-    AiUsageSchema,
-  );
+  return apiGet(firm(matterId, "/ai-usage"), AiUsageSchema);
 }
 
 export async function integrations(): Promise<Integration[]> {
-  return (
-    await apiGet(
-      "/api/v1/integrations",
-      sampleBuilders.integrations,
-      items(IntegrationSchema),
-    )
-  ).items;
+  return (await apiGet("/api/v1/integrations", items(IntegrationSchema))).items;
 }
+
+const firmKey = (part: string, matterId: string) =>
+  ["firm", part, matterId] as const;
+
+export const firmDetailsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("details", matterId),
+    queryFn: () => firmDetails(matterId),
+  });
+
+export const firmSeatsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("seats", matterId),
+    queryFn: () => firmSeats(matterId),
+  });
+
+export const firmAiUsageQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("ai-usage", matterId),
+    queryFn: () => aiUsage(matterId),
+  });
+
+export const screensQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("screens", matterId),
+    queryFn: () => screens(matterId),
+  });
+
+/** The documents a wall can be set on: the case's evidence, read for the wall dialog. */
+export const screenDocsQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: firmKey("screen-docs", matterId),
+    queryFn: () => backend().evidence(matterId),
+  });
+
+export const integrationsQuery = () =>
+  queryOptions({ queryKey: ["integrations"] as const, queryFn: integrations });
+
+/** The firm's details are one record, read through any of its cases. */
+export const saveFirmMutation = (client: QueryClient, matterId: string) =>
+  changeMarkingStale(
+    client,
+    (changes: FirmChanges) => saveFirm(matterId, changes),
+    ["firm", "details"],
+  );
+
+export const addScreenMutation = (client: QueryClient, matterId: string) =>
+  changeMarkingStale(client, (wall: NewWall) => addScreen(matterId, wall), [
+    "firm",
+    "screens",
+  ]);
+
+export const liftScreenMutation = (client: QueryClient, matterId: string) =>
+  changeMarkingStale(client, (wallId: string) => liftScreen(matterId, wallId), [
+    "firm",
+    "screens",
+  ]);

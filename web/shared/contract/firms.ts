@@ -3,19 +3,12 @@ import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiGet } from "./api";
 import { FirmSchema, type Firm } from "./records";
-import { sampleBuilders } from "./sample";
 
 const FirmsAnswerSchema = z.looseObject({ items: z.array(FirmSchema) });
 
 /** GET "/api/v1/firms": the answer's items. */
 export async function listFirms(): Promise<Firm[]> {
-  return (
-    await apiGet(
-      "/api/v1/firms",
-      () => ({ items: sampleBuilders.firms() }),
-      FirmsAnswerSchema,
-    )
-  ).items;
+  return (await apiGet("/api/v1/firms", FirmsAnswerSchema)).items;
 }
 
 /** The firms as the cases list and the new-case window query them; the only place of their key. */

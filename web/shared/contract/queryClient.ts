@@ -1,4 +1,4 @@
-import { QueryClient } from "@tanstack/react-query";
+import { mutationOptions, QueryClient } from "@tanstack/react-query";
 import type { AppError } from "./errors";
 
 declare module "@tanstack/react-query" {
@@ -16,3 +16,20 @@ export function makeQueryClient(): QueryClient {
 
 /** The page's one client of the query cache. */
 export const queryClient = makeQueryClient();
+
+/**
+ * A change on the service whose success marks `family` (a query key or its prefix) stale. The
+ * re-read is not awaited: the change counts as done once the service took it.
+ */
+export function changeMarkingStale<V, R>(
+  client: QueryClient,
+  change: (variables: V) => Promise<R>,
+  family: readonly unknown[],
+) {
+  return mutationOptions({
+    mutationFn: change,
+    onSuccess: () => {
+      void client.invalidateQueries({ queryKey: family });
+    },
+  });
+}

@@ -1,4 +1,5 @@
 // Time recording: the case's time entries, the user's running timer and the activity ping.
+import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiGet, apiSend, matterPath } from "./api";
 import { sampleMatter } from "./sample";
@@ -95,27 +96,33 @@ export const sampleRunningTimer = (): { timer: RunningTimer } => ({
 export function getTimeEntries(
   matterId: string,
 ): Promise<{ items: TimeEntry[] }> {
-  return apiGet(
-    matterPath(matterId, "/time/entries"),
-    () => sampleTimeEntries(matterId),
-    TimeEntryListSchema,
-  );
+  return apiGet(matterPath(matterId, "/time/entries"), TimeEntryListSchema);
 }
 
 /** The user's running timer on any case, or null. */
 export async function getRunningTimer(): Promise<RunningTimer | null> {
-  const answer = await apiGet(
-    "/api/v1/time/timer",
-    sampleRunningTimer,
-    TimerAnswerSchema,
-  );
+  const answer = await apiGet("/api/v1/time/timer", TimerAnswerSchema);
   return answer.timer;
 }
+
+/** The case's time entries, as the time area, its entries and the time report read them. */
+export const timeEntriesQuery = (matterId: string) =>
+  queryOptions({
+    queryKey: ["time", "entries", matterId] as const,
+    queryFn: () => getTimeEntries(matterId),
+  });
+
+/** The user's running timer, wherever it runs. */
+export const runningTimerQuery = () =>
+  queryOptions({
+    queryKey: ["time", "timer"] as const,
+    queryFn: getRunningTimer,
+  });
 
 /** Tells the service which screen of the case the user works in. */
 export function sendActivityPing(
   matterId: string,
   body: { screen: string; zone: string },
 ): Promise<unknown> {
-  return apiSend("POST", matterPath(matterId, "/time/ping"), body, () => null);
+  return apiSend("POST", matterPath(matterId, "/time/ping"), body);
 }

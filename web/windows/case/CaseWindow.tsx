@@ -1,7 +1,7 @@
 // The case window: navigator, tabs of area pages and items, the status bar and the sheets over
 // them. The areas plug in through the registry; this file only frames them.
 import { Lock, Sparkles } from "lucide-react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { matterRoleLabels } from "../../shared/contract/records";
 import { focusOfTab } from "./tabs";
 import { standingBanner } from "../../shared/frame/areas";
@@ -69,7 +69,11 @@ function CaseScreens({ matterId }: { matterId: string }) {
     number: c.number,
     title: c.title,
   }));
-  const connection = matter.isError ? "offline" : backendKind();
+  const connection = matter.isError
+    ? "offline"
+    : backend().can("session")
+      ? "live"
+      : "sample";
   const aiOffered = can("assistant.panel");
 
   return (

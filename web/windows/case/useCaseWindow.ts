@@ -11,7 +11,7 @@ import {
 } from "react";
 import { useCounts } from "../../shared/contract/counts";
 import { closeForSignOut } from "../../shared/frame/closeGuard";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { setBackendChoice } from "../../shared/contract/settings";
 import {
   areaVisible,
@@ -108,7 +108,7 @@ export function useCaseWindow(matterId: string) {
   const closeWindow = useCallback(() => closeThisWindow(), []);
 
   const signOut = useCallback(async () => {
-    if (backendKind() === "live") {
+    if (backend().can("session")) {
       try {
         await auth.signOut();
       } catch {

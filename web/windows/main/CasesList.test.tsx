@@ -10,6 +10,7 @@ import {
 } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Matter } from "../../shared/contract/records";
+import { mattersQuery } from "../../shared/contract/matter";
 import { harrow, matter } from "./testMatters";
 import {
   installFakeShell,
@@ -195,7 +196,7 @@ describe("CasesList", () => {
       );
     });
     await screen.findByText("Easton");
-    expect(client.getQueryData(["matters"])).toHaveLength(1);
+    expect(client.getQueryData(mattersQuery().queryKey)).toHaveLength(1);
   });
 
   it("offers the first case when there is none, and New Case only when a firm can open cases", async () => {
@@ -227,7 +228,7 @@ describe("CasesList", () => {
     await screen.findByText("Abbott");
     matters = { fails: { status: 503, code: "server", message: "Down." } };
     await act(async () => {
-      await client.refetchQueries({ queryKey: ["matters"] });
+      await client.refetchQueries({ queryKey: mattersQuery().queryKey });
     });
     await screen.findByText("Can’t load your cases");
     expect(screen.getByText("Abbott")).toBeTruthy();

@@ -65,8 +65,9 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
   const openable = shown.find((m) => m.id === current) ?? null;
   const canOpenCases = firms.data?.some((f) => f.canOpenCases) ?? false;
   const byFirm = fourthColumn(ordered) === "Firm";
-  const firmLine =
-    active.kind === "sample" ? "Sample" : firmNames(ordered).join(", ");
+  const firmLine = active.can("session")
+    ? firmNames(ordered).join(", ")
+    : "Sample";
 
   useEffect(() => {
     if (!matters.data || reopenedOnce || getOpenAtLaunch() !== "last") return;
@@ -131,7 +132,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
         </button>
         {inShell && (
           <button type="button" className="btn secondary" onClick={onSignOut}>
-            {active.kind === "sample" ? "Sign in" : "Sign out"}
+            {active.can("session") ? "Sign out" : "Sign in"}
           </button>
         )}
       </header>

@@ -2,7 +2,7 @@
 // sign-in, the sample, sign-out and the idle sign-out.
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useReducer, useRef } from "react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { isAppError } from "../../shared/contract/errors";
 import {
@@ -106,7 +106,7 @@ export function useMainWindow() {
   };
 
   const signOut = async () => {
-    if (backendKind() === "live") {
+    if (backend().can("session")) {
       try {
         await auth.signOut();
       } catch {

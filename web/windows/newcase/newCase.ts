@@ -9,8 +9,7 @@ import {
   type Matter,
   type NewMatter,
 } from "../../shared/contract/records";
-import { sampleBuilders } from "../../shared/contract/sample";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 
 export const newCaseSteps = [
   { key: "pleading", label: "Pleading" },
@@ -52,7 +51,7 @@ export async function readCaption(
   firmId: string,
   file: string,
 ): Promise<CaptionReading> {
-  if (backendKind() !== "live") throw notLive();
+  if (!backend().can("readPleading")) throw notLive();
   let answer: unknown;
   try {
     answer = await invoke("api_multipart", {
@@ -78,9 +77,7 @@ export async function createMatter(
   firmId: string,
   body: NewMatter,
 ): Promise<Matter> {
-  const matter = await apiSend("POST", firmPath(firmId, "/matters"), body, () =>
-    sampleBuilders.createMatter(firmId, body),
-  );
+  const matter = await apiSend("POST", firmPath(firmId, "/matters"), body);
   announceMattersChanged();
   return matter as Matter;
 }

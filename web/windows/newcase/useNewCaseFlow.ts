@@ -2,7 +2,7 @@
 // playback of the reading, over the window's reducer.
 import { useQuery } from "@tanstack/react-query";
 import { useEffect, useReducer, useState } from "react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { inShell, shellCall } from "../../shared/contract/bridge";
 import { firmsQuery } from "../../shared/contract/firms";
 import type { Firm, Matter } from "../../shared/contract/records";
@@ -57,7 +57,7 @@ export function useNewCaseFlow() {
   );
   const { step, sample, file, fields, side, created } = state;
   const playback = useReadingPlayback();
-  const live = backendKind() === "live";
+  const live = backend().can("session");
 
   useEffect(() => {
     document.title = "New Case";

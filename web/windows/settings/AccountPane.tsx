@@ -1,12 +1,14 @@
 // Account: the user's name and e-mail, and the signature block Composer puts under a filing.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState, type FormEvent } from "react";
-import { getAccount, saveAccount } from "../../shared/contract/accountRequests";
+import {
+  accountQuery,
+  saveAccountMutation,
+} from "../../shared/contract/accountRequests";
 import type { AccountDetails } from "../../shared/contract/records";
 import { TextInput } from "../../shared/kit/fields";
 import { showWebPage } from "../../shared/frame/services";
 import { runUndoable } from "../../shared/frame/undo";
-import { settingsKeys } from "./keys";
 import {
   signatureChanges,
   signatureLines,
@@ -17,10 +19,7 @@ import { PrefsRow, PrefsSection } from "./widgets";
 const FIRM_HINT = "Set by whoever manages the firm.";
 
 export function AccountPane() {
-  const account = useQuery({
-    queryKey: settingsKeys.account,
-    queryFn: getAccount,
-  });
+  const account = useQuery(accountQuery());
   if (account.isError)
     return <div className="empty">Couldn’t load your account</div>;
   if (!account.data) return null;
@@ -33,7 +32,7 @@ const fromAccount = (account: AccountDetails): SignatureForm => ({
 });
 
 function AccountForm({ account }: { account: AccountDetails }) {
-  const client = useQueryClient();
+  const save = useMutation(saveAccountMutation(useQueryClient()));
   const [form, setForm] = useState<SignatureForm>(() => fromAccount(account));
   // The fields start again from the account whenever it loads anew (after a save or an undo).
   useEffect(() => setForm(fromAccount(account)), [account]);
@@ -46,10 +45,8 @@ function AccountForm({ account }: { account: AccountDetails }) {
     if (!changed) return;
     void runUndoable({
       label: "Saved signature details",
-      run: () => saveAccount(next),
-      undo: () => saveAccount(old),
-      refresh: () =>
-        client.invalidateQueries({ queryKey: settingsKeys.account }),
+      run: () => save.mutateAsync(next),
+      undo: () => save.mutateAsync(old),
     });
   };
 

@@ -1,14 +1,13 @@
 // AI: the firm's use of AI in the current period, by person, and whether AI reads firm-drive files.
 import { useQuery } from "@tanstack/react-query";
-import { getFilesSettings } from "../../shared/contract/backend";
-import { aiUsage } from "../../shared/contract/firmRequests";
+import { filesSettingsQuery } from "../../shared/contract/filesSettings";
+import { firmAiUsageQuery } from "../../shared/contract/firmRequests";
 import type { AiUsage } from "../../shared/contract/records";
 import { formatCount, formatDate } from "../../shared/frame/format";
 import { DataTable, type Column } from "../../shared/kit/DataTable";
 import { showWebPage } from "../../shared/frame/services";
 import { barTone, lastDayOf, personShare, usageShare } from "./aiUsage";
 import { ATTORNEY_AI_TOKENS, PARALEGAL_AI_TOKENS } from "./firmRules";
-import { settingsKeys } from "./keys";
 import { useFirmContext } from "./useFirmContext";
 import { PaneNote, PrefsRow, PrefsSection, ToggleSwitch } from "./widgets";
 
@@ -29,14 +28,8 @@ const seatName = (seat: string | null | undefined) =>
   seat === "ATTORNEY" ? "Attorney" : seat === "PARALEGAL" ? "Paralegal" : "—";
 
 function AiUsageView({ matterId }: { matterId: string }) {
-  const usage = useQuery({
-    queryKey: settingsKeys.firmAiUsage(matterId),
-    queryFn: () => aiUsage(matterId),
-  });
-  const files = useQuery({
-    queryKey: settingsKeys.filesSettings(matterId),
-    queryFn: () => getFilesSettings(matterId),
-  });
+  const usage = useQuery(firmAiUsageQuery(matterId));
+  const files = useQuery(filesSettingsQuery(matterId));
   const share = usageShare(usage.data);
   const people = usage.data?.byPerson ?? [];
   const total = people.reduce((sum, p) => sum + p.tokens, 0);

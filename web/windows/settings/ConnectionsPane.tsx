@@ -2,12 +2,11 @@
 import { useQuery } from "@tanstack/react-query";
 import { useEffect } from "react";
 import { Link2, Mail } from "lucide-react";
-import { integrations } from "../../shared/contract/firmRequests";
+import { integrationsQuery } from "../../shared/contract/firmRequests";
 import type { Integration } from "../../shared/contract/records";
 import { formatDateTime } from "../../shared/frame/format";
 import { Hint } from "../../shared/kit/fields";
 import { showWebPage } from "../../shared/frame/services";
-import { settingsKeys } from "./keys";
 import { PrefsSection } from "./widgets";
 
 /** Refetched this often while the page is visible, never while it is hidden. */
@@ -34,8 +33,7 @@ const descriptions: Record<string, string> = {
 
 export function ConnectionsPane() {
   const list = useQuery({
-    queryKey: settingsKeys.integrations,
-    queryFn: integrations,
+    ...integrationsQuery(),
     refetchInterval: CONNECTIONS_EVERY_MS,
     refetchIntervalInBackground: false,
     refetchOnWindowFocus: "always",

@@ -1,11 +1,10 @@
 // Devices: where the user is signed in, and signing them out.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { Laptop, Monitor } from "lucide-react";
 import { useState } from "react";
 import {
-  listDevices,
-  signOutDevice,
-  signOutOtherDevices,
+  devicesQuery,
+  signOutDevicesMutation,
 } from "../../shared/contract/accountRequests";
 import type { Device } from "../../shared/contract/records";
 import { formatDateTime } from "../../shared/frame/format";
@@ -13,17 +12,13 @@ import { ConfirmDialog } from "../../shared/kit/Modal";
 import { isMac } from "../../shared/frame/platform";
 import { runWithToast } from "../../shared/frame/undo";
 import { orderDevices, platformLabel, signOutOthersTitle } from "./devices";
-import { settingsKeys } from "./keys";
 import { PrefsSection } from "./widgets";
 
 type Asking = { all: true; count: number } | { all: false; device: Device };
 
 export function DevicesPane() {
-  const client = useQueryClient();
-  const devices = useQuery({
-    queryKey: settingsKeys.devices,
-    queryFn: listDevices,
-  });
+  const devices = useQuery(devicesQuery());
+  const signOut = useMutation(signOutDevicesMutation(useQueryClient()));
   const [asking, setAsking] = useState<Asking | null>(null);
   if (devices.isError)
     return <div className="empty">Couldn’t load your devices</div>;
@@ -33,15 +28,13 @@ export function DevicesPane() {
 
   const confirm = (what: Asking) => {
     setAsking(null);
-    const stale = () =>
-      client.invalidateQueries({ queryKey: settingsKeys.devices });
     if (what.all)
-      void runWithToast("Signed out other devices", signOutOtherDevices, stale);
+      void runWithToast("Signed out other devices", () =>
+        signOut.mutateAsync(null),
+      );
     else
-      void runWithToast(
-        `Signed out ${what.device.deviceName}`,
-        () => signOutDevice(what.device.id),
-        stale,
+      void runWithToast(`Signed out ${what.device.deviceName}`, () =>
+        signOut.mutateAsync(what.device.id),
       );
   };
 

@@ -1,16 +1,16 @@
 // Files: each open case's folder on this computer, and the firm's file settings of the focus case.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { driveStatusQuery } from "../../shared/contract/driveStatus";
 import {
-  getFilesSettings,
-  saveFilesSettings,
-} from "../../shared/contract/backend";
+  filesSettingsQuery,
+  saveFilesSettingsMutation,
+} from "../../shared/contract/filesSettings";
 import type { FilesSettings, Matter } from "../../shared/contract/records";
 import { formatBytes } from "../../shared/frame/format";
 import { Select } from "../../shared/kit/fields";
 import { useStore } from "../../shared/frame/store";
 import { errorText, showToast } from "../../shared/frame/toasts";
 import {
-  caseFolderStatus,
   caseFolderSupported,
   caseFolderVersion,
   chooseCaseFolder,
@@ -18,7 +18,6 @@ import {
   setCaseFolder,
 } from "../../features/intake/caseFolder";
 import { filesControls } from "./filesRules";
-import { settingsKeys } from "./keys";
 import { useFocusCase } from "./useFirmContext";
 import {
   PrefsRow,
@@ -70,8 +69,7 @@ export function CaseFolderRow({
   useStore(caseFolderVersion); // a folder set anywhere shows here at once
   const root = getCaseFolder(matter.id);
   const status = useQuery({
-    queryKey: settingsKeys.driveStatus(root ?? ""),
-    queryFn: () => caseFolderStatus(root!),
+    ...driveStatusQuery(root ?? ""),
     enabled: root !== null,
     refetchInterval: STATUS_EVERY_MS,
   });
@@ -134,11 +132,10 @@ function FirmFileSettings({
   matterId: string;
   canManage: boolean;
 }) {
-  const client = useQueryClient();
-  const settings = useQuery({
-    queryKey: settingsKeys.filesSettings(matterId),
-    queryFn: () => getFilesSettings(matterId),
-  });
+  const settings = useQuery(filesSettingsQuery(matterId));
+  const saving = useMutation(
+    saveFilesSettingsMutation(useQueryClient(), matterId),
+  );
   if (!settings.data) return null;
   const stored = settings.data;
   const allowed = filesControls(canManage, stored);
@@ -146,11 +143,7 @@ function FirmFileSettings({
   // The controls show only what the service stored, so a refused change snaps back by itself.
   const save = async (changes: Partial<FilesSettings>) => {
     try {
-      const answer = await saveFilesSettings(matterId, changes);
-      client.setQueryData(settingsKeys.filesSettings(matterId), answer);
-      void client.invalidateQueries({
-        queryKey: settingsKeys.filesSettingsAll,
-      });
+      await saving.mutateAsync(changes);
       showToast("Saved for the firm");
     } catch (failure) {
       showToast(errorText(failure, "That didn’t save."), { tone: "error" });

@@ -1,10 +1,10 @@
 // Firm: the firm's details, its people and roles, seats and billing, and the case's ethical walls.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import {
-  firmDetails,
-  firmSeats,
-  saveFirm,
+  firmDetailsQuery,
+  firmSeatsQuery,
+  saveFirmMutation,
 } from "../../shared/contract/firmRequests";
 import type { FirmDetails } from "../../shared/contract/records";
 import { Field, FormGrid, TextArea, TextInput } from "../../shared/kit/fields";
@@ -18,7 +18,6 @@ import {
   PARALEGAL_SEAT_CENTS,
   seatSum,
 } from "./firmRules";
-import { settingsKeys } from "./keys";
 import { PeopleSection } from "./PeopleSection";
 import { useFirmContext, type FirmContext } from "./useFirmContext";
 import { WallsSection } from "./WallsSection";
@@ -44,10 +43,7 @@ interface SectionProps {
 }
 
 function DetailsSection({ firm, matterId }: SectionProps) {
-  const details = useQuery({
-    queryKey: settingsKeys.firmDetails(matterId),
-    queryFn: () => firmDetails(matterId),
-  });
+  const details = useQuery(firmDetailsQuery(matterId));
   const [editing, setEditing] = useState(false);
   const canEdit = firm.can("firm.manage");
   return (
@@ -104,22 +100,18 @@ function DetailsDialog({
     address: stored.address ?? "",
     phone: stored.phone ?? "",
   });
-  const [busy, setBusy] = useState(false);
+  const save = useMutation(saveFirmMutation(client, matterId));
   const submit = async () => {
     const { next, old } = firmChanges(stored, typed);
     if (Object.keys(next).length === 0) {
       onClose();
       return;
     }
-    setBusy(true);
     const done = await runUndoable({
       label: "Changed firm details",
-      run: () => saveFirm(matterId, next),
-      undo: () => saveFirm(matterId, old),
-      refresh: () =>
-        client.invalidateQueries({ queryKey: ["firm", "details"] }),
+      run: () => save.mutateAsync(next),
+      undo: () => save.mutateAsync(old),
     });
-    setBusy(false);
     if (done) onClose();
   };
   return (
@@ -127,7 +119,7 @@ function DetailsDialog({
       title="Firm details"
       onCancel={onClose}
       onSubmit={() => void submit()}
-      busy={busy}
+      busy={save.isPending}
       canSubmit={typed.name.trim() !== ""}
     >
       <FormGrid>
@@ -160,10 +152,7 @@ function DetailsDialog({
 }
 
 function SeatsSection({ firm, matterId }: SectionProps) {
-  const seats = useQuery({
-    queryKey: settingsKeys.firmSeats(matterId),
-    queryFn: () => firmSeats(matterId),
-  });
+  const seats = useQuery(firmSeatsQuery(matterId));
   // Billing is the firm's business: a suspended firm shows its seats but offers no action.
   return (
     <PrefsSection

@@ -1,7 +1,7 @@
 // General: appearance, what opens at start, system notifications, and about this copy.
 import { useEffect, useState } from "react";
 import { z } from "zod";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { shellCall } from "../../shared/contract/bridge";
 import { getServer } from "../../shared/contract/settings";
 import { inShell } from "../../shared/frame/platform";
@@ -72,7 +72,7 @@ export function GeneralPane() {
   const [ai, setAi] = useState(notifyAiOn);
   const [checking, setChecking] = useState(false);
   const version = useShellVersion();
-  const live = backendKind() === "live";
+  const live = backend().can("session");
 
   return (
     <div className="prefs-form">

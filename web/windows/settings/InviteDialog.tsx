@@ -1,6 +1,7 @@
 // Inviting a person to the firm, or on the live service to this case.
+import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { invitePerson } from "../../shared/contract/firmRequests";
+import { invitePersonMutation } from "../../shared/contract/people";
 import { Field, FormGrid, Select, TextInput } from "../../shared/kit/fields";
 import { Modal } from "../../shared/kit/Modal";
 import { runWithToast } from "../../shared/frame/undo";
@@ -14,28 +15,18 @@ const LIVE_INVITE_HINT =
 export interface PersonDialogProps {
   matterId: string;
   live: boolean;
-  onDone: () => unknown;
   onClose: () => void;
 }
 
-export function InviteDialog({
-  matterId,
-  live,
-  onDone,
-  onClose,
-}: PersonDialogProps) {
+export function InviteDialog({ matterId, live, onClose }: PersonDialogProps) {
   const [name, setName] = useState("");
   const [email, setEmail] = useState("");
   const [role, setRole] = useState("ATTORNEY");
-  const [busy, setBusy] = useState(false);
+  const invite = useMutation(invitePersonMutation(useQueryClient(), matterId));
   const submit = async () => {
-    setBusy(true);
-    const done = await runWithToast(
-      `Invited ${name.trim()}`,
-      () => invitePerson(matterId, { name, email, role }),
-      onDone,
+    const done = await runWithToast(`Invited ${name.trim()}`, () =>
+      invite.mutateAsync({ name, email, role }),
     );
-    setBusy(false);
     if (done) onClose();
   };
   return (
@@ -44,7 +35,7 @@ export function InviteDialog({
       submitLabel="Send invitation"
       onCancel={onClose}
       onSubmit={() => void submit()}
-      busy={busy}
+      busy={invite.isPending}
       canSubmit={name.trim() !== "" && isInvitableEmail(email)}
     >
       <FormGrid>

@@ -1,12 +1,12 @@
 // The firm's people and their roles: the list, invitations, role changes and removals.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { backendKind } from "../../shared/contract/api";
+import { backend } from "../../shared/contract/backend";
 import { meQuery } from "../../shared/contract/matter";
 import {
-  deactivatePerson,
-  firmPeople,
-} from "../../shared/contract/firmRequests";
+  deactivatePersonMutation,
+  firmPeopleQuery,
+} from "../../shared/contract/people";
 import type { FirmPerson } from "../../shared/contract/records";
 import { formatDateTime } from "../../shared/frame/format";
 import type { Column } from "../../shared/kit/DataTable";
@@ -14,7 +14,6 @@ import type { MenuItem } from "../../shared/kit/menuLogic";
 import { runWithToast } from "../../shared/frame/undo";
 import { canChangeRole, firmRoleLabel, seatLabel } from "./firmRules";
 import { InviteDialog } from "./InviteDialog";
-import { settingsKeys } from "./keys";
 import { ListSection } from "./ListSection";
 import { RemoveDialog } from "./RemoveDialog";
 import { RoleDialog } from "./RoleDialog";
@@ -82,20 +81,17 @@ export function PeopleSection({
   firm: FirmContext;
   matterId: string;
 }) {
-  const client = useQueryClient();
-  const people = useQuery({
-    queryKey: settingsKeys.firmPeople(matterId),
-    queryFn: () => firmPeople(matterId),
-  });
+  const people = useQuery(firmPeopleQuery(matterId));
+  const deactivate = useMutation(
+    deactivatePersonMutation(useQueryClient(), matterId),
+  );
   const me = useQuery(meQuery());
   const [selection, setSelection] = useState<string[]>([]);
   const [dialog, setDialog] = useState<Dialog | null>(null);
-  const live = backendKind() === "live";
+  const live = backend().can("caseRoles");
   const canManage = firm.can("user.manage");
   const rows = people.data ?? [];
   const selected = rows.find((p) => p.id === selection.at(-1));
-  const changed = () =>
-    client.invalidateQueries({ queryKey: settingsKeys.firmAll });
 
   const menu = (picked: FirmPerson[]): MenuItem[] => {
     const person = picked.length === 1 ? picked[0] : undefined;
@@ -161,7 +157,6 @@ export function PeopleSection({
             <InviteDialog
               matterId={matterId}
               live={live}
-              onDone={changed}
               onClose={() => setDialog(null)}
             />
           )}
@@ -171,7 +166,6 @@ export function PeopleSection({
               live={live}
               person={dialog.person}
               isSelf={dialog.person.id === me.data?.id}
-              onDone={changed}
               onClose={() => setDialog(null)}
             />
           )}
@@ -186,8 +180,7 @@ export function PeopleSection({
                 setSelection([]);
                 void runWithToast(
                   `${live ? "Deactivated" : "Removed"} ${person.name}`,
-                  () => deactivatePerson(matterId, person.id),
-                  changed,
+                  () => deactivate.mutateAsync(person.id),
                 );
               }}
             />

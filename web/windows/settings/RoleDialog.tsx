@@ -1,6 +1,7 @@
 // A person's role: the firm role on the sample, the role on this case on the live service.
+import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { changeRole } from "../../shared/contract/firmRequests";
+import { changeRoleMutation } from "../../shared/contract/people";
 import type { FirmPerson } from "../../shared/contract/records";
 import { Field, FormGrid, Select } from "../../shared/kit/fields";
 import { Modal } from "../../shared/kit/Modal";
@@ -32,23 +33,20 @@ export function RoleDialog({
   live,
   person,
   isSelf,
-  onDone,
   onClose,
 }: PersonDialogProps & { person: FirmPerson; isSelf: boolean }) {
   const [role, setRole] = useState(
     canChangeRole(person.role) ? person.role : "ATTORNEY",
   );
-  const [busy, setBusy] = useState(false);
+  const change = useMutation(changeRoleMutation(useQueryClient(), matterId));
   const label = firmRoleLabel(role).toLowerCase();
   const submit = async () => {
     let done: boolean;
-    setBusy(true);
     if (live) {
       // A live change reaches only this case and may move a seat: the service keeps no undo for it.
       done = await runWithToast(
         `Made ${person.name} ${label} on this case`,
-        () => changeRole(matterId, person.id, role),
-        onDone,
+        () => change.mutateAsync({ personId: person.id, role }),
       );
     } else if (role === person.role) {
       done = true;
@@ -56,12 +54,10 @@ export function RoleDialog({
       const before = person.role;
       done = await runUndoable({
         label: `Made ${person.name} ${label}`,
-        run: () => changeRole(matterId, person.id, role),
-        undo: () => changeRole(matterId, person.id, before),
-        refresh: onDone,
+        run: () => change.mutateAsync({ personId: person.id, role }),
+        undo: () => change.mutateAsync({ personId: person.id, role: before }),
       });
     }
-    setBusy(false);
     if (done) onClose();
   };
   return (
@@ -72,7 +68,7 @@ export function RoleDialog({
       width={440}
       onCancel={onClose}
       onSubmit={() => void submit()}
-      busy={busy}
+      busy={change.isPending}
     >
       <FormGrid>
         <Field

@@ -1,18 +1,17 @@
 // Screening a person from one document or a confidentiality level.
-import { useQuery } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { backend } from "../../shared/contract/backend";
 import {
-  addScreen,
-  firmPeople,
-  liftScreen,
+  addScreenMutation,
+  liftScreenMutation,
+  screenDocsQuery,
   type NewWall,
 } from "../../shared/contract/firmRequests";
+import { firmPeopleQuery } from "../../shared/contract/people";
 import { Field, FormGrid, Select, TextArea } from "../../shared/kit/fields";
 import { Modal } from "../../shared/kit/Modal";
 import { runUndoable } from "../../shared/frame/undo";
 import { confidentialityOptions, firmRoleLabel } from "./firmRules";
-import { settingsKeys } from "./keys";
 
 type ScreenFrom = "document" | "level";
 
@@ -44,21 +43,13 @@ export function wallOf(choice: {
 
 export function ScreenDialog({
   matterId,
-  onDone,
   onClose,
 }: {
   matterId: string;
-  onDone: () => unknown;
   onClose: () => void;
 }) {
-  const people = useQuery({
-    queryKey: settingsKeys.firmPeople(matterId),
-    queryFn: () => firmPeople(matterId),
-  });
-  const docs = useQuery({
-    queryKey: settingsKeys.firmScreenDocs(matterId),
-    queryFn: () => backend().evidence(matterId),
-  });
+  const people = useQuery(firmPeopleQuery(matterId));
+  const docs = useQuery(screenDocsQuery(matterId));
   const [choice, setChoice] = useState({
     userId: "",
     from: "document" as ScreenFrom,
@@ -66,25 +57,24 @@ export function ScreenDialog({
     level: "",
     reason: "",
   });
-  const [busy, setBusy] = useState(false);
+  const client = useQueryClient();
+  const add = useMutation(addScreenMutation(client, matterId));
+  const lift = useMutation(liftScreenMutation(client, matterId));
   const set = (patch: Partial<typeof choice>) =>
     setChoice((c) => ({ ...c, ...patch }));
   const wanted = wallOf(choice);
 
   const submit = async () => {
     if (!wanted) return;
-    setBusy(true);
     // Redo sets the wall again, under a new id: undo always lifts the latest one.
     let wallId = "";
     const done = await runUndoable({
       label: "Set an ethical wall",
       run: async () => {
-        wallId = (await addScreen(matterId, wanted)).id;
+        wallId = (await add.mutateAsync(wanted)).id;
       },
-      undo: () => liftScreen(matterId, wallId),
-      refresh: onDone,
+      undo: () => lift.mutateAsync(wallId),
     });
-    setBusy(false);
     if (done) onClose();
   };
 
@@ -94,7 +84,7 @@ export function ScreenDialog({
       submitLabel="Set the screen"
       onCancel={onClose}
       onSubmit={() => void submit()}
-      busy={busy}
+      busy={add.isPending}
       canSubmit={wanted !== null}
     >
       <FormGrid>

@@ -1,7 +1,10 @@
 // The case's ethical walls: who is screened from which document or confidentiality level.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { liftScreen, screens } from "../../shared/contract/firmRequests";
+import {
+  liftScreenMutation,
+  screensQuery,
+} from "../../shared/contract/firmRequests";
 import type { EthicalWall } from "../../shared/contract/records";
 import { formatDate, formatDateTime } from "../../shared/frame/format";
 import type { Column } from "../../shared/kit/DataTable";
@@ -9,7 +12,6 @@ import type { MenuItem } from "../../shared/kit/menuLogic";
 import { ConfirmDialog } from "../../shared/kit/Modal";
 import { runWithToast } from "../../shared/frame/undo";
 import { confidentialityLabel } from "./firmRules";
-import { settingsKeys } from "./keys";
 import { ListSection } from "./ListSection";
 import { ScreenDialog } from "./ScreenDialog";
 import type { FirmContext } from "./useFirmContext";
@@ -81,19 +83,14 @@ export function WallsSection({
   firm: FirmContext;
   matterId: string;
 }) {
-  const client = useQueryClient();
-  const walls = useQuery({
-    queryKey: settingsKeys.firmScreens(matterId),
-    queryFn: () => screens(matterId),
-  });
+  const walls = useQuery(screensQuery(matterId));
+  const lift = useMutation(liftScreenMutation(useQueryClient(), matterId));
   const [selection, setSelection] = useState<string[]>([]);
   const [adding, setAdding] = useState(false);
   const [lifting, setLifting] = useState<EthicalWall | null>(null);
   const canManage = firm.can("matter.manage");
   const rows = walls.data ?? [];
   const selected = rows.find((w) => w.id === selection.at(-1));
-  const stale = () =>
-    client.invalidateQueries({ queryKey: ["firm", "screens"] });
 
   const menu = (picked: EthicalWall[]): MenuItem[] =>
     canManage && picked.length === 1
@@ -140,7 +137,6 @@ export function WallsSection({
           {adding && (
             <ScreenDialog
               matterId={matterId}
-              onDone={stale}
               onClose={() => setAdding(false)}
             />
           )}
@@ -153,10 +149,8 @@ export function WallsSection({
                 const wall = lifting;
                 setLifting(null);
                 setSelection([]);
-                void runWithToast(
-                  "Lifted an ethical wall",
-                  () => liftScreen(matterId, wall.id),
-                  stale,
+                void runWithToast("Lifted an ethical wall", () =>
+                  lift.mutateAsync(wall.id),
                 );
               }}
             >

@@ -225,7 +225,7 @@ export function sampleSaveFilesSettings(
 
 /**
  * The sample builders of the requests the frame's windows make, bound to this page's sample
- * state; each is the `sample` argument of its `apiGet` or `apiSend`.
+ * state; the sample routes (./routes.ts) and the local service answer with them.
  */
 export const sampleBuilders = {
   me: () => sampleMe(state.firm),
