@@ -4,6 +4,7 @@ import { z } from "zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
 import { getFilesSettings } from "../../shared/contract/backend";
 import { invoke } from "../../shared/contract/bridge";
+import { assetUrl } from "../../shared/contract/evidenceFile";
 import type {
   EvidenceDetail,
   FilesSettings,
@@ -17,10 +18,6 @@ export type FirmDriveOpen =
   | { state: "browser" | "no-folder" | "missing" | "offline" }
   | { state: "ok"; url: string }
   | { state: "changed"; url: string; found: string };
-
-/** The shell's asset address of a local file the file-access scope admits. */
-export const assetUrl = (absolutePath: string): string =>
-  `asset://localhost/${encodeURIComponent(absolutePath)}`;
 
 type FirmDriveItem = Pick<EvidenceDetail, "id" | "path" | "sha256">;
 
