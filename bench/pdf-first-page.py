@@ -24,7 +24,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "e2e", "desktop"))
 from desktop import App, DesktopSession, LocalService, TestBrowser, wait_for  # noqa: E402
 from documents import FIRST_PAGE_DRAWN, write_pdf  # noqa: E402
-from test_shell import pick_in_dialog  # noqa: E402
+from test_evidence_area import open_case_with_folder  # noqa: E402
 
 CASE_ID = "sample-calder-freight"
 PAGES = 300
@@ -34,14 +34,14 @@ MARKS = (
     "const m = {}; for (const e of performance.getEntriesByType('mark')) m[e.name] = e.startTime;"
     "const n = performance.getEntriesByType('navigation')[0];"
     "return {origin: performance.timeOrigin, marks: m, loaded: n ? n.domContentLoadedEventEnd : 0,"
-    "  width: document.querySelector('.pdf-pages canvas[data-drawn]').width};"
+    "  width: document.querySelector('.pdf-pages canvas[aria-label=\"Page 1\"]').width};"
 )
 PAGE_THROUGH = (
     "const box = document.querySelector('.pdf-pages'); let most = 0;"
     "const bytes = () => [...box.querySelectorAll('canvas')].reduce((s, c) => s + c.width * c.height * 4, 0);"
-    "for (let top = 0; top <= box.scrollHeight; top += box.clientHeight / 2) {"
+    "for (let top = 0; top <= box.scrollHeight; top += box.clientHeight) {"
     "  box.scrollTop = top; box.dispatchEvent(new Event('scroll'));"
-    "  await new Promise(r => setTimeout(r, 30)); most = Math.max(most, bytes()); }"
+    "  await new Promise(r => setTimeout(r, 20)); most = Math.max(most, bytes()); }"
     "await new Promise(r => setTimeout(r, 500));"
     "const c = box.querySelector('canvas[data-drawn]');"
     "return {most, end: bytes(), page: c ? c.width * c.height * 4 : 0,"
@@ -63,16 +63,12 @@ def main():
         TestBrowser(tmp, session.env)
         service = LocalService(session.env, ["--pace", "0"])
         env = dict(session.env, OZT_SERVER=service.origin)
-        app = App(binary, env, os.path.join(tmp, "app"))
-        app.wait_text("Sign in with your browser", 30)
-        app.click("Sign in with your browser")
-        app.wait_text("Calder Freight v. Norwood Logistics", 30)
-        root = os.path.join(env["TMPDIR"], "bench-case")
+        app = App(binary, env, tempfile.mkdtemp(prefix="app-", dir=tmp))
+        folders = tempfile.mkdtemp(prefix="cases-", dir=env["TMPDIR"])
+        case, root = open_case_with_folder(app, service, folders, "Bench case")
         os.makedirs(os.path.join(root, "Evidence"))
         path = os.path.join(root, "Evidence", "Long exhibit.pdf")
         sha = write_pdf(path, "Long exhibit", PAGES)
-        assert pick_in_dialog(app, {"directory": True, "multiple": False}, root) == ["ok", root]
-        app.js("localStorage.setItem(arguments[0], arguments[1]); return true;", f"zr.drive.{CASE_ID}", root)
         registered = app.invoke("api_request", {
             "method": "POST", "path": f"/api/v1/matters/{CASE_ID}/evidence/register",
             "body": {"filename": "Long exhibit.pdf", "size": os.path.getsize(path), "sha256": sha,
@@ -84,12 +80,14 @@ def main():
         width = 0
         memory = None
         for run in range(RUNS + 1):  # the first opening warms the caches and is not counted
-            app.to_main()
+            app.switch(case)
             started = app.js("return Date.now();")
             app.invoke("open_item", {"matterId": CASE_ID, "kind": "evidence", "id": evidence_id,
                                      "title": "Long exhibit"})
             app.switch(app.handle_where(lambda u: "view=item" in u, 30))
             assert wait_for(lambda: app.js(FIRST_PAGE_DRAWN), 120, 0.02), app.text()[:300]
+            assert wait_for(lambda: app.js(
+                "return performance.getEntriesByName('pdf-first-page').length > 0"), 30)
             got = app.js(MARKS)
             m = got["marks"]
             width = got["width"]
@@ -101,6 +99,7 @@ def main():
                 steps["drawn"].append(m["pdf-first-page"] - m["pdf-opened"])
                 steps["total"].append(opened_at + m["pdf-first-page"])
             if run == RUNS:
+                app.driver.set_script_timeout(600)
                 memory = app.js("return (async () => {" + PAGE_THROUGH + "})();")
             app.close_current()
 

@@ -54,12 +54,15 @@ export async function openFirmDriveFile(
   if (root === null) return { state: "no-folder" };
   if (!item.path) return { state: "missing" };
   const at = { root, relativePath: item.path };
+  // The settings are read while the folder is asked after: both are needed, neither changes
+  // what the other answers.
+  const settingsRead: Promise<FilesSettings | null> = getFilesSettings(
+    matterId,
+  ).catch(() => null);
   if (!(await caseFolderStatus(root)).online) return { state: "offline" };
   await invoke("drive_allow", { root });
 
-  const settings: FilesSettings | null = await getFilesSettings(matterId).catch(
-    () => null,
-  );
+  const settings = await settingsRead;
   const address = async () =>
     assetUrl(z.string().parse(await invoke("drive_path", at)));
   if (
@@ -68,13 +71,16 @@ export async function openFirmDriveFile(
   )
     return { state: "ok", url: await address() };
 
+  // The address is asked for while the file is hashed; it only counts once the hash is in.
+  const addressed = address();
+  addressed.catch(() => {});
   let found: string;
   try {
     found = z.string().parse(await invoke("drive_fingerprint", at));
   } catch {
     return { state: "missing" };
   }
-  const url = await address();
+  const url = await addressed;
   if (found !== item.sha256) {
     reportMismatch(matterId, item.id, found);
     return { state: "changed", url, found };
