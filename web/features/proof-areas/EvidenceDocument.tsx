@@ -3,7 +3,7 @@
 // and plain text as they are; any other kind is offered to the user's own programs.
 import { queryOptions, useQuery } from "@tanstack/react-query";
 import { TriangleAlert } from "lucide-react";
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import {
   evidenceFilePath,
   fetchServiceFile,
@@ -14,7 +14,15 @@ import { inShell } from "../../shared/frame/platform";
 import { errorText, showToast } from "../../shared/frame/toasts";
 import { saveServerFile } from "../../shared/frame/windows";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
-import { PdfPages, preparePdf } from "../../shared/kit/PdfPages";
+
+// The viewer and pdf.js load when a PDF is first shown, so no window's first screen carries them.
+const PdfPages = lazy(() =>
+  import("../../shared/kit/PdfPages").then((m) => ({ default: m.PdfPages })),
+);
+const preparePdf = () =>
+  void import("../../shared/kit/PdfPages")
+    .then((m) => m.preparePdf())
+    .catch(() => {});
 
 const PDF = "application/pdf";
 const IMAGES = new Set(["image/png", "image/jpeg", "image/gif", "image/webp"]);
@@ -84,7 +92,12 @@ function TextFile({ url }: { url: string }) {
 }
 
 function Shown({ file, title }: { file: ShownFile; title: string }) {
-  if (file.mimeType === PDF) return <PdfPages url={file.url} title={title} />;
+  if (file.mimeType === PDF)
+    return (
+      <Suspense fallback={<div className="document-note">Opening…</div>}>
+        <PdfPages url={file.url} title={title} />
+      </Suspense>
+    );
   if (IMAGES.has(file.mimeType)) return <img src={file.url} alt={title} />;
   if (TEXTS.has(file.mimeType)) return <TextFile url={file.url} />;
   return null;

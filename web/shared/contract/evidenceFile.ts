@@ -6,7 +6,6 @@ import { backendKind, matterPath } from "./api";
 import { invoke } from "./bridge";
 import { notFoundError, toAppError } from "./errors";
 import { findSampleRow } from "./sample";
-import { sampleFileOf } from "./sample/documents";
 
 /** The shell's asset address of a local file the file-access scope admits. */
 export const assetUrl = (absolutePath: string): string =>
@@ -53,6 +52,8 @@ export async function fetchServiceFile(
   evidenceId: string,
 ): Promise<ShownFile> {
   if (backendKind() === "sample") {
+    // Only the sample case needs these bytes: the page loads their maker when first asked.
+    const { sampleFileOf } = await import("./sample/documents");
     const row = findSampleRow(evidenceId);
     const file = row && sampleFileOf(row);
     if (!file) throw notFoundError();
