@@ -83,7 +83,60 @@ describe("the case window", () => {
     }
   });
 
-  it("shows an evidence row in the quick look on Space and closes it on Space", async () => {
+  it("keeps the active tab in view as tabs pass the strip's edge, and the wheel scrolls the strip", async () => {
+    const { page, context } = await openCase();
+    try {
+      await strip(page).getByRole("tab", { name: "Overview" }).waitFor();
+      const active = strip(page).locator('[role=tab][aria-selected="true"]');
+      const assertActiveInView = async (where) => {
+        const box = await strip(page).boundingBox();
+        const tab = await active.boundingBox();
+        assert.ok(
+          tab.x >= box.x - 0.5 && tab.x + tab.width <= box.x + box.width + 0.5,
+          `the active tab ${JSON.stringify(tab)} lies within the strip ${JSON.stringify(box)} after ${where}`,
+        );
+      };
+
+      const rail = page.getByRole("navigation", { name: "Sections" });
+      for (const group of ["Case", "Proof", "Discovery", "Work"]) {
+        const button = rail.getByRole("button", { name: group, exact: true });
+        if ((await button.getAttribute("aria-pressed")) !== "true") await button.click();
+        const areas = page.getByRole("navigation", { name: group }).locator(".nav-item");
+        for (let i = 0; i < (await areas.count()); i++) {
+          const title = (await areas.nth(i).getAttribute("title")) ?? (await areas.nth(i).textContent());
+          await areas.nth(i).click();
+          await assertActiveInView(`opening ${title}`);
+        }
+      }
+      const opened = (await tabNames(page)).length;
+      assert.ok(opened >= 20, `${opened} tabs open`);
+      const overflow = await strip(page).evaluate((el) => el.scrollWidth - el.clientWidth);
+      assert.ok(overflow > 0, "the tabs overflow the strip");
+
+      // The last tab wraps round to the first, which must come back into view.
+      await active.focus();
+      await page.keyboard.press("ArrowRight");
+      assert.equal(await activeTab(page), "Overview");
+      await assertActiveInView("wrapping to the first tab");
+
+      const scrolled = () => strip(page).evaluate((el) => el.scrollLeft);
+      await strip(page).hover();
+      await page.mouse.wheel(0, 400);
+      await page.waitForFunction(
+        () => document.querySelector('[aria-label="Open tabs"]').scrollLeft > 0,
+      );
+      const right = await scrolled();
+      await page.mouse.wheel(0, -400);
+      await page.waitForFunction(
+        (from) => document.querySelector('[aria-label="Open tabs"]').scrollLeft < from,
+        right,
+      );
+    } finally {
+      await context.close();
+    }
+  });
+
+  it("shows an evidence row in the quick look on Space, closes it on Space and gives the list its keys back", async () => {
     const { page, context } = await openCase();
     try {
       await strip(page).getByRole("tab", { name: "Evidence" }).click();
@@ -95,6 +148,13 @@ describe("the case window", () => {
       await expectClean(page, "the quick look");
       await page.keyboard.press(" ");
       await look.waitFor({ state: "detached" });
+      // The list has the keyboard again: arrows move its selection without a click.
+      const selected = () => grid.locator('[role=row][aria-selected="true"]').textContent();
+      const first = await selected();
+      await page.keyboard.press("ArrowDown");
+      assert.notEqual(await selected(), first);
+      await page.keyboard.press("ArrowUp");
+      assert.equal(await selected(), first);
       await grid.press(" ");
       await look.getByRole("button", { name: "Open", exact: true }).click();
       assert.equal(await activeTab(page), "CAL-0101 · Complaint");

@@ -1,7 +1,7 @@
 #include "app/dispatch.hpp"
 
-#include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -18,26 +18,31 @@ namespace {
 
 // Argument kinds, each read through ArgReader so every command words its failures alike.
 struct Text {
+  static constexpr ArgKind kind = ArgKind::Text;
   const char *key;
   using type = std::string;
   auto read(const ArgReader &r) const { return r.text(key); }
 };
 struct OptText {
+  static constexpr ArgKind kind = ArgKind::OptionalText;
   const char *key;
   using type = std::optional<std::string>;
   auto read(const ArgReader &r) const { return r.optional_text(key); }
 };
 struct Value {
+  static constexpr ArgKind kind = ArgKind::Json;
   const char *key;
   using type = Json;
   auto read(const ArgReader &r) const { return r.value(key); }
 };
 struct OptValue {
+  static constexpr ArgKind kind = ArgKind::OptionalJson;
   const char *key;
   using type = std::optional<Json>;
   auto read(const ArgReader &r) const { return r.optional_value(key); }
 };
 struct Bytes {
+  static constexpr ArgKind kind = ArgKind::Bytes;
   const char *key;
   using type = std::vector<std::uint8_t>;
   auto read(const ArgReader &r) const { return r.bytes(key); }
@@ -94,197 +99,183 @@ enum class Kind { Immediate, Task, NetworkTask };
 struct Command {
   std::string_view name;
   Kind kind;
-  std::optional<Reply> (*run)(Shell &, const Call &);
+  std::vector<ArgSpec> args;
+  std::function<std::optional<Reply>(Shell &, const Call &)> run;
 };
 
-// Grouped by name length, in the order names are compared within each length.
-const std::array<Command, 29> kCommands = {{
-    // length 8
-    {"api_meta", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&](auto &server) { return server::api_meta(s, server); },
-                        Text{"server"});
-     }},
-    {"open_web", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&](auto &path) { return open_web(s, path); }, Text{"path"});
-     }},
-    // length 9
-    {"open_case", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &matter, auto &title) { return open_case(s, matter, title); },
-           Text{"matterId"}, Text{"title"});
-     }},
-    {"open_item", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c,
-           [&](auto &matter, auto &kind, auto &id, auto &title) {
-             return open_item(s, matter, kind, id, title);
-           },
-           Text{"matterId"}, Text{"kind"}, Text{"id"}, Text{"title"});
-     }},
-    {"lock_idle", Kind::NetworkTask,
-     [](Shell &s, const Call &c) { return with_args(c, [&] { return server::lock_idle(s); }); }},
-    {"drive_add", Kind::Task,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c,
-           [&](auto &root, auto &subfolder, auto &file) {
-             return drive::drive_add(s, root, subfolder, file);
-           },
-           Text{"root"}, Text{"subfolder"}, Text{"file"});
-     }},
-    // length 10
-    {"show_cases", Kind::Immediate,
-     [](Shell &s, const Call &c) { return with_args(c, [&] { return show_cases(s); }); }},
-    {"api_stream", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c,
-           [&](auto &id, auto &path, auto &body) { return transfer::api_stream(s, id, path, body); },
-           Text{"id"}, Text{"path"}, Value{"body"});
-     }},
-    {"api_upload", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c,
-           [&](auto &id, auto &matter, auto &file, auto &fields) {
-             return transfer::api_upload(s, id, matter, file, fields);
-           },
-           Text{"id"}, Text{"matterId"}, Text{"file"}, Value{"fields"});
-     }},
-    {"drive_path", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &root, auto &rel) { return drive::drive_path(s, root, rel); },
-           Text{"root"}, Text{"relativePath"});
-     }},
-    {"drive_text", Kind::Task,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &root, auto &rel) { return drive::drive_text(s, root, rel); },
-           Text{"root"}, Text{"relativePath"});
-     }},
-    {"drive_read", Kind::Task,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &root, auto &rel) { return drive::drive_read(s, root, rel); },
-           Text{"root"}, Text{"relativePath"});
-     }},
-    {"open_prefs", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &pane, auto &matter) { return open_prefs(s, pane, matter); },
-           OptText{"pane"}, OptText{"matterId"});
-     }},
-    // length 11
-    {"drive_allow", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&](auto &root) { return drive::drive_allow(s, root); },
-                        Text{"root"});
-     }},
-    {"api_request", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c,
-           [&](auto &method, auto &path, auto &body) {
-             return server::api_request(s, method, path, body);
-           },
-           Text{"method"}, Text{"path"}, OptValue{"body"});
-     }},
-    {"drive_write", Kind::Task,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c,
-           [&](auto &root, auto &rel, auto &text) { return drive::drive_write(s, root, rel, text); },
-           Text{"root"}, Text{"relativePath"}, Text{"text"});
-     }},
-    // length 12
-    {"auth_restore", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&](auto &server) { return server::auth_restore(s, server); },
-                        Text{"server"});
-     }},
-    {"auth_sign_in", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&](auto &server) { return server::auth_sign_in(s, server); },
-                        Text{"server"});
-     }},
-    {"drive_status", Kind::Task,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&](auto &root) { return drive::drive_status(s, root); },
-                        Text{"root"});
-     }},
-    {"drive_reveal", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c,
-           [&](auto &root, auto &rel) {
-             drive::drive_reveal(s, root, rel, answer_later(c));
-             return Later{};
-           },
-           Text{"root"}, Text{"relativePath"});
-     }},
-    {"print_window", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&] { return print_window(s, Caller{c.window}); });
-     }},
-    // length 13
-    {"auth_sign_out", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&] { return server::auth_sign_out(s); });
-     }},
-    {"api_save_file", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &path, auto &dest) { return transfer::api_save_file(s, path, dest); },
-           Text{"path"}, Text{"dest"});
-     }},
-    {"open_new_case", Kind::Immediate,
-     [](Shell &s, const Call &c) { return with_args(c, [&] { return open_new_case(s); }); }},
-    {"api_multipart", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c,
-           [&](auto &path, auto &file, auto &field) {
-             return transfer::api_multipart(s, path, file, field);
-           },
-           Text{"path"}, Text{"file"}, Text{"field"});
-     }},
-    // length 14
-    {"api_fetch_file", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&](auto &path) { return server::api_fetch_file(s, path); },
-                        Text{"path"});
-     }},
-    {"save_text_file", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &dest, auto &text) { return save_text_file(s, dest, text); },
-           Text{"dest"}, Text{"text"});
-     }},
-    // length 15
-    {"save_bytes_file", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &dest, auto &bytes) { return save_bytes_file(s, dest, bytes); },
-           Text{"dest"}, Bytes{"bytes"});
-     }},
-    // length 17
-    {"drive_fingerprint", Kind::Task,
-     [](Shell &s, const Call &c) {
-       return with_args(
-           c, [&](auto &root, auto &rel) { return drive::drive_fingerprint(s, root, rel); },
-           Text{"root"}, Text{"relativePath"});
-     }},
-}};
+// A command whose arguments are read by `specs`, in order, and handed to `body` after the shell
+// and the call; the same specs describe the command in `command_table`.
+template <class Body, class... Specs>
+Command command(std::string_view name, Kind kind, Body body, Specs... specs) {
+  return Command{name,
+                 kind,
+                 {ArgSpec{specs.key, Specs::kind}...},
+                 [body, specs...](Shell &shell, const Call &call) {
+                   return with_args(
+                       call, [&](auto &...values) { return body(shell, call, values...); },
+                       specs...);
+                 }};
+}
+
+// Grouped by name length, in the order names are compared within each length. Built on first
+// use, so nothing depends on the order in which files start up.
+const std::vector<Command> &commands() {
+  static const std::vector<Command> table = {
+      // length 8
+      command(
+          "api_meta", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &server) { return server::api_meta(s, server); },
+          Text{"server"}),
+      command(
+          "open_web", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &path) { return open_web(s, path); }, Text{"path"}),
+      // length 9
+      command(
+          "open_case", Kind::Immediate,
+          [](Shell &s, const Call &, auto &matter, auto &title) {
+            return open_case(s, matter, title);
+          },
+          Text{"matterId"}, Text{"title"}),
+      command(
+          "open_item", Kind::Immediate,
+          [](Shell &s, const Call &, auto &matter, auto &kind, auto &id, auto &title) {
+            return open_item(s, matter, kind, id, title);
+          },
+          Text{"matterId"}, Text{"kind"}, Text{"id"}, Text{"title"}),
+      command("lock_idle", Kind::NetworkTask,
+              [](Shell &s, const Call &) { return server::lock_idle(s); }),
+      command(
+          "drive_add", Kind::Task,
+          [](Shell &s, const Call &, auto &root, auto &subfolder, auto &file) {
+            return drive::drive_add(s, root, subfolder, file);
+          },
+          Text{"root"}, Text{"subfolder"}, Text{"file"}),
+      // length 10
+      command("show_cases", Kind::Immediate, [](Shell &s, const Call &) { return show_cases(s); }),
+      command(
+          "api_stream", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &id, auto &path, auto &body) {
+            return transfer::api_stream(s, id, path, body);
+          },
+          Text{"id"}, Text{"path"}, Value{"body"}),
+      command(
+          "api_upload", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &id, auto &matter, auto &file, auto &fields) {
+            return transfer::api_upload(s, id, matter, file, fields);
+          },
+          Text{"id"}, Text{"matterId"}, Text{"file"}, Value{"fields"}),
+      command(
+          "drive_path", Kind::Immediate,
+          [](Shell &s, const Call &, auto &root, auto &rel) {
+            return drive::drive_path(s, root, rel);
+          },
+          Text{"root"}, Text{"relativePath"}),
+      command(
+          "drive_text", Kind::Task,
+          [](Shell &s, const Call &, auto &root, auto &rel) {
+            return drive::drive_text(s, root, rel);
+          },
+          Text{"root"}, Text{"relativePath"}),
+      command(
+          "drive_read", Kind::Task,
+          [](Shell &s, const Call &, auto &root, auto &rel) {
+            return drive::drive_read(s, root, rel);
+          },
+          Text{"root"}, Text{"relativePath"}),
+      command(
+          "open_prefs", Kind::Immediate,
+          [](Shell &s, const Call &, auto &pane, auto &matter) {
+            return open_prefs(s, pane, matter);
+          },
+          OptText{"pane"}, OptText{"matterId"}),
+      // length 11
+      command(
+          "drive_allow", Kind::Immediate,
+          [](Shell &s, const Call &, auto &root) { return drive::drive_allow(s, root); },
+          Text{"root"}),
+      command(
+          "api_request", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &method, auto &path, auto &body) {
+            return server::api_request(s, method, path, body);
+          },
+          Text{"method"}, Text{"path"}, OptValue{"body"}),
+      command(
+          "drive_write", Kind::Task,
+          [](Shell &s, const Call &, auto &root, auto &rel, auto &text) {
+            return drive::drive_write(s, root, rel, text);
+          },
+          Text{"root"}, Text{"relativePath"}, Text{"text"}),
+      // length 12
+      command(
+          "auth_restore", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &server) { return server::auth_restore(s, server); },
+          Text{"server"}),
+      command(
+          "auth_sign_in", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &server) { return server::auth_sign_in(s, server); },
+          Text{"server"}),
+      command(
+          "drive_status", Kind::Task,
+          [](Shell &s, const Call &, auto &root) { return drive::drive_status(s, root); },
+          Text{"root"}),
+      command(
+          "drive_reveal", Kind::Immediate,
+          [](Shell &s, const Call &c, auto &root, auto &rel) {
+            drive::drive_reveal(s, root, rel, answer_later(c));
+            return Later{};
+          },
+          Text{"root"}, Text{"relativePath"}),
+      command("print_window", Kind::Immediate,
+              [](Shell &s, const Call &c) { return print_window(s, Caller{c.window}); }),
+      // length 13
+      command("auth_sign_out", Kind::NetworkTask,
+              [](Shell &s, const Call &) { return server::auth_sign_out(s); }),
+      command(
+          "api_save_file", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &path, auto &dest) {
+            return transfer::api_save_file(s, path, dest);
+          },
+          Text{"path"}, Text{"dest"}),
+      command("open_new_case", Kind::Immediate,
+              [](Shell &s, const Call &) { return open_new_case(s); }),
+      command(
+          "api_multipart", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &path, auto &file, auto &field) {
+            return transfer::api_multipart(s, path, file, field);
+          },
+          Text{"path"}, Text{"file"}, Text{"field"}),
+      // length 14
+      command(
+          "api_fetch_file", Kind::NetworkTask,
+          [](Shell &s, const Call &, auto &path) { return server::api_fetch_file(s, path); },
+          Text{"path"}),
+      command(
+          "save_text_file", Kind::Immediate,
+          [](Shell &s, const Call &, auto &dest, auto &text) {
+            return save_text_file(s, dest, text);
+          },
+          Text{"dest"}, Text{"text"}),
+      // length 15
+      command(
+          "save_bytes_file", Kind::Immediate,
+          [](Shell &s, const Call &, auto &dest, auto &bytes) {
+            return save_bytes_file(s, dest, bytes);
+          },
+          Text{"dest"}, Bytes{"bytes"}),
+      // length 17
+      command(
+          "drive_fingerprint", Kind::Task,
+          [](Shell &s, const Call &, auto &root,
+             auto &rel) { return drive::drive_fingerprint(s, root, rel); },
+          Text{"root"}, Text{"relativePath"}),
+  };
+  return table;
+}
 
 const Command *find_command(std::string_view name) {
   if (name.size() < 8 || name.size() > 17)
     return nullptr;
-  for (const auto &command : kCommands) {
+  for (const auto &command : commands()) {
     if (command.name.size() == name.size() && command.name == name)
       return &command;
   }
@@ -308,6 +299,13 @@ const Command *find_command(std::string_view name) {
 } // namespace
 
 bool is_command(std::string_view name) { return find_command(name) != nullptr; }
+
+std::vector<CommandSpec> command_table() {
+  std::vector<CommandSpec> table;
+  for (const auto &command : commands())
+    table.push_back(CommandSpec{command.name, command.args});
+  return table;
+}
 
 bool dispatch_command(Shell &shell, Call call) {
   const Command *command = find_command(call.name);

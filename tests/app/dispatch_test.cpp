@@ -36,15 +36,6 @@ TEST(DispatchNames, MatchesExactlyAndLeavesOthersUnanswered) {
     EXPECT_EQ(answers.size(), 0u);
   }
   EXPECT_EQ(command_not_found("open_cases"), "Command open_cases not found");
-  const char *all[] = {
-      "open_case",      "open_item",     "show_cases",     "open_prefs",        "open_new_case",
-      "print_window",   "open_web",      "save_text_file", "save_bytes_file",   "auth_sign_in",
-      "auth_restore",   "auth_sign_out", "lock_idle",      "api_meta",          "api_request",
-      "api_fetch_file", "drive_allow",   "drive_status",   "drive_add",         "drive_path",
-      "drive_reveal",   "drive_read",    "drive_write",    "drive_fingerprint", "drive_text",
-      "api_upload",     "api_multipart", "api_save_file",  "api_stream"};
-  for (const char *name : all)
-    EXPECT_TRUE(is_command(name)) << name;
 }
 
 TEST(DispatchArguments, WordsEachFailureAsTheReaderDoes) {

@@ -150,7 +150,8 @@ TEST(InstallMenu, FiresTheCustomItemsFromTheKeysTheirAcceleratorsName) {
   GtkApplication *app = gtk_application_new("ved.udazidori.menutest", G_APPLICATION_NON_UNIQUE);
   ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr)); // runs its startup
   std::vector<std::string> clicked;
-  install_menu(app, *menus, [&](const std::string &id) { clicked.push_back(id); });
+  install_menu(
+      app, *menus, [&](const std::string &id) { clicked.push_back(id); }, [](GtkWindow *) {});
   GtkWidget *window = gtk_application_window_new(app);
   gtk_widget_realize(window);
 

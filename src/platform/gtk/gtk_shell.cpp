@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/session_dir.hpp"
+#include "platform/gtk/about.hpp"
 #include "platform/gtk/menu.hpp"
 #include "platform/gtk/schemes.hpp"
 #include "platform/gtk/web_view.hpp"
@@ -313,7 +314,8 @@ void GtkShell::launch(const std::string &target, app::LaunchAnswer answer) {
 void GtkShell::set_menu(const std::vector<app::MenuItem> &menus,
                         std::function<void(const std::string &id)> on_click) {
   expect_main_thread(*this, "set_menu");
-  install_menu(app_.get(), menus, std::move(on_click));
+  install_menu(app_.get(), menus, std::move(on_click),
+               [this](GtkWindow *parent) { show_about(context_, parent); });
 }
 
 void GtkShell::exit(int status) {

@@ -16,6 +16,7 @@ constexpr const char *kStandardAction = "ozt-standard";
 // What the installed menu needs when an item fires. Main thread only.
 struct MenuState {
   std::function<void(const std::string &)> on_click;
+  std::function<void(GtkWindow *parent)> on_about;
   std::vector<std::string> accelerated; // detailed action names given accelerators
 };
 MenuState &state() {
@@ -64,7 +65,8 @@ void run_standard(GtkApplication *app, const std::string &kind) {
   if (kind == "quit") {
     g_application_quit(G_APPLICATION(app));
   } else if (kind == "about") {
-    gtk_show_about_dialog(window, nullptr); // the platform's dialog, no custom information
+    if (state().on_about)
+      state().on_about(window);
   } else if (kind == "minimize") {
     if (window)
       gtk_window_iconify(window);
@@ -225,7 +227,8 @@ GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::strin
 }
 
 void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
-                  std::function<void(const std::string &)> on_click) {
+                  std::function<void(const std::string &)> on_click,
+                  std::function<void(GtkWindow *parent)> on_about) {
   ensure_actions(app);
   auto &menu = state();
   // The menu set before goes first, accelerators included.
@@ -235,6 +238,7 @@ void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
     gtk_application_set_accels_for_action(app, name.c_str(), none);
   menu.accelerated.clear();
   menu.on_click = std::move(on_click);
+  menu.on_about = std::move(on_about);
 
   const char *name = g_get_application_name();
   const auto model = menu_model(menus, name ? name : "");

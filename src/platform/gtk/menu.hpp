@@ -13,11 +13,12 @@
 namespace ozt::platform::gtk {
 
 // Sets the application's menu bar from `menus`, replacing one set before; `on_click` receives
-// the id of every custom item clicked, on the main thread. Standard items act here: About,
-// Quit, Cut, Copy, Paste and Select All (WebKit editing in the focused window), Minimize and
-// Zoom. Main thread.
+// the id of every custom item clicked, on the main thread. Standard items act here: About
+// (through `on_about`, given the active window or null), Quit, Cut, Copy, Paste and Select All
+// (WebKit editing in the focused window), Minimize and Zoom. Main thread.
 void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
-                  std::function<void(const std::string &)> on_click);
+                  std::function<void(const std::string &)> on_click,
+                  std::function<void(GtkWindow *parent)> on_about);
 
 // The menu bar's model: one submenu per entry, each run between separators a section. Custom
 // items fire "app.ozt-menu" with their id; standard ones "app.ozt-standard" with their kind.

@@ -2,12 +2,13 @@ import { Gavel } from "lucide-react";
 import type { Count } from "../../shared/contract/claims";
 import type { AreaPageProps, ItemViewProps } from "../../shared/frame/areas";
 import type { Column } from "../../shared/kit/DataTable";
-import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
-import { AreaListPage } from "../../shared/kit/AreaListPage";
-import { ItemState, ItemView } from "../../shared/kit/ItemView";
+import {
+  ListAreaPage,
+  ListItemView,
+  type ListArea,
+} from "../../shared/kit/ListArea";
 import { useCounts } from "../../shared/contract/counts";
-
-const countTitle = (c: Count) => `Count ${c.number} · ${c.title}`;
+import { countItemId, countTitle } from "../../shared/frame/countItems";
 
 const columns: Column<Count>[] = [
   {
@@ -26,55 +27,27 @@ const columns: Column<Count>[] = [
   },
 ];
 
+const counts: ListArea<Count> = {
+  title: "Counts",
+  kind: "count",
+  icon: <Gavel />,
+  useList: useCounts,
+  columns,
+  getId: (c) => countItemId(c.number),
+  itemTitle: (c) => countTitle(c.number, c.title),
+  filterValues: (c) => [c.number, c.title],
+  defaultSort: { key: "number", dir: 1 },
+  head: (c) => ({ title: c.title, sub: `Count ${c.number}` }),
+  facts: (c) => [["Number", c.number]],
+  missing: "This count is no longer in the case.",
+};
+
 /** The case's counts. */
 export function CountsArea({ ctx }: AreaPageProps) {
-  const counts = useCounts(ctx.matterId);
-  return (
-    <AreaListPage
-      ctx={ctx}
-      title="Counts"
-      kind="count"
-      rows={counts.data?.items}
-      loading={counts.isPending}
-      error={counts.error}
-      columns={columns}
-      getId={(c) => c.id}
-      itemTitle={countTitle}
-      filterValues={(c) => [c.number, c.title]}
-      defaultSort={{ key: "number", dir: 1 }}
-      inspect={(c) => (
-        <>
-          <InspectorHead
-            icon={<Gavel />}
-            title={c.title}
-            sub={`Count ${c.number}`}
-          />
-          <KeyValueList rows={[["Number", c.number]]} />
-        </>
-      )}
-    />
-  );
+  return <ListAreaPage ctx={ctx} area={counts} />;
 }
 
 /** One count. */
-export function CountView({ ctx, id, mode }: ItemViewProps) {
-  const counts = useCounts(ctx.matterId);
-  const count = counts.data?.items.find((c) => c.id === id);
-  if (!count)
-    return (
-      <ItemState
-        loading={counts.isPending}
-        error={counts.error}
-        missing="This count is no longer in the case."
-      />
-    );
-  return (
-    <ItemView
-      mode={mode}
-      icon={<Gavel />}
-      title={count.title}
-      sub={`Count ${count.number}`}
-      rows={[["Number", count.number]]}
-    />
-  );
+export function CountView(props: ItemViewProps) {
+  return <ListItemView {...props} area={counts} />;
 }

@@ -18,6 +18,7 @@ import {
 import { useStore } from "../../shared/frame/store";
 import { ItemState } from "../../shared/kit/ItemView";
 import { useCounts } from "../../shared/contract/counts";
+import { countItemId, countTitle } from "../../shared/frame/countItems";
 import "../../shared/kit/areaPages.css";
 
 /** "COMMERCIAL_CONTRACTS" → "Commercial contracts". */
@@ -114,8 +115,8 @@ export function OverviewArea({ ctx }: AreaPageProps) {
                   onClick={() =>
                     ctx.openItem(
                       "count",
-                      c.id,
-                      `Count ${c.number} · ${c.title}`,
+                      countItemId(c.number),
+                      countTitle(c.number, c.title),
                     )
                   }
                 />

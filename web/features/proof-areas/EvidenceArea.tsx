@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { FileText } from "lucide-react";
 import type { EvidenceRow } from "../../shared/contract/records";
-import { AreaListPage } from "../../shared/kit/AreaListPage";
+import { ListAreaPage, type ListArea } from "../../shared/kit/ListArea";
 import { ItemState, ItemView } from "../../shared/kit/ItemView";
 import {
   readInAvailable,
@@ -10,7 +10,6 @@ import {
   type ItemViewProps,
 } from "../../shared/frame/areas";
 import type { Column } from "../../shared/kit/DataTable";
-import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
 import type { MenuItem } from "../../shared/kit/menuLogic";
 import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
@@ -73,9 +72,23 @@ const detailRows = (
   ["Path", row.path],
 ];
 
+const evidence: ListArea<EvidenceRow> = {
+  title: "Evidence",
+  kind: "evidence",
+  icon: <FileText />,
+  useList: useEvidenceList,
+  columns: evidenceColumns,
+  getId: (r) => r.id,
+  itemTitle: evidenceTitle,
+  filterValues: (r) => [r.code, r.title, r.path],
+  defaultSort: { key: "code", dir: 1 },
+  head: (r) => ({ title: r.title, sub: r.code }),
+  facts: detailRows,
+  missing: "This evidence item is no longer in the case.",
+};
+
 /** The case's evidence. */
 export function EvidenceArea({ ctx }: AreaPageProps) {
-  const evidence = useEvidenceList(ctx.matterId);
   const canReadIn = useStore(readInAvailable);
   const intake = evidenceIntake();
   const menu = (rows: EvidenceRow[]): MenuItem[] => {
@@ -95,26 +108,11 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
       : [...readIn, ...files];
   };
   return (
-    <AreaListPage
+    <ListAreaPage
       ctx={ctx}
-      title="Evidence"
-      kind="evidence"
-      rows={evidence.data?.items}
-      loading={evidence.isPending}
-      error={evidence.error}
-      columns={evidenceColumns}
-      getId={(r) => r.id}
-      itemTitle={evidenceTitle}
-      filterValues={(r) => [r.code, r.title, r.path]}
-      defaultSort={{ key: "code", dir: 1 }}
+      area={evidence}
       menu={menu}
       actions={intake && <intake.AddFiles ctx={ctx} />}
-      inspect={(r) => (
-        <>
-          <InspectorHead icon={<FileText />} title={r.title} sub={r.code} />
-          <KeyValueList rows={detailRows(r)} />
-        </>
-      )}
     />
   );
 }
@@ -135,9 +133,8 @@ export function EvidenceView({ ctx, id, mode }: ItemViewProps) {
   return (
     <ItemView
       mode={mode}
-      icon={<FileText />}
-      title={row.title}
-      sub={row.code}
+      icon={evidence.icon}
+      {...evidence.head(row)}
       rows={[
         ...detailRows(row),
         [

@@ -1,11 +1,13 @@
 import { useQuery } from "@tanstack/react-query";
 import { Clock } from "lucide-react";
 import { getTimeEntries, type TimeEntry } from "../../shared/contract/time";
-import { AreaListPage } from "../../shared/kit/AreaListPage";
-import { ItemState, ItemView } from "../../shared/kit/ItemView";
+import {
+  ListAreaPage,
+  ListItemView,
+  type ListArea,
+} from "../../shared/kit/ListArea";
 import type { AreaPageProps, ItemViewProps } from "../../shared/frame/areas";
 import type { Column } from "../../shared/kit/DataTable";
-import { InspectorHead, KeyValueList } from "../../shared/kit/Inspector";
 
 const hours = (minutes: number) => (minutes / 60).toFixed(2);
 const statusLabel = (status: string | null | undefined) =>
@@ -69,64 +71,34 @@ const entryRows = (e: TimeEntry): [string, string | null][] => [
 
 const timeKey = (matterId: string) => ["time", "entries", matterId] as const;
 
+const useTimeEntries = (matterId: string) =>
+  useQuery({
+    queryKey: timeKey(matterId),
+    queryFn: () => getTimeEntries(matterId),
+  });
+
+const time: ListArea<TimeEntry> = {
+  title: "Time",
+  kind: "timeEntry",
+  icon: <Clock />,
+  useList: useTimeEntries,
+  columns,
+  getId: (e) => e.id,
+  itemTitle: entryTitle,
+  filterValues: (e) => [e.date, e.narrative, e.userName, e.status],
+  defaultSort: { key: "date", dir: -1 },
+  head: (e) => ({ title: entryTitle(e), sub: e.userName }),
+  facts: entryRows,
+  note: (e) => <p className="prose">{e.narrative}</p>,
+  missing: "This time entry is no longer in the case.",
+};
+
 /** The time recorded on the case. */
 export function TimeArea({ ctx }: AreaPageProps) {
-  const entries = useQuery({
-    queryKey: timeKey(ctx.matterId),
-    queryFn: () => getTimeEntries(ctx.matterId),
-  });
-  return (
-    <AreaListPage
-      ctx={ctx}
-      title="Time"
-      kind="timeEntry"
-      rows={entries.data?.items}
-      loading={entries.isPending}
-      error={entries.error}
-      columns={columns}
-      getId={(e) => e.id}
-      itemTitle={entryTitle}
-      filterValues={(e) => [e.date, e.narrative, e.userName, e.status]}
-      defaultSort={{ key: "date", dir: -1 }}
-      inspect={(e) => (
-        <>
-          <InspectorHead
-            icon={<Clock />}
-            title={entryTitle(e)}
-            sub={e.userName}
-          />
-          <KeyValueList rows={entryRows(e)} />
-          <p className="prose">{e.narrative}</p>
-        </>
-      )}
-    />
-  );
+  return <ListAreaPage ctx={ctx} area={time} />;
 }
 
 /** One time entry. */
-export function TimeEntryView({ ctx, id, mode }: ItemViewProps) {
-  const entries = useQuery({
-    queryKey: timeKey(ctx.matterId),
-    queryFn: () => getTimeEntries(ctx.matterId),
-  });
-  const entry = entries.data?.items.find((e) => e.id === id);
-  if (!entry)
-    return (
-      <ItemState
-        loading={entries.isPending}
-        error={entries.error}
-        missing="This time entry is no longer in the case."
-      />
-    );
-  return (
-    <ItemView
-      mode={mode}
-      icon={<Clock />}
-      title={entryTitle(entry)}
-      sub={entry.userName}
-      rows={entryRows(entry)}
-    >
-      <p className="prose">{entry.narrative}</p>
-    </ItemView>
-  );
+export function TimeEntryView(props: ItemViewProps) {
+  return <ListItemView {...props} area={time} />;
 }

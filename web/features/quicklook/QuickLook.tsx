@@ -40,8 +40,11 @@ export function QuickLook({
   const View = findItemView(target.kind);
 
   useEffect(() => {
-    box.current?.focus({ preventScroll: true });
-    return pushLayer({
+    // The row the look was opened from gets the keyboard back, so its list answers arrows again.
+    const opener = document.activeElement;
+    const look = box.current;
+    look?.focus({ preventScroll: true });
+    const popLayer = pushLayer({
       onKey(event) {
         const space = event.key === " " && !typingIn(document.activeElement);
         if (event.key !== "Escape" && !space) return false;
@@ -49,6 +52,13 @@ export function QuickLook({
         return true;
       },
     });
+    return () => {
+      popLayer();
+      const now = document.activeElement;
+      const lost = !now || now === document.body || look?.contains(now);
+      if (lost && opener instanceof HTMLElement && opener.isConnected)
+        opener.focus({ preventScroll: true });
+    };
   }, []);
 
   const then = (act: () => void) => () => {

@@ -1,5 +1,16 @@
 // The one module that touches `window.__ozt`, the bridge the desktop shell injects before the
 // page's script runs. Absent in a plain browser: the page then runs on the sample backend.
+import type {
+  ArgsParam,
+  CommandAnswer,
+  CommandArgs,
+  CommandName,
+  ShellOpName,
+  ShellOps,
+} from "./commands";
+
+// What the injected script offers, untyped; `invoke` and `shellCall` below give it the types
+// of ./commands.
 interface OztBridge {
   label: string;
   invoke(cmd: string, args?: object): Promise<unknown>;
@@ -54,15 +65,22 @@ const noShell = (what: string) => ({
 });
 
 /** Invokes a native command; rejects with the command's `AppError` or error text. */
-export function invoke(cmd: string, args: object = {}): Promise<unknown> {
+export function invoke<C extends CommandName>(
+  cmd: C,
+  ...[args]: ArgsParam<CommandArgs<C>>
+): Promise<CommandAnswer<C>> {
   if (!bridge) return Promise.reject(noShell(`Command ${cmd}`));
-  return bridge.invoke(cmd, args);
+  // The native side answers as ./commands declares; its readers check what they rely on.
+  return bridge.invoke(cmd, args ?? {}) as Promise<CommandAnswer<C>>;
 }
 
 /** Calls one of the shell's own facilities ("dialog.open", "window.setTitle", …). */
-export function shellCall(op: string, args: object = {}): Promise<unknown> {
+export function shellCall<O extends ShellOpName>(
+  op: O,
+  ...[args]: ArgsParam<ShellOps[O]["args"]>
+): Promise<ShellOps[O]["answer"]> {
   if (!bridge) return Promise.reject(noShell(`The ${op} facility`));
-  return bridge.shell(op, args);
+  return bridge.shell(op, args ?? {}) as Promise<ShellOps[O]["answer"]>;
 }
 
 /** Listens to a native or page event; resolves with the function that stops listening. */

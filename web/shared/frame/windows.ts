@@ -10,9 +10,8 @@ export const auth = {
   /** True when a saved session was restored. */
   restore: async (): Promise<boolean> =>
     (await invoke("auth_restore", { server: getServer() })) === true,
-  signIn: (): Promise<unknown> =>
-    invoke("auth_sign_in", { server: getServer() }),
-  signOut: (): Promise<unknown> => invoke("auth_sign_out"),
+  signIn: (): Promise<null> => invoke("auth_sign_in", { server: getServer() }),
+  signOut: (): Promise<null> => invoke("auth_sign_out"),
 };
 
 /** Opens or focuses the case's window; outside the shell this tab becomes the case window. */

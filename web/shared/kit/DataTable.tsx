@@ -41,7 +41,7 @@ export interface SortState {
   dir: 1 | -1;
 }
 
-interface Props<R> {
+export interface DataTableProps<R> {
   columns: Column<R>[];
   rows: R[];
   getId: (row: R) => string;
@@ -61,7 +61,7 @@ interface Props<R> {
 const MOVE_KEYS = new Set(["ArrowDown", "ArrowUp", "Home", "End"]);
 
 /** A sortable list with multiple selection, keyboard handling and a context menu. */
-export function DataTable<R>(props: Props<R>) {
+export function DataTable<R>(props: DataTableProps<R>) {
   const {
     columns,
     rows,

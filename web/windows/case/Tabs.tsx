@@ -1,5 +1,5 @@
 import { FileQuestion, X } from "lucide-react";
-import type { KeyboardEvent } from "react";
+import { useRef, type KeyboardEvent } from "react";
 import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
 import {
   findAreaModule,
@@ -8,6 +8,7 @@ import {
   type AreaContext,
 } from "../../shared/frame/areas";
 import { stepTab, type CaseTab, type TabState } from "./tabs";
+import { useStripScroll } from "./useStripScroll";
 
 interface StripProps {
   state: TabState;
@@ -26,6 +27,12 @@ export function TabStrip({
   onClose,
   onOpenWindow,
 }: StripProps) {
+  const strip = useRef<HTMLDivElement>(null);
+  useStripScroll(
+    strip,
+    state.active === null ? null : tabId(state.active),
+    state.tabs.length,
+  );
   const onKey = (event: KeyboardEvent) => {
     if (event.key !== "ArrowRight" && event.key !== "ArrowLeft") return;
     event.preventDefault();
@@ -36,6 +43,7 @@ export function TabStrip({
   };
   return (
     <div
+      ref={strip}
       className="tabstrip"
       role="tablist"
       aria-label="Open tabs"

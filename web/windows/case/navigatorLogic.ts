@@ -9,26 +9,7 @@ import {
   type NavGroup,
 } from "../../shared/frame/areas";
 
-const numerals: [number, string][] = [
-  [10, "X"],
-  [9, "IX"],
-  [5, "V"],
-  [4, "IV"],
-  [1, "I"],
-];
-
-/** Count numbers as pleadings write them; 40 is "XXXX", 0 is empty. */
-export function romanNumeral(n: number): string {
-  let rest = Math.max(0, Math.floor(n));
-  let out = "";
-  for (const [value, text] of numerals) {
-    while (rest >= value) {
-      out += text;
-      rest -= value;
-    }
-  }
-  return out;
-}
+export { countTitle, romanNumeral } from "../../shared/frame/countItems";
 
 /** The navigator rows the case shows, in table order. */
 export function visibleAreas(
@@ -65,9 +46,4 @@ export function groupOfActive(
 ): NavGroup | null {
   if (active !== null) return findNavArea(active)?.group ?? null;
   return activeCount !== null ? "Case" : null;
-}
-
-/** The title of a count's item tab. */
-export function countTitle(n: number, title: string): string {
-  return `Count ${romanNumeral(n)} · ${title}`;
 }

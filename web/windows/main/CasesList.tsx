@@ -1,18 +1,11 @@
 // The cases list: the user's cases, filtered and ordered, one picked to open in a case window.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Briefcase, Funnel, Plus } from "lucide-react";
-import {
-  useEffect,
-  useMemo,
-  useRef,
-  useState,
-  type KeyboardEvent,
-} from "react";
+import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
 import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { firmsQuery } from "../../shared/contract/firms";
 import { invalidateMatters, mattersQuery } from "../../shared/contract/matter";
-import { matterRoleLabels, type Matter } from "../../shared/contract/records";
 import { isMac } from "../../shared/frame/platform";
 import {
   getOpenAtLaunch,
@@ -20,7 +13,8 @@ import {
   storageKeys,
 } from "../../shared/frame/prefs";
 import { errorText, showToast } from "../../shared/frame/toasts";
-import { openCaseWindow, openNewCaseWindow } from "../../shared/frame/windows";
+import { openNewCaseWindow } from "../../shared/frame/windows";
+import { CaseRow, openCase } from "./CaseRow";
 import { useShellEvent } from "./useShellEvent";
 import {
   filterCases,
@@ -32,14 +26,6 @@ import {
 
 // Last run's cases reopen at most once per page: the window is hidden and shown, not reloaded.
 let reopenedOnce = false;
-
-function open(matter: Matter) {
-  openCaseWindow(matter).catch((failure: unknown) =>
-    showToast(errorText(failure, "The case couldn’t be opened."), {
-      tone: "error",
-    }),
-  );
-}
 
 function newCase() {
   openNewCaseWindow().catch((failure: unknown) =>
@@ -60,60 +46,6 @@ function useRefreshOnChanges() {
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
   }, [client]);
-}
-
-function Row({
-  matter,
-  selected,
-  byFirm,
-  onPick,
-}: {
-  matter: Matter;
-  selected: boolean;
-  byFirm: boolean;
-  onPick(): void;
-}) {
-  const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (selected) ref.current?.scrollIntoView?.({ block: "nearest" });
-  }, [selected]);
-  return (
-    <div
-      ref={ref}
-      role="row"
-      aria-selected={selected}
-      data-id={matter.id}
-      className={selected ? "case-row sel" : "case-row"}
-      onMouseDown={onPick}
-      onDoubleClick={() => open(matter)}
-    >
-      <div role="gridcell" className="case-cell">
-        <div className="name">
-          <span className="name-text" title={matter.name}>
-            {matter.name}
-          </span>
-          {matter.closedAt && <span className="pill amber">Closed</span>}
-        </div>
-        <div className="caption" title={matter.caption}>
-          {matter.caption}
-        </div>
-      </div>
-      <div
-        role="gridcell"
-        className="mono"
-        title={matter.caseNumber || undefined}
-      >
-        {matter.caseNumber || "—"}
-      </div>
-      <div role="gridcell">{matterRoleLabels[matter.role] ?? matter.role}</div>
-      <div
-        role="gridcell"
-        title={(byFirm ? matter.firm.name : matter.court) || undefined}
-      >
-        {(byFirm ? matter.firm.name : matter.court) || "—"}
-      </div>
-    </div>
-  );
 }
 
 export function CasesList({ onSignOut }: { onSignOut(): void }) {
@@ -141,7 +73,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
     reopenedOnce = true;
     for (const id of lastRunCases()) {
       const matter = matters.data.find((m) => m.id === id);
-      if (matter) open(matter);
+      if (matter) openCase(matter);
     }
   }, [matters.data]);
 
@@ -156,7 +88,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
       );
     } else if (event.key === "Enter") {
       event.preventDefault();
-      if (openable) open(openable);
+      if (openable) openCase(openable);
     }
   };
 
@@ -193,7 +125,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
           type="button"
           className="btn"
           disabled={!openable}
-          onClick={() => openable && open(openable)}
+          onClick={() => openable && openCase(openable)}
         >
           Open
         </button>
@@ -213,7 +145,7 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
           </div>
         )}
         {shown.map((m) => (
-          <Row
+          <CaseRow
             key={m.id}
             matter={m}
             selected={m.id === current}

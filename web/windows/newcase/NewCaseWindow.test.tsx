@@ -210,4 +210,16 @@ describe("NewCaseWindow", () => {
     await renderWindow();
     expect(await screen.findByText("You can’t open cases")).toBeTruthy();
   });
+
+  it("keeps the focus on the button that moved it on, now the next step's", async () => {
+    await renderWindow();
+    await screen.findByRole("button", { name: "Try the Sample Complaint" });
+    click("Try the Sample Complaint");
+    const next = screen.getByRole("button", { name: "Continue" });
+    next.focus();
+    fireEvent.click(next);
+    expect(document.activeElement).toBe(
+      screen.getByRole("button", { name: "Read the Pleading" }),
+    );
+  });
 });

@@ -85,6 +85,29 @@ export async function createMatter(
   return matter as Matter;
 }
 
+/** The seven caption fields of a case created from a pleading, blanks left out. */
+export function pleadingFields(fields: CaptionFields) {
+  const body: {
+    name: string;
+    plaintiffs: string;
+    defendants: string;
+    court?: string;
+    caseNumber?: string;
+    judge?: string;
+    juryDemand: boolean;
+  } = {
+    name: fields.name.trim(),
+    plaintiffs: fields.plaintiffs.trim(),
+    defendants: fields.defendants.trim(),
+    juryDemand: fields.juryDemand,
+  };
+  if (fields.court.trim() !== "") body.court = fields.court.trim();
+  if (fields.caseNumber.trim() !== "")
+    body.caseNumber = fields.caseNumber.trim();
+  if (fields.judge.trim() !== "") body.judge = fields.judge.trim();
+  return body;
+}
+
 /** The client's first word in capitals, letters and digits only, 2 to 12 characters. */
 export function deriveEvidencePrefix(client: string): string {
   const word =

@@ -4,36 +4,21 @@ import { useState } from "react";
 import { backendKind } from "../../shared/contract/api";
 import { meQuery } from "../../shared/contract/matter";
 import {
-  changeRole,
   deactivatePerson,
   firmPeople,
-  invitePerson,
 } from "../../shared/contract/firmRequests";
 import type { FirmPerson } from "../../shared/contract/records";
 import { formatDateTime } from "../../shared/frame/format";
-import { DataTable, type Column } from "../../shared/kit/DataTable";
-import {
-  Field,
-  FormGrid,
-  Hint,
-  Select,
-  TextInput,
-} from "../../shared/kit/fields";
+import type { Column } from "../../shared/kit/DataTable";
 import type { MenuItem } from "../../shared/kit/menuLogic";
-import { ConfirmDialog, Modal } from "../../shared/kit/Modal";
-import { runUndoable, runWithToast } from "../../shared/frame/undo";
-import {
-  canChangeRole,
-  firmRoleLabel,
-  isInvitableEmail,
-  roleOptions,
-  seatLabel,
-  seatLine,
-  seatOf,
-} from "./firmRules";
+import { runWithToast } from "../../shared/frame/undo";
+import { canChangeRole, firmRoleLabel, seatLabel } from "./firmRules";
+import { InviteDialog } from "./InviteDialog";
 import { settingsKeys } from "./keys";
+import { ListSection } from "./ListSection";
+import { RemoveDialog } from "./RemoveDialog";
+import { RoleDialog } from "./RoleDialog";
 import type { FirmContext } from "./useFirmContext";
-import { AdminPill, PrefsSection } from "./widgets";
 
 const columns: Column<FirmPerson>[] = [
   {
@@ -133,264 +118,82 @@ export function PeopleSection({
   };
 
   return (
-    <PrefsSection
+    <ListSection
       title="People and roles"
-      extra={
-        canManage ? (
-          <span className="inline">
-            {selected && canChangeRole(selected.role) && (
-              <button
-                type="button"
-                className="btn secondary"
-                onClick={() => setDialog({ kind: "role", person: selected })}
-              >
-                {live ? "Change role on this case…" : "Change role…"}
-              </button>
-            )}
+      canManage={canManage}
+      actions={
+        <>
+          {selected && canChangeRole(selected.role) && (
             <button
               type="button"
-              className="btn"
-              onClick={() => setDialog({ kind: "invite" })}
+              className="btn secondary"
+              onClick={() => setDialog({ kind: "role", person: selected })}
             >
-              Invite person…
+              {live ? "Change role on this case…" : "Change role…"}
             </button>
-          </span>
-        ) : (
-          <AdminPill />
-        )
+          )}
+          <button
+            type="button"
+            className="btn"
+            onClick={() => setDialog({ kind: "invite" })}
+          >
+            Invite person…
+          </button>
+        </>
       }
-    >
-      <div className="prefs-list" style={{ maxHeight: 240 }}>
-        <DataTable
-          columns={columns}
-          rows={rows}
-          getId={(p) => p.id}
-          selection={selection}
-          onSelection={setSelection}
-          defaultSort={{ key: "name", dir: 1 }}
-          label="People"
-          loading={people.isLoading}
-          onOpen={(p) =>
-            canManage &&
-            canChangeRole(p.role) &&
-            setDialog({ kind: "role", person: p })
-          }
-          menu={menu}
-        />
-      </div>
-      {dialog?.kind === "invite" && (
-        <InviteDialog
-          matterId={matterId}
-          live={live}
-          onDone={changed}
-          onClose={() => setDialog(null)}
-        />
-      )}
-      {dialog?.kind === "role" && (
-        <RoleDialog
-          matterId={matterId}
-          live={live}
-          person={dialog.person}
-          isSelf={dialog.person.id === me.data?.id}
-          onDone={changed}
-          onClose={() => setDialog(null)}
-        />
-      )}
-      {dialog?.kind === "remove" && (
-        <RemoveDialog
-          live={live}
-          person={dialog.person}
-          onCancel={() => setDialog(null)}
-          onConfirm={() => {
-            const { person } = dialog;
-            setDialog(null);
-            setSelection([]);
-            void runWithToast(
-              `${live ? "Deactivated" : "Removed"} ${person.name}`,
-              () => deactivatePerson(matterId, person.id),
-              changed,
-            );
-          }}
-        />
-      )}
-    </PrefsSection>
-  );
-}
-
-const ROLE_SEATS_HINT =
-  "Attorneys and lead attorneys take an attorney seat, paralegals a paralegal seat; administrators are free. A seat added mid-month is charged for the rest of the month.";
-const LIVE_INVITE_HINT =
-  "They join this case and the firm. If the invitation email doesn’t go, resend it from the web’s Admin page. ";
-
-interface DialogProps {
-  matterId: string;
-  live: boolean;
-  onDone: () => unknown;
-  onClose: () => void;
-}
-
-function InviteDialog({ matterId, live, onDone, onClose }: DialogProps) {
-  const [name, setName] = useState("");
-  const [email, setEmail] = useState("");
-  const [role, setRole] = useState("ATTORNEY");
-  const [busy, setBusy] = useState(false);
-  const submit = async () => {
-    setBusy(true);
-    const done = await runWithToast(
-      `Invited ${name.trim()}`,
-      () => invitePerson(matterId, { name, email, role }),
-      onDone,
-    );
-    setBusy(false);
-    if (done) onClose();
-  };
-  return (
-    <Modal
-      title="Invite a person"
-      submitLabel="Send invitation"
-      onCancel={onClose}
-      onSubmit={() => void submit()}
-      busy={busy}
-      canSubmit={name.trim() !== "" && isInvitableEmail(email)}
-    >
-      <FormGrid>
-        <Field label="Name">
-          <TextInput value={name} onChange={setName} />
-        </Field>
-        <Field label="Email">
-          <TextInput type="email" value={email} onChange={setEmail} />
-        </Field>
-        <Field
-          label={live ? "Role on this case" : "Firm role"}
-          hint={(live ? LIVE_INVITE_HINT : "") + ROLE_SEATS_HINT}
-        >
-          <Select value={role} onChange={setRole} options={roleOptions} />
-        </Field>
-        <Field label="Seat">
-          <span className="field-text">{seatLine(seatOf(role))}</span>
-        </Field>
-      </FormGrid>
-    </Modal>
-  );
-}
-
-/** The role dialog's hint: what a live change does, and a warning when it is the user's own role. */
-export function roleHint(live: boolean, isSelf: boolean): string | undefined {
-  const parts = [
-    live
-      ? "Changes their role on this case only. Their other cases keep theirs. Can’t be undone here."
-      : "",
-    isSelf
-      ? "Your own role. The server refuses a change that would leave nobody able to manage people."
-      : "",
-  ].filter((p) => p !== "");
-  return parts.length > 0 ? parts.join(" ") : undefined;
-}
-
-function RoleDialog({
-  matterId,
-  live,
-  person,
-  isSelf,
-  onDone,
-  onClose,
-}: DialogProps & { person: FirmPerson; isSelf: boolean }) {
-  const [role, setRole] = useState(
-    canChangeRole(person.role) ? person.role : "ATTORNEY",
-  );
-  const [busy, setBusy] = useState(false);
-  const label = firmRoleLabel(role).toLowerCase();
-  const submit = async () => {
-    let done: boolean;
-    setBusy(true);
-    if (live) {
-      // A live change reaches only this case and may move a seat: the service keeps no undo for it.
-      done = await runWithToast(
-        `Made ${person.name} ${label} on this case`,
-        () => changeRole(matterId, person.id, role),
-        onDone,
-      );
-    } else if (role === person.role) {
-      done = true;
-    } else {
-      const before = person.role;
-      done = await runUndoable({
-        label: `Made ${person.name} ${label}`,
-        run: () => changeRole(matterId, person.id, role),
-        undo: () => changeRole(matterId, person.id, before),
-        refresh: onDone,
-      });
-    }
-    setBusy(false);
-    if (done) onClose();
-  };
-  return (
-    <Modal
-      title={
-        live ? `${person.name}: role on this case` : `Role for ${person.name}`
+      columns={columns}
+      rows={rows}
+      getId={(p) => p.id}
+      selection={selection}
+      onSelection={setSelection}
+      defaultSort={{ key: "name", dir: 1 }}
+      label="People"
+      loading={people.isLoading}
+      onOpen={(p) =>
+        canManage &&
+        canChangeRole(p.role) &&
+        setDialog({ kind: "role", person: p })
       }
-      width={440}
-      onCancel={onClose}
-      onSubmit={() => void submit()}
-      busy={busy}
-    >
-      <FormGrid>
-        <Field
-          label={live ? "Role on this case" : "Firm role"}
-          hint={roleHint(live, isSelf)}
-          wide
-        >
-          <Select value={role} onChange={setRole} options={roleOptions} />
-        </Field>
-        {!live && (
-          <Field label="Seat" wide>
-            <span className="field-text">{seatLine(seatOf(role))}</span>
-          </Field>
-        )}
-      </FormGrid>
-    </Modal>
-  );
-}
-
-function RemoveDialog({
-  live,
-  person,
-  onCancel,
-  onConfirm,
-}: {
-  live: boolean;
-  person: FirmPerson;
-  onCancel: () => void;
-  onConfirm: () => void;
-}) {
-  const seat =
-    person.seat === "ATTORNEY" || person.seat === "PARALEGAL"
-      ? person.seat
-      : null;
-  return (
-    <ConfirmDialog
-      title={
-        live
-          ? `Deactivate ${person.name}?`
-          : `Remove ${person.name} from the firm?`
+      menu={menu}
+      dialogs={
+        <>
+          {dialog?.kind === "invite" && (
+            <InviteDialog
+              matterId={matterId}
+              live={live}
+              onDone={changed}
+              onClose={() => setDialog(null)}
+            />
+          )}
+          {dialog?.kind === "role" && (
+            <RoleDialog
+              matterId={matterId}
+              live={live}
+              person={dialog.person}
+              isSelf={dialog.person.id === me.data?.id}
+              onDone={changed}
+              onClose={() => setDialog(null)}
+            />
+          )}
+          {dialog?.kind === "remove" && (
+            <RemoveDialog
+              live={live}
+              person={dialog.person}
+              onCancel={() => setDialog(null)}
+              onConfirm={() => {
+                const { person } = dialog;
+                setDialog(null);
+                setSelection([]);
+                void runWithToast(
+                  `${live ? "Deactivated" : "Removed"} ${person.name}`,
+                  () => deactivatePerson(matterId, person.id),
+                  changed,
+                );
+              }}
+            />
+          )}
+        </>
       }
-      confirmLabel={live ? "Deactivate" : "Remove"}
-      onCancel={onCancel}
-      onConfirm={onConfirm}
-    >
-      <dl className="kv">
-        <dt>Seat</dt>
-        <dd>{seatLine(seat)}</dd>
-        {live && (
-          <>
-            <dt className="inline">
-              Devices
-              <Hint text="Can’t be undone here. Turning the account back on is on the web’s Admin page." />
-            </dt>
-            <dd>Signed out everywhere</dd>
-          </>
-        )}
-      </dl>
-    </ConfirmDialog>
+    />
   );
 }

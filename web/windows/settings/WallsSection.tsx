@@ -1,29 +1,18 @@
 // The case's ethical walls: who is screened from which document or confidentiality level.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
-import { backend } from "../../shared/contract/backend";
-import {
-  addScreen,
-  firmPeople,
-  liftScreen,
-  screens,
-  type NewWall,
-} from "../../shared/contract/firmRequests";
+import { liftScreen, screens } from "../../shared/contract/firmRequests";
 import type { EthicalWall } from "../../shared/contract/records";
 import { formatDate, formatDateTime } from "../../shared/frame/format";
-import { DataTable, type Column } from "../../shared/kit/DataTable";
-import { Field, FormGrid, Select, TextArea } from "../../shared/kit/fields";
+import type { Column } from "../../shared/kit/DataTable";
 import type { MenuItem } from "../../shared/kit/menuLogic";
-import { ConfirmDialog, Modal } from "../../shared/kit/Modal";
-import { runUndoable, runWithToast } from "../../shared/frame/undo";
-import {
-  confidentialityLabel,
-  confidentialityOptions,
-  firmRoleLabel,
-} from "./firmRules";
+import { ConfirmDialog } from "../../shared/kit/Modal";
+import { runWithToast } from "../../shared/frame/undo";
+import { confidentialityLabel } from "./firmRules";
 import { settingsKeys } from "./keys";
+import { ListSection } from "./ListSection";
+import { ScreenDialog } from "./ScreenDialog";
 import type { FirmContext } from "./useFirmContext";
-import { AdminPill, PrefsSection } from "./widgets";
 
 /** What a wall screens from, in words: "<code> <title>", the level's label, or "—". */
 export function wallFrom(wall: EthicalWall): string {
@@ -118,226 +107,67 @@ export function WallsSection({
       : [];
 
   return (
-    <PrefsSection
+    <ListSection
       title={`Ethical walls · ${firm.matter?.name ?? ""}`}
-      extra={
-        canManage ? (
-          <span className="inline">
-            {selected && (
-              <button
-                type="button"
-                className="btn danger"
-                onClick={() => setLifting(selected)}
-              >
-                Lift…
-              </button>
-            )}
+      canManage={canManage}
+      actions={
+        <>
+          {selected && (
             <button
               type="button"
-              className="btn"
-              onClick={() => setAdding(true)}
+              className="btn danger"
+              onClick={() => setLifting(selected)}
             >
-              Screen someone…
+              Lift…
             </button>
-          </span>
-        ) : (
-          <AdminPill />
-        )
+          )}
+          <button type="button" className="btn" onClick={() => setAdding(true)}>
+            Screen someone…
+          </button>
+        </>
       }
-    >
-      <div className="prefs-list" style={{ maxHeight: 240 }}>
-        <DataTable
-          columns={columns}
-          rows={rows}
-          getId={(w) => w.id}
-          selection={selection}
-          onSelection={setSelection}
-          label="Ethical walls"
-          loading={walls.isLoading}
-          empty={<div className="nothing short">No walls</div>}
-          menu={menu}
-        />
-      </div>
-      {adding && (
-        <ScreenDialog
-          matterId={matterId}
-          onDone={stale}
-          onClose={() => setAdding(false)}
-        />
-      )}
-      {lifting && (
-        <ConfirmDialog
-          title={`Lift the wall on ${lifting.userName}?`}
-          confirmLabel="Lift"
-          onCancel={() => setLifting(null)}
-          onConfirm={() => {
-            const wall = lifting;
-            setLifting(null);
-            setSelection([]);
-            void runWithToast(
-              "Lifted an ethical wall",
-              () => liftScreen(matterId, wall.id),
-              stale,
-            );
-          }}
-        >
-          <dl className="kv">
-            <dt>From</dt>
-            <dd>{wallFrom(lifting)}</dd>
-          </dl>
-        </ConfirmDialog>
-      )}
-    </PrefsSection>
-  );
-}
-
-type ScreenFrom = "document" | "level";
-
-/** The wall the dialog's choices describe, or null while something is missing. */
-export function wallOf(choice: {
-  userId: string;
-  from: ScreenFrom;
-  evidenceId: string;
-  level: string;
-  reason: string;
-}): NewWall | null {
-  if (choice.userId === "" || choice.reason.trim() === "") return null;
-  if (choice.from === "document")
-    return choice.evidenceId === ""
-      ? null
-      : {
-          userId: choice.userId,
-          evidenceId: choice.evidenceId,
-          reason: choice.reason,
-        };
-  return choice.level === ""
-    ? null
-    : {
-        userId: choice.userId,
-        confidentiality: choice.level,
-        reason: choice.reason,
-      };
-}
-
-function ScreenDialog({
-  matterId,
-  onDone,
-  onClose,
-}: {
-  matterId: string;
-  onDone: () => unknown;
-  onClose: () => void;
-}) {
-  const people = useQuery({
-    queryKey: settingsKeys.firmPeople(matterId),
-    queryFn: () => firmPeople(matterId),
-  });
-  const docs = useQuery({
-    queryKey: settingsKeys.firmScreenDocs(matterId),
-    queryFn: () => backend().evidence(matterId),
-  });
-  const [choice, setChoice] = useState({
-    userId: "",
-    from: "document" as ScreenFrom,
-    evidenceId: "",
-    level: "",
-    reason: "",
-  });
-  const [busy, setBusy] = useState(false);
-  const set = (patch: Partial<typeof choice>) =>
-    setChoice((c) => ({ ...c, ...patch }));
-  const wanted = wallOf(choice);
-
-  const submit = async () => {
-    if (!wanted) return;
-    setBusy(true);
-    // Redo sets the wall again, under a new id: undo always lifts the latest one.
-    let wallId = "";
-    const done = await runUndoable({
-      label: "Set an ethical wall",
-      run: async () => {
-        wallId = (await addScreen(matterId, wanted)).id;
-      },
-      undo: () => liftScreen(matterId, wallId),
-      refresh: onDone,
-    });
-    setBusy(false);
-    if (done) onClose();
-  };
-
-  return (
-    <Modal
-      title="Screen someone"
-      submitLabel="Set the screen"
-      onCancel={onClose}
-      onSubmit={() => void submit()}
-      busy={busy}
-      canSubmit={wanted !== null}
-    >
-      <FormGrid>
-        <Field label="Who is screened" wide>
-          <Select
-            value={choice.userId}
-            onChange={(userId) => set({ userId })}
-            options={[
-              { value: "", label: "Choose a person…" },
-              ...(people.data ?? []).map((p) => ({
-                value: p.id,
-                label: `${p.name} · ${firmRoleLabel(p.role)}`,
-              })),
-            ]}
-          />
-        </Field>
-        <Field
-          label="Screen from"
-          hint="A screened document is left out of the vault, search, reports, exports and AI for that person."
-          wide
-        >
-          <Select
-            value={choice.from}
-            onChange={(from) =>
-              set({ from: from === "level" ? "level" : "document" })
-            }
-            options={[
-              { value: "document", label: "One document" },
-              { value: "level", label: "A confidentiality level" },
-            ]}
-          />
-        </Field>
-        {choice.from === "document" ? (
-          <Field label="Document" wide>
-            <Select
-              value={choice.evidenceId}
-              onChange={(evidenceId) => set({ evidenceId })}
-              options={[
-                { value: "", label: "Choose a document…" },
-                ...(docs.data?.items ?? []).map((r) => ({
-                  value: r.id,
-                  label: `${r.code} · ${r.title}`,
-                })),
-              ]}
+      columns={columns}
+      rows={rows}
+      getId={(w) => w.id}
+      selection={selection}
+      onSelection={setSelection}
+      label="Ethical walls"
+      loading={walls.isLoading}
+      empty={<div className="nothing short">No walls</div>}
+      menu={menu}
+      dialogs={
+        <>
+          {adding && (
+            <ScreenDialog
+              matterId={matterId}
+              onDone={stale}
+              onClose={() => setAdding(false)}
             />
-          </Field>
-        ) : (
-          <Field label="Level" wide>
-            <Select
-              value={choice.level}
-              onChange={(level) => set({ level })}
-              options={[
-                { value: "", label: "Choose a level…" },
-                ...confidentialityOptions,
-              ]}
-            />
-          </Field>
-        )}
-        <Field label="Reason" hint="Hidden from the screened person." wide>
-          <TextArea
-            rows={2}
-            value={choice.reason}
-            onChange={(reason) => set({ reason })}
-          />
-        </Field>
-      </FormGrid>
-    </Modal>
+          )}
+          {lifting && (
+            <ConfirmDialog
+              title={`Lift the wall on ${lifting.userName}?`}
+              confirmLabel="Lift"
+              onCancel={() => setLifting(null)}
+              onConfirm={() => {
+                const wall = lifting;
+                setLifting(null);
+                setSelection([]);
+                void runWithToast(
+                  "Lifted an ethical wall",
+                  () => liftScreen(matterId, wall.id),
+                  stale,
+                );
+              }}
+            >
+              <dl className="kv">
+                <dt>From</dt>
+                <dd>{wallFrom(lifting)}</dd>
+              </dl>
+            </ConfirmDialog>
+          )}
+        </>
+      }
+    />
   );
 }

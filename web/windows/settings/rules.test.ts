@@ -16,7 +16,7 @@ import {
   seatOf,
   seatSum,
 } from "./firmRules";
-import { roleHint } from "./PeopleSection";
+import { roleHint } from "./RoleDialog";
 import { paneOf } from "./panes";
 import { signatureChanges, signatureLines } from "./signature";
 

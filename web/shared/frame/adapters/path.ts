@@ -1,16 +1,7 @@
 // Shell adapter: base directories and joining paths.
 import { z } from "zod";
 import { shellCall } from "../../contract/bridge";
-
-export const baseDirs = [
-  "home",
-  "desktop",
-  "document",
-  "download",
-  "appData",
-  "temp",
-] as const;
-export type BaseDir = (typeof baseDirs)[number];
+import type { BaseDir } from "../../contract/commands";
 
 export const baseDir = async (dir: BaseDir): Promise<string> =>
   z.string().parse(await shellCall("path.baseDir", { dir }));

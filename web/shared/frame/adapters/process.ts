@@ -2,4 +2,4 @@
 import { shellCall } from "../../contract/bridge";
 
 /** Starts the program anew; never resolves. */
-export const relaunch = (): Promise<unknown> => shellCall("process.relaunch");
+export const relaunch = (): Promise<never> => shellCall("process.relaunch");

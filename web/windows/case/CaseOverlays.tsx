@@ -1,0 +1,105 @@
+// What opens over the case window: the search palette, the case switcher, quick look, the
+// dropped files and the sheets.
+import { DropOverlay } from "../../shared/kit/fileDrop";
+import { later } from "../../shared/frame/later";
+import { openCaseWindow, showCasesWindow } from "../../shared/frame/windows";
+import { itemTab } from "./tabs";
+import { reportFailure, type CaseWindowFlow } from "./useCaseWindow";
+
+// What the first screen does not show loads when it is first opened.
+const SearchPalette = later(() =>
+  import("./SearchPalette").then((m) => m.SearchPalette),
+);
+const SwitchCaseDialog = later(() =>
+  import("./SwitchCaseDialog").then((m) => m.SwitchCaseDialog),
+);
+const QuickLook = later(() =>
+  import("../../features/quicklook/QuickLook").then((m) => m.QuickLook),
+);
+const AddToEvidenceDialog = later(() =>
+  import("../../features/intake/AddToEvidenceDialog").then(
+    (m) => m.AddToEvidenceDialog,
+  ),
+);
+const ReportsDialog = later(() =>
+  import("../../features/reports/ReportsDialog").then((m) => m.ReportsDialog),
+);
+const ExportCaseDialog = later(() =>
+  import("../../features/reports/ExportCaseDialog").then(
+    (m) => m.ExportCaseDialog,
+  ),
+);
+const ReadInDialog = later(() =>
+  import("../../features/readin/ReadInDialog").then((m) => m.ReadInDialog),
+);
+
+export function CaseOverlays({ flow }: { flow: CaseWindowFlow }) {
+  const { state, dispatch, matterId, contexts, can, outside } = flow;
+  const { palette, switching, quickLook, dropped, sheet, readIn } = state;
+  const matters = flow.matters.data ?? [];
+  const rows = flow.evidence.data?.items ?? [];
+  const openCase = (m: Parameters<typeof openCaseWindow>[0]) =>
+    reportFailure(openCaseWindow(m), "The case couldn’t be opened.");
+  const closeSheet = () => dispatch({ type: "sheetSet", sheet: null });
+  return (
+    <>
+      {palette && (
+        <SearchPalette
+          evidence={rows}
+          matters={matters}
+          currentMatterId={matterId}
+          can={can}
+          outside={outside ?? []}
+          onClose={() => dispatch({ type: "paletteSet", open: false })}
+          onGo={flow.openArea}
+          onEvidence={(row) => flow.open(itemTab("evidence", row.id, row.code))}
+          onCase={openCase}
+        />
+      )}
+      {switching && (
+        <SwitchCaseDialog
+          matters={matters}
+          currentMatterId={matterId}
+          onClose={() => dispatch({ type: "switchingSet", open: false })}
+          onCase={openCase}
+          onAll={() =>
+            reportFailure(
+              showCasesWindow(),
+              "The cases window couldn’t be shown.",
+            )
+          }
+        />
+      )}
+      {quickLook && (
+        <QuickLook
+          target={quickLook}
+          ctx={contexts.of("quicklook")}
+          onClose={() => dispatch({ type: "quickLookSet", target: null })}
+        />
+      )}
+      {flow.dragging && <DropOverlay />}
+      {dropped && (
+        <AddToEvidenceDialog
+          matterId={matterId}
+          files={dropped}
+          onClose={() => dispatch({ type: "droppedSet", files: null })}
+        />
+      )}
+      {sheet === "reports" && (
+        <ReportsDialog ctx={contexts.of("sheet")} onClose={closeSheet} />
+      )}
+      {sheet === "export" && (
+        <ExportCaseDialog ctx={contexts.of("sheet")} onClose={closeSheet} />
+      )}
+      {readIn && (
+        <ReadInDialog
+          matterId={matterId}
+          initial={readIn.doc}
+          rows={rows}
+          canUpload={flow.canUpload}
+          onClose={() => dispatch({ type: "readInSet", readIn: null })}
+        />
+      )}
+    </>
+  );
+}

@@ -1,0 +1,135 @@
+// The main window's flow: the launch (again when another window changes the backend choice),
+// sign-in, the sample, sign-out and the idle sign-out.
+import { useQueryClient } from "@tanstack/react-query";
+import { useCallback, useEffect, useReducer, useRef } from "react";
+import { backendKind } from "../../shared/contract/api";
+import { inShell } from "../../shared/contract/bridge";
+import { isAppError } from "../../shared/contract/errors";
+import {
+  getBackendChoice,
+  setBackendChoice,
+} from "../../shared/contract/settings";
+import { useMenuCommand } from "../../shared/frame/menu";
+import { queryParams } from "../../shared/frame/platform";
+import {
+  rotateCaseHistory,
+  setTheme,
+  storageKeys,
+} from "../../shared/frame/prefs";
+import { auth } from "../../shared/frame/windows";
+import { IDLE_MINUTES } from "../../features/session/idle";
+import { dailyUpdateCheck } from "../../features/session/updates";
+import { loadCasesList } from "./CasesScreen";
+import {
+  initialLaunch,
+  launchReducer,
+  mayReachCases,
+  runLaunchFlow,
+} from "./launch";
+import { useShellEvent } from "./useShellEvent";
+import { needsNewerApp } from "./version";
+
+const IDLE_MESSAGE = `Signed out after ${IDLE_MINUTES} minutes without activity. Sign in again to carry on.`;
+const SIGN_IN_FAILED = "Sign-in failed.";
+
+// Once per page, before the first launch: the window is hidden and shown, never reloaded.
+let started = false;
+function startOnce() {
+  if (started) return;
+  started = true;
+  rotateCaseHistory();
+  void dailyUpdateCheck();
+}
+
+/** The launch flow and the session changes, over the launch reducer. */
+export function useMainWindow() {
+  const client = useQueryClient();
+  const [view, dispatch] = useReducer(launchReducer, initialLaunch);
+  const signInAttempt = useRef(0);
+
+  const launch = useCallback(async () => {
+    dispatch({ type: "launchStarted" });
+    const inputs = {
+      inShell,
+      stage: queryParams().get("stage"),
+      choice: getBackendChoice(),
+      needsNewerApp,
+      restore: auth.restore,
+    };
+    // The list's code loads while the flow asks the server, not after it.
+    if (mayReachCases(inputs)) void loadCasesList().catch(() => undefined);
+    const outcome = await runLaunchFlow(inputs);
+    dispatch({ type: "launched", ...outcome });
+  }, []);
+
+  useEffect(() => {
+    startOnce();
+    void launch();
+    const onStorage = (event: StorageEvent) => {
+      if (event.key !== storageKeys.backend && event.key !== null) return;
+      client.clear();
+      dispatch({ type: "backendChanged" });
+      void launch();
+    };
+    window.addEventListener("storage", onStorage);
+    return () => window.removeEventListener("storage", onStorage);
+  }, [client, launch]);
+
+  // Fetched once the first screen is up, so that it never delays that screen.
+  const settled = view.state !== "checking";
+  useEffect(() => {
+    if (settled) void loadCasesList();
+  }, [settled]);
+
+  const signIn = async () => {
+    const attempt = ++signInAttempt.current;
+    dispatch({ type: "signInStarted" });
+    try {
+      await auth.signIn();
+      setBackendChoice("live");
+      client.clear();
+      dispatch({ type: "signedIn" });
+    } catch (failure) {
+      // An attempt the user already started again over says nothing: the newer one answers.
+      if (attempt !== signInAttempt.current) return;
+      dispatch({
+        type: "signInFailed",
+        error: isAppError(failure) ? String(failure.message) : SIGN_IN_FAILED,
+      });
+    }
+  };
+
+  const chooseSample = () => {
+    setBackendChoice("sample");
+    client.clear();
+    dispatch({ type: "sampleChosen" });
+  };
+
+  const signOut = async () => {
+    if (backendKind() === "live") {
+      try {
+        await auth.signOut();
+      } catch {
+        // signed out here all the same; the service lets the token lapse
+      }
+    }
+    setBackendChoice(null);
+    client.clear();
+    dispatch({ type: "signedOut", inShell });
+  };
+
+  useShellEvent("signed-out-idle", () => {
+    setBackendChoice(null);
+    client.clear();
+    dispatch({ type: "signedOutIdle", error: IDLE_MESSAGE });
+  });
+
+  useMenuCommand((id) => {
+    if (id === "file.sign_out") void signOut();
+    else if (id === "view.theme.system") setTheme("system");
+    else if (id === "view.theme.light") setTheme("light");
+    else if (id === "view.theme.dark") setTheme("dark");
+  });
+
+  return { view, dispatch, signIn, chooseSample, signOut };
+}
