@@ -233,4 +233,23 @@ describe("the item window", () => {
       await context.close();
     }
   });
+
+  it("shows the sample's PDF page by page and its photograph", async () => {
+    const context = await newContext(shared.browser);
+    try {
+      const item = (id) => `${shared.server.origin}/index.html?view=item&matter=${CASE}&kind=evidence&id=${id}`;
+      const pdf = await openPage(context, item("cal-0202"));
+      await pdf.page.waitForFunction(() => {
+        const c = document.querySelector(".pdf-pages canvas[data-drawn]");
+        if (!c) return false;
+        const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+        return d.some((v, i) => i % 4 === 0 && v < 100);
+      }, null, { timeout: 30_000 });
+      const photo = await openPage(context, item("cal-0205"));
+      await photo.page.waitForFunction(() => document.querySelector(".document img")?.naturalWidth > 0, null, { timeout: 30_000 });
+      assert.deepEqual([...pdf.problems, ...photo.problems], []);
+    } finally {
+      await context.close();
+    }
+  });
 });

@@ -21,11 +21,13 @@ export const policy = [
   "font-src 'self' data:",
   "script-src 'self'",
   "connect-src 'self'",
+  "worker-src 'self'",
 ].join("; ");
 
 const types = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8",
   ".svg": "image/svg+xml",
 };

@@ -69,7 +69,7 @@ def test_app_scheme_serves_typed_assets_with_the_policy_on_the_page(app, tmp):
     )
     assert page[0] == 200 and page[1].startswith("text/html"), page
     assert page[2].startswith("default-src 'self'; img-src 'self' data: blob: asset:"), page
-    assert "connect-src 'self' ipc:" in page[2], page
+    assert "connect-src 'self' ipc: asset:; worker-src 'self'" in page[2], page
     css = app.js(
         "const l = document.querySelector('link[rel=stylesheet]');"
         "return fetch(l.href).then(r => [r.status, r.headers.get('content-type'),"
@@ -356,6 +356,13 @@ def test_asset_scheme_serves_the_session_directory_only(app, tmp):
             f.write(PNG)
     app.to_main()
     assert load_image(app, os.path.join(inside, "dot.png")) == "loaded 1"
+    # The page's own scripts read such a file too, by ranges (the document viewer does).
+    ranged = app.js(
+        "return fetch('asset://localhost/' + encodeURIComponent(arguments[0]),"
+        " {headers: {Range: 'bytes=0-3'}}).then(r => r.arrayBuffer().then(b =>"
+        " [r.status, r.headers.get('content-range'), [...new Uint8Array(b)]]), e => String(e));",
+        os.path.join(inside, "dot.png"))
+    assert ranged == [206, f"bytes 0-3/{len(PNG)}", list(PNG[:4])], ranged
     assert load_image(app, os.path.join(outside, "dot.png")) == "refused"
     assert load_image(app, os.path.join(inside, "..", "elsewhere", "dot.png")) == "refused"
 

@@ -125,7 +125,7 @@ TEST(CompiledContext, PolicyAdmitsOnlyThePageTheAssetSchemeAndTheBridge) {
   EXPECT_EQ(header, "default-src 'self'; img-src 'self' data: blob: asset:; media-src 'self' "
                     "asset:; frame-src 'self' asset:; object-src 'self' asset:; style-src 'self' "
                     "'unsafe-inline'; font-src 'self' data:; script-src 'self' " +
-                        c.script_hashes[0] + "; connect-src 'self' ipc:");
+                        c.script_hashes[0] + "; connect-src 'self' ipc: asset:; worker-src 'self'");
   EXPECT_EQ(c.resolved_asset_scope("/var/tmp/"),
             std::vector<std::string>{"/var/tmp/brivel-ozt-*/**"});
 }

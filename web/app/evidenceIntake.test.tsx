@@ -255,3 +255,143 @@ describe("the evidence area's ways into the queue and the case folder", () => {
     else expect(ctx.openItem).not.toHaveBeenCalled();
   });
 });
+
+describe("the evidence item's document", () => {
+  const photo = {
+    ...kept,
+    id: "e3",
+    code: "CAL-3",
+    title: "Pallets",
+    mimeType: "image/png",
+    path: "Evidence/pallets.png",
+  };
+  beforeEach(() => {
+    const base = shell.commands.get("api_request")!;
+    shell.commands.set("api_request", (args) => {
+      const path = String(args.path);
+      if (path.endsWith("/evidence/e3")) return { ...photo, sha256: SHA };
+      if (path.endsWith("/evidence/e2")) return { ...served, sha256: SHA };
+      return base(args);
+    });
+  });
+
+  function renderItem(id: string, client?: QueryClient) {
+    const ctx = fakeAreaContext({ matterId: MATTER });
+    const cache =
+      client ??
+      new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    return render(
+      <QueryClientProvider client={cache}>
+        <area.EvidenceView ctx={ctx} id={id} mode="tab" />
+      </QueryClientProvider>,
+    );
+  }
+  const documentOf = async () => {
+    const section = await screen.findByRole("region", { name: "Document" });
+    await vi.waitFor(() =>
+      expect(section.textContent).not.toContain("Opening…"),
+    );
+    return section;
+  };
+  const mismatchReports = () =>
+    shell.calls.filter((c) =>
+      String(c.args.path).endsWith("/fingerprint-mismatch"),
+    );
+
+  // How a case-folder file stands decides whether it is shown and what is said above it.
+  it.each([
+    ["a verified file", () => {}, true, null],
+    [
+      "a changed file",
+      () => (found = "b".repeat(64)),
+      true,
+      "CAL-3 has changed since it was added to evidence. Brivel OZT has been told.",
+    ],
+    [
+      "a file gone from the folder",
+      () =>
+        shell.commands.set("drive_fingerprint", () =>
+          Promise.reject({ status: 404, code: "missing", message: "Gone." }),
+        ),
+      false,
+      "CAL-3 isn’t in the case folder on this computer.",
+    ],
+    [
+      "an offline drive",
+      () =>
+        shell.commands.set("drive_status", () => ({
+          online: false,
+          writable: false,
+          files: 0,
+          bytes: 0,
+        })),
+      false,
+      "The firm drive is offline.",
+    ],
+    [
+      "a case without a folder here",
+      () => localStorage.removeItem(`zr.drive.${MATTER}`),
+      false,
+      "This case’s folder isn’t set on this computer.",
+    ],
+  ])("shows %s as it stands", async (_, arrange, shown, said) => {
+    arrange();
+    renderItem("e3");
+    const section = await documentOf();
+    const image = section.querySelector("img");
+    expect(image?.getAttribute("src") ?? null).toBe(
+      shown
+        ? `asset://localhost/${encodeURIComponent(`${ROOT}/Evidence/pallets.png`)}`
+        : null,
+    );
+    if (said) expect(section.textContent).toContain(said);
+    else expect(section.textContent).toBe("");
+  });
+
+  it("takes the row menu's check instead of checking a changed file again", async () => {
+    found = "b".repeat(64);
+    const ctx = renderArea();
+    await rowMenu("CAL-1");
+    await choose("Open File");
+    await vi.waitFor(() => expect(ctx.openItem).toHaveBeenCalled());
+    renderItem("e1");
+    await documentOf();
+    await act(async () => new Promise((r) => setTimeout(r, 20)));
+    expect(
+      shell.calls.filter((c) => c.cmd === "drive_fingerprint"),
+    ).toHaveLength(1);
+    expect(mismatchReports()).toHaveLength(1);
+  });
+
+  it("fetches a service file once for every view of it in the window", async () => {
+    const stored = "/tmp/brivel-ozt-7/Qx2.pdf";
+    shell.commands.set("api_fetch_file", () => stored.replace(".pdf", ".png"));
+    const client = new QueryClient({
+      defaultOptions: { queries: { retry: false } },
+    });
+    const first = renderItem("e2", client);
+    const image = (await documentOf()).querySelector("img");
+    expect(image?.getAttribute("src")).toBe(
+      `asset://localhost/${encodeURIComponent("/tmp/brivel-ozt-7/Qx2.png")}`,
+    );
+    first.unmount();
+    renderItem("e2", client);
+    await documentOf();
+    expect(shell.calls.filter((c) => c.cmd === "api_fetch_file")).toEqual([
+      {
+        cmd: "api_fetch_file",
+        args: { path: `/api/v1/matters/${MATTER}/evidence/e2/file` },
+      },
+    ]);
+  });
+
+  it("offers a saved copy of a service file of a kind it cannot show", async () => {
+    shell.commands.set("api_fetch_file", () => "/tmp/brivel-ozt-7/Zk9.bin");
+    renderItem("e2");
+    const section = await documentOf();
+    expect(section.textContent).toContain(
+      "This kind of file can’t be shown here.",
+    );
+    expect(screen.getByRole("button", { name: "Save a Copy…" })).toBeTruthy();
+  });
+});

@@ -15,6 +15,7 @@ import {
   titleOfFile,
 } from "../shared/contract/sample/case";
 import { sampleComplaint } from "../shared/contract/sample/complaint";
+import { sampleFileOf } from "../shared/contract/sample/documents";
 import { sampleReviewResult } from "../features/readin/sampleReview";
 import {
   AnswerError,
@@ -223,6 +224,13 @@ export function downloadEvidence(
   });
   if (stored)
     return bytes(stored.bytes, stored.mimeType, disposition(stored.filename));
+  const made = sampleFileOf(row);
+  if (made)
+    return bytes(
+      Buffer.from(made.bytes),
+      made.mimeType,
+      disposition(made.filename),
+    );
   const note = `${row.code} · ${row.title}\n\nThe local service holds no file for this sample row.\n`;
   return bytes(
     Buffer.from(note, "utf8"),

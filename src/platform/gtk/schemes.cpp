@@ -141,8 +141,25 @@ bool opened_file_allowed(GtkShell &shell, int fd) {
   return shell.scope().is_allowed(std::string(target.data(), static_cast<std::size_t>(n)));
 }
 
+// Local files are read by the page's own scripts (the document viewer fetches a PDF by ranges),
+// a cross-origin read from ozt://localhost: admit that one origin and no other.
+void allow_page_origin(SoupMessageHeaders *headers) {
+  static const std::string origin = std::string(kAppScheme) + "://localhost";
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
+  soup_message_headers_append(headers, "Access-Control-Expose-Headers",
+                              "Accept-Ranges, Content-Range, Content-Length");
+}
+
 void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   auto *shell = static_cast<GtkShell *>(data);
+  const char *method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && std::string_view(method) == "OPTIONS") { // a preflight for a ranged read
+    Answer answer = plain_status(204, "");
+    allow_page_origin(answer.headers.get());
+    soup_message_headers_append(answer.headers.get(), "Access-Control-Allow-Methods", "GET");
+    soup_message_headers_append(answer.headers.get(), "Access-Control-Allow-Headers", "Range");
+    return finish(request, std::move(answer));
+  }
   auto path = asset_path_of(webkit_uri_scheme_request_get_uri(request));
   if (path) // the page only knows a name in another encoding by the text it was shown
     *path = drive::path_from_page(*path);
@@ -172,6 +189,7 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
 
   Answer answer;
   answer.content_type = std::string(app::content_type_for(*path));
+  allow_page_origin(answer.headers.get());
   soup_message_headers_append(answer.headers.get(), "Accept-Ranges", "bytes");
   if (scriptable(answer.content_type)) {
     soup_message_headers_append(answer.headers.get(), "Content-Security-Policy", "sandbox");

@@ -4,7 +4,10 @@
 import { FilePlus } from "lucide-react";
 import { useState } from "react";
 import { getEvidenceDetail } from "../../shared/contract/evidenceDetail";
-import type { EvidenceRow } from "../../shared/contract/records";
+import type {
+  EvidenceDetail,
+  EvidenceRow,
+} from "../../shared/contract/records";
 import type { AreaContext } from "../../shared/frame/areas";
 import { openSettingsWindow } from "../../shared/frame/services";
 import {
@@ -13,7 +16,10 @@ import {
   type ToastAction,
 } from "../../shared/frame/toasts";
 import { pickFiles } from "../../shared/frame/windows";
-import type { EvidenceIntake } from "../../shared/kit/evidenceIntake";
+import type {
+  CaseFolderOpening,
+  EvidenceIntake,
+} from "../../shared/kit/evidenceIntake";
 import type { MenuItem } from "../../shared/kit/menuLogic";
 import { AddToEvidenceDialog } from "./AddToEvidenceDialog";
 import {
@@ -63,6 +69,34 @@ function folderSetUp(matterId: string): ToastAction {
   };
 }
 
+// "Open File" checks the file and then opens its item view, which shows it: the view takes the
+// menu's fresh opening instead of checking (and reporting a changed file) a second time.
+const REUSE_MS = 10_000;
+const justOpened = new Map<string, { at: number; opened: FirmDriveOpen }>();
+const openedKey = (
+  matterId: string,
+  item: Pick<EvidenceDetail, "id" | "sha256">,
+) => JSON.stringify([matterId, item.id, item.sha256]);
+
+/** The item view's opening of a file kept in the case folder. */
+export async function openCaseFolderFile(
+  matterId: string,
+  item: EvidenceDetail,
+  now: () => number = Date.now,
+): Promise<CaseFolderOpening> {
+  const key = openedKey(matterId, item);
+  const kept = justOpened.get(key);
+  justOpened.delete(key);
+  const opened =
+    kept && now() - kept.at < REUSE_MS
+      ? kept.opened
+      : await openFirmDriveFile(matterId, item, now);
+  return {
+    url: "url" in opened ? opened.url : null,
+    notice: openingNotice(item, opened.state)?.text ?? null,
+  };
+}
+
 /** Checks the file against its registered fingerprint; a file there to see opens as the item. */
 export async function openEvidenceFile(
   ctx: AreaContext,
@@ -70,10 +104,9 @@ export async function openEvidenceFile(
   title: string,
 ): Promise<void> {
   try {
-    const opened = await openFirmDriveFile(
-      ctx.matterId,
-      await getEvidenceDetail(ctx.matterId, row.id),
-    );
+    const item = await getEvidenceDetail(ctx.matterId, row.id);
+    const opened = await openFirmDriveFile(ctx.matterId, item);
+    justOpened.set(openedKey(ctx.matterId, item), { at: Date.now(), opened });
     const notice = openingNotice(row, opened.state);
     if (notice)
       showToast(notice.text, {
@@ -225,4 +258,6 @@ function AddFiles({ ctx }: { ctx: AreaContext }) {
 export const evidenceIntakeImpl: EvidenceIntake = {
   AddFiles,
   menu: firmDriveMenu,
+  openFile: openCaseFolderFile,
+  reveal: revealInCaseFolder,
 };

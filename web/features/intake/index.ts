@@ -21,11 +21,8 @@ export {
   type RegisteredFile,
 } from "./caseFolder";
 export { fingerprintFresh, recordFingerprint } from "./fingerprints";
-export {
-  assetUrl,
-  openFirmDriveFile,
-  type FirmDriveOpen,
-} from "./openFirmDriveFile";
+export { assetUrl } from "../../shared/contract/evidenceFile";
+export { openFirmDriveFile, type FirmDriveOpen } from "./openFirmDriveFile";
 export {
   clearFinishedUploads,
   enqueueOriginalUpload,

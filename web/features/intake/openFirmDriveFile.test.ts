@@ -100,12 +100,14 @@ describe("opening a firm-drive file", () => {
       state: "ok",
       url: URL,
     });
+    // The settings are read alongside the status, the address alongside the hash; the file is
+    // touched only after the folder is known to be online and allowed.
     expect(shell.calls.map((c) => c.cmd)).toEqual([
+      "api_request",
       "drive_status",
       "drive_allow",
-      "api_request",
-      "drive_fingerprint",
       "drive_path",
+      "drive_fingerprint",
     ]);
     expect(
       JSON.parse(localStorage.getItem(`zr.fingerprints.${MATTER}`)!),

@@ -4,6 +4,7 @@ import { z } from "zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
 import { getFilesSettings } from "../../shared/contract/filesSettings";
 import { invoke } from "../../shared/contract/bridge";
+import { assetUrl } from "../../shared/contract/evidenceFile";
 import type {
   EvidenceDetail,
   FilesSettings,
@@ -16,10 +17,6 @@ export type FirmDriveOpen =
   | { state: "browser" | "no-folder" | "missing" | "offline" }
   | { state: "ok"; url: string }
   | { state: "changed"; url: string; found: string };
-
-/** The shell's asset address of a local file the file-access scope admits. */
-export const assetUrl = (absolutePath: string): string =>
-  `asset://localhost/${encodeURIComponent(absolutePath)}`;
 
 type FirmDriveItem = Pick<EvidenceDetail, "id" | "path" | "sha256">;
 
@@ -51,12 +48,15 @@ export async function openFirmDriveFile(
   if (root === null) return { state: "no-folder" };
   if (!item.path) return { state: "missing" };
   const at = { root, relativePath: item.path };
+  // The settings are read while the folder is asked after: both are needed, neither changes
+  // what the other answers.
+  const settingsRead: Promise<FilesSettings | null> = getFilesSettings(
+    matterId,
+  ).catch(() => null);
   if (!(await caseFolderStatus(root)).online) return { state: "offline" };
   await invoke("drive_allow", { root });
 
-  const settings: FilesSettings | null = await getFilesSettings(matterId).catch(
-    () => null,
-  );
+  const settings = await settingsRead;
   const address = async () =>
     assetUrl(z.string().parse(await invoke("drive_path", at)));
   if (
@@ -65,13 +65,16 @@ export async function openFirmDriveFile(
   )
     return { state: "ok", url: await address() };
 
+  // The address is asked for while the file is hashed; it only counts once the hash is in.
+  const addressed = address();
+  addressed.catch(() => {});
   let found: string;
   try {
     found = z.string().parse(await invoke("drive_fingerprint", at));
   } catch {
     return { state: "missing" };
   }
-  const url = await address();
+  const url = await addressed;
   if (found !== item.sha256) {
     reportMismatch(matterId, item.id, found);
     return { state: "changed", url, found };

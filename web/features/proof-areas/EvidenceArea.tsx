@@ -14,6 +14,7 @@ import type { MenuItem } from "../../shared/kit/menuLogic";
 import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
+import { EvidenceDocument } from "./EvidenceDocument";
 import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
 import {
   evidenceItemQuery,
@@ -142,6 +143,7 @@ export function EvidenceView({ ctx, id, mode }: ItemViewProps) {
         ],
       ]}
     >
+      <EvidenceDocument matterId={ctx.matterId} row={row} />
       {canReadIn && mode !== "compact" && (
         <div className="actions">
           <button

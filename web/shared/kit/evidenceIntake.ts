@@ -2,9 +2,16 @@
 // entries for files kept in the case folder. The intake lives on the same floor as the evidence
 // area, so the composition root hands it over here.
 import type { ComponentType } from "react";
-import type { EvidenceRow } from "../contract/records";
+import type { EvidenceDetail, EvidenceRow } from "../contract/records";
 import type { AreaContext } from "../frame/areas";
 import type { MenuItem } from "./menuLogic";
+
+/** A file kept in the case folder, once checked: its address when it can be shown, and what to
+ * tell the user about how it stood (a changed file has both). */
+export interface CaseFolderOpening {
+  url: string | null;
+  notice: string | null;
+}
 
 export interface EvidenceIntake {
   /** The toolbar's way to pick files into the case's evidence, with its dialog. */
@@ -15,6 +22,10 @@ export interface EvidenceIntake {
     rows: EvidenceRow[],
     itemTitle: (row: EvidenceRow) => string,
   ): MenuItem[];
+  /** Checks a file kept in the case folder against its fingerprint and gives its address. */
+  openFile(matterId: string, item: EvidenceDetail): Promise<CaseFolderOpening>;
+  /** Shows a file of the case folder in the system's file manager. */
+  reveal(matterId: string, relativePath: string): Promise<void>;
 }
 
 let installed: EvidenceIntake | null = null;

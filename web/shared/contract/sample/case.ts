@@ -183,7 +183,7 @@ const rowSeeds: RowSeed[] = [
     "CAL-0205",
     "Photographs of damaged pallets",
     "PHOTOGRAPH",
-    "image/jpeg",
+    "image/png",
     "2023-08-12",
     "Priya Raman",
     null,

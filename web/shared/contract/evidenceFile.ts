@@ -1,0 +1,77 @@
+// The file behind an evidence row kept on the service, as the page shows it. Live, the native side
+// fetches it into the session directory once per page and the page reads it through the asset
+// scheme; on the sample backend the sample's own bytes stand in, as a data address.
+import { z } from "zod";
+import { backendKind, matterPath } from "./api";
+import { invoke } from "./bridge";
+import { notFoundError, toAppError } from "./errors";
+import { findSampleRow } from "./sample";
+
+/** The shell's asset address of a local file the file-access scope admits. */
+export const assetUrl = (absolutePath: string): string =>
+  `asset://localhost/${encodeURIComponent(absolutePath)}`;
+
+/** A file the page can read: its address and what it holds. */
+export interface ShownFile {
+  url: string;
+  mimeType: string;
+}
+
+/** The service's API path of an evidence row's file. */
+export const evidenceFilePath = (matterId: string, evidenceId: string) =>
+  matterPath(matterId, `/evidence/${encodeURIComponent(evidenceId)}/file`);
+
+// The native side names a fetched file by the type the service answered with.
+const typeOfExtension: Record<string, string> = {
+  png: "image/png",
+  jpg: "image/jpeg",
+  gif: "image/gif",
+  webp: "image/webp",
+  pdf: "application/pdf",
+  mp3: "audio/mpeg",
+  m4a: "audio/mp4",
+  wav: "audio/wav",
+  mp4: "video/mp4",
+  mov: "video/quicktime",
+  txt: "text/plain",
+};
+
+function dataUrl(bytes: Uint8Array, mimeType: string): string {
+  let text = "";
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return `data:${mimeType};base64,${btoa(text)}`;
+}
+
+/**
+ * Fetches an evidence row's file from the service. Each call stores another copy in the session
+ * directory: callers keep what they got for as long as the page shows it.
+ */
+export async function fetchServiceFile(
+  matterId: string,
+  evidenceId: string,
+): Promise<ShownFile> {
+  if (backendKind() === "sample") {
+    // Only the sample case needs these bytes: the page loads their maker when first asked.
+    const { sampleFileOf } = await import("./sample/documents");
+    const row = findSampleRow(evidenceId);
+    const file = row && sampleFileOf(row);
+    if (!file) throw notFoundError();
+    return { url: dataUrl(file.bytes, file.mimeType), mimeType: file.mimeType };
+  }
+  let stored: string;
+  try {
+    stored = z.string().parse(
+      await invoke("api_fetch_file", {
+        path: evidenceFilePath(matterId, evidenceId),
+      }),
+    );
+  } catch (failure) {
+    throw toAppError(failure);
+  }
+  const extension = stored.slice(stored.lastIndexOf(".") + 1);
+  return {
+    url: assetUrl(stored),
+    mimeType: typeOfExtension[extension] ?? "application/octet-stream",
+  };
+}
