@@ -5,6 +5,7 @@ import { queryOptions, useQuery } from "@tanstack/react-query";
 import { TriangleAlert } from "lucide-react";
 import { lazy, Suspense, useEffect } from "react";
 import {
+  documentKeys,
   evidenceFilePath,
   fetchServiceFile,
   type ShownFile,
@@ -42,7 +43,7 @@ function documentQuery(matterId: string, row: EvidenceDetail) {
   if (row.location === "FIRM_DRIVE")
     return queryOptions({
       // Checked anew at every opening: the file on the drive may change at any time.
-      queryKey: ["evidence-document", matterId, row.id, row.sha256],
+      queryKey: documentKeys.drive(matterId, row.id, row.sha256),
       queryFn: async (): Promise<Opened> => {
         const intake = evidenceIntake();
         if (!intake) return { file: null, notice: FIRM_DRIVE_IN_APP };
@@ -62,7 +63,7 @@ function documentQuery(matterId: string, row: EvidenceDetail) {
   // Fetched once and kept for the page's life: every view of the row in this window shows the
   // same copy rather than storing another.
   return queryOptions({
-    queryKey: ["evidence-file", matterId, row.id],
+    queryKey: documentKeys.service(matterId, row.id),
     queryFn: async (): Promise<Opened> => {
       const file = await fetchServiceFile(matterId, row.id);
       performance.mark("document-found"); // read by the benchmark
@@ -76,7 +77,7 @@ function documentQuery(matterId: string, row: EvidenceDetail) {
 
 function TextFile({ url }: { url: string }) {
   const text = useQuery({
-    queryKey: ["document-text", url],
+    queryKey: documentKeys.text(url),
     queryFn: async () => {
       const answer = await fetch(url);
       if (!answer.ok) throw new Error(`The file answered ${answer.status}.`);

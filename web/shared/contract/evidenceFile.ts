@@ -1,6 +1,7 @@
 // The file behind an evidence row kept on the service, as the page shows it. Live, the native side
 // fetches it into the session directory once per page and the page reads it through the asset
 // scheme; on the sample backend the sample's own bytes stand in, as a data address.
+import type { QueryKey } from "@tanstack/react-query";
 import { z } from "zod";
 import { backendKind, matterPath } from "./api";
 import { invoke } from "./bridge";
@@ -16,6 +17,25 @@ export interface ShownFile {
   url: string;
   mimeType: string;
 }
+
+/** The cache keys of the documents shown under evidence rows. */
+export const documentKeys = {
+  /** A case-folder file, by the fingerprint the row records. */
+  drive: (matterId: string, evidenceId: string, sha256: string): QueryKey => [
+    "evidence-document",
+    matterId,
+    evidenceId,
+    sha256,
+  ],
+  /** A service file fetched for the page. */
+  service: (matterId: string, evidenceId: string): QueryKey => [
+    "evidence-file",
+    matterId,
+    evidenceId,
+  ],
+  /** The text of a shown plain-text file. */
+  text: (url: string) => ["document-text", url] as const,
+};
 
 /** The service's API path of an evidence row's file. */
 export const evidenceFilePath = (matterId: string, evidenceId: string) =>
