@@ -20,55 +20,56 @@ namespace {
 struct Text {
   const char *key;
   using type = std::string;
-  auto read(const ArgReader &r) const { return r.text(key); }
+  auto read(const base::ArgReader &r) const { return r.text(key); }
 };
 struct OptText {
   const char *key;
   using type = std::optional<std::string>;
-  auto read(const ArgReader &r) const { return r.optional_text(key); }
+  auto read(const base::ArgReader &r) const { return r.optional_text(key); }
 };
 struct Value {
   const char *key;
   using type = Json;
-  auto read(const ArgReader &r) const { return r.value(key); }
+  auto read(const base::ArgReader &r) const { return r.value(key); }
 };
 struct OptValue {
   const char *key;
   using type = std::optional<Json>;
-  auto read(const ArgReader &r) const { return r.optional_value(key); }
+  auto read(const base::ArgReader &r) const { return r.optional_value(key); }
 };
 struct Bytes {
   const char *key;
   using type = std::vector<std::uint8_t>;
-  auto read(const ArgReader &r) const { return r.bytes(key); }
+  auto read(const base::ArgReader &r) const { return r.bytes(key); }
 };
 
-Reply answer(CommandResult result) {
+base::Reply answer(base::CommandResult result) {
   if (result)
-    return Reply{true, std::move(*result)};
-  return Reply{false, result.error().to_json()};
+    return base::Reply{true, std::move(*result)};
+  return base::Reply{false, result.error().to_json()};
 }
 
-Reply answer(TextResult result) {
+base::Reply answer(base::TextResult result) {
   if (result)
-    return Reply{true, std::move(*result)};
-  return Reply{false, Json(std::move(result.error()))};
+    return base::Reply{true, std::move(*result)};
+  return base::Reply{false, Json(std::move(result.error()))};
 }
 
 // What a body returns when it has taken the call's answer over and gives it later itself.
 struct Later {};
-[[nodiscard]] std::optional<Reply> answer(Later) { return std::nullopt; }
+[[nodiscard]] std::optional<base::Reply> answer(Later) { return std::nullopt; }
 
 // The call's answer, for a body that gives it later and from any thread.
-std::function<void(CommandResult)> answer_later(const Call &call) {
-  return [reply = call.reply](CommandResult result) { reply(answer(std::move(result))); };
+std::function<void(base::CommandResult)> answer_later(const base::Call &call) {
+  return [reply = call.reply](base::CommandResult result) { reply(answer(std::move(result))); };
 }
 
 // Reads the arguments in the listed order; the first failure ends the command with its text.
 // Answers nothing when the body answers later.
 template <class Body, class... Specs>
-[[nodiscard]] std::optional<Reply> with_args(const Call &call, Body body, Specs... specs) {
-  const ArgReader reader(call);
+[[nodiscard]] std::optional<base::Reply> with_args(const base::Call &call, Body body,
+                                                   Specs... specs) {
+  const base::ArgReader reader(call);
   std::tuple<std::optional<typename Specs::type>...> values;
   std::string failure;
   auto read_one = [&](auto &slot, const auto &spec) {
@@ -82,9 +83,10 @@ template <class Body, class... Specs>
   };
   std::apply([&](auto &...slots) { (read_one(slots, specs), ...); }, values);
   if (!failure.empty())
-    return Reply{false, Json(failure)};
-  return std::apply([&](auto &...slots) -> std::optional<Reply> { return answer(body(*slots...)); },
-                    values);
+    return base::Reply{false, Json(failure)};
+  return std::apply(
+      [&](auto &...slots) -> std::optional<base::Reply> { return answer(body(*slots...)); },
+      values);
 }
 
 // Task commands run in one of two lanes: those that wait on the service (or on the session,
@@ -94,30 +96,30 @@ enum class Kind { Immediate, Task, NetworkTask };
 struct Command {
   std::string_view name;
   Kind kind;
-  std::optional<Reply> (*run)(Shell &, const Call &);
+  std::optional<base::Reply> (*run)(base::Shell &, const base::Call &);
 };
 
 // Grouped by name length, in the order names are compared within each length.
 const std::array<Command, 29> kCommands = {{
     // length 8
     {"api_meta", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(c, [&](auto &server) { return server::api_meta(s, server); },
                         Text{"server"});
      }},
     {"open_web", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(c, [&](auto &path) { return open_web(s, path); }, Text{"path"});
      }},
     // length 9
     {"open_case", Kind::Immediate,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &matter, auto &title) { return open_case(s, matter, title); },
            Text{"matterId"}, Text{"title"});
      }},
     {"open_item", Kind::Immediate,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c,
            [&](auto &matter, auto &kind, auto &id, auto &title) {
@@ -126,9 +128,9 @@ const std::array<Command, 29> kCommands = {{
            Text{"matterId"}, Text{"kind"}, Text{"id"}, Text{"title"});
      }},
     {"lock_idle", Kind::NetworkTask,
-     [](Shell &s, const Call &c) { return with_args(c, [&] { return server::lock_idle(s); }); }},
+     [](base::Shell &s, const base::Call &c) { return with_args(c, [&] { return server::lock_idle(s); }); }},
     {"drive_add", Kind::Task,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c,
            [&](auto &root, auto &subfolder, auto &file) {
@@ -138,16 +140,16 @@ const std::array<Command, 29> kCommands = {{
      }},
     // length 10
     {"show_cases", Kind::Immediate,
-     [](Shell &s, const Call &c) { return with_args(c, [&] { return show_cases(s); }); }},
+     [](base::Shell &s, const base::Call &c) { return with_args(c, [&] { return show_cases(s); }); }},
     {"api_stream", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c,
            [&](auto &id, auto &path, auto &body) { return transfer::api_stream(s, id, path, body); },
            Text{"id"}, Text{"path"}, Value{"body"});
      }},
     {"api_upload", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c,
            [&](auto &id, auto &matter, auto &file, auto &fields) {
@@ -156,37 +158,37 @@ const std::array<Command, 29> kCommands = {{
            Text{"id"}, Text{"matterId"}, Text{"file"}, Value{"fields"});
      }},
     {"drive_path", Kind::Immediate,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &root, auto &rel) { return drive::drive_path(s, root, rel); },
            Text{"root"}, Text{"relativePath"});
      }},
     {"drive_text", Kind::Task,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &root, auto &rel) { return drive::drive_text(s, root, rel); },
            Text{"root"}, Text{"relativePath"});
      }},
     {"drive_read", Kind::Task,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &root, auto &rel) { return drive::drive_read(s, root, rel); },
            Text{"root"}, Text{"relativePath"});
      }},
     {"open_prefs", Kind::Immediate,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &pane, auto &matter) { return open_prefs(s, pane, matter); },
            OptText{"pane"}, OptText{"matterId"});
      }},
     // length 11
     {"drive_allow", Kind::Immediate,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(c, [&](auto &root) { return drive::drive_allow(s, root); },
                         Text{"root"});
      }},
     {"api_request", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c,
            [&](auto &method, auto &path, auto &body) {
@@ -195,7 +197,7 @@ const std::array<Command, 29> kCommands = {{
            Text{"method"}, Text{"path"}, OptValue{"body"});
      }},
     {"drive_write", Kind::Task,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c,
            [&](auto &root, auto &rel, auto &text) { return drive::drive_write(s, root, rel, text); },
@@ -203,22 +205,22 @@ const std::array<Command, 29> kCommands = {{
      }},
     // length 12
     {"auth_restore", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(c, [&](auto &server) { return server::auth_restore(s, server); },
                         Text{"server"});
      }},
     {"auth_sign_in", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(c, [&](auto &server) { return server::auth_sign_in(s, server); },
                         Text{"server"});
      }},
     {"drive_status", Kind::Task,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(c, [&](auto &root) { return drive::drive_status(s, root); },
                         Text{"root"});
      }},
     {"drive_reveal", Kind::Immediate,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c,
            [&](auto &root, auto &rel) {
@@ -228,24 +230,24 @@ const std::array<Command, 29> kCommands = {{
            Text{"root"}, Text{"relativePath"});
      }},
     {"print_window", Kind::Immediate,
-     [](Shell &s, const Call &c) {
-       return with_args(c, [&] { return print_window(s, Caller{c.window}); });
+     [](base::Shell &s, const base::Call &c) {
+       return with_args(c, [&] { return print_window(s, base::Caller{c.window}); });
      }},
     // length 13
     {"auth_sign_out", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(c, [&] { return server::auth_sign_out(s); });
      }},
     {"api_save_file", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &path, auto &dest) { return transfer::api_save_file(s, path, dest); },
            Text{"path"}, Text{"dest"});
      }},
     {"open_new_case", Kind::Immediate,
-     [](Shell &s, const Call &c) { return with_args(c, [&] { return open_new_case(s); }); }},
+     [](base::Shell &s, const base::Call &c) { return with_args(c, [&] { return open_new_case(s); }); }},
     {"api_multipart", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c,
            [&](auto &path, auto &file, auto &field) {
@@ -255,26 +257,26 @@ const std::array<Command, 29> kCommands = {{
      }},
     // length 14
     {"api_fetch_file", Kind::NetworkTask,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(c, [&](auto &path) { return server::api_fetch_file(s, path); },
                         Text{"path"});
      }},
     {"save_text_file", Kind::Immediate,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &dest, auto &text) { return save_text_file(s, dest, text); },
            Text{"dest"}, Text{"text"});
      }},
     // length 15
     {"save_bytes_file", Kind::Immediate,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &dest, auto &bytes) { return save_bytes_file(s, dest, bytes); },
            Text{"dest"}, Bytes{"bytes"});
      }},
     // length 17
     {"drive_fingerprint", Kind::Task,
-     [](Shell &s, const Call &c) {
+     [](base::Shell &s, const base::Call &c) {
        return with_args(
            c, [&](auto &root, auto &rel) { return drive::drive_fingerprint(s, root, rel); },
            Text{"root"}, Text{"relativePath"});
@@ -292,16 +294,16 @@ const Command *find_command(std::string_view name) {
 }
 
 // One backstop per command: an exception that escapes a body still answers the page.
-[[nodiscard]] std::optional<Reply> run_guarded(const Command &command, Shell &shell,
-                                               const Call &call) {
+[[nodiscard]] std::optional<base::Reply> run_guarded(const Command &command, base::Shell &shell,
+                                                     const base::Call &call) {
   try {
     return command.run(shell, call);
   } catch (const std::exception &e) {
-    return Reply{
-        false, AppError::with_message(0, "internal", std::string("Unexpected failure: ") + e.what())
-                   .to_json()};
+    return base::Reply{false, base::AppError::with_message(
+                                  0, "internal", std::string("Unexpected failure: ") + e.what())
+                                  .to_json()};
   } catch (...) {
-    return Reply{false, AppError::make(0, "internal", "Unexpected failure.").to_json()};
+    return base::Reply{false, base::AppError::make(0, "internal", "Unexpected failure.").to_json()};
   }
 }
 
@@ -309,7 +311,7 @@ const Command *find_command(std::string_view name) {
 
 bool is_command(std::string_view name) { return find_command(name) != nullptr; }
 
-bool dispatch_command(Shell &shell, Call call) {
+bool dispatch_command(base::Shell &shell, base::Call call) {
   const Command *command = find_command(call.name);
   if (!command)
     return false;
@@ -320,17 +322,17 @@ bool dispatch_command(Shell &shell, Call call) {
   }
   // Nothing waits for or cancels the task; it answers even if its window has gone meanwhile.
   // Shared so that the call can still be answered here when no thread can take it.
-  auto shared = std::make_shared<Call>(std::move(call));
+  auto shared = std::make_shared<base::Call>(std::move(call));
   auto &lane = command->kind == Kind::NetworkTask ? support::network_pool() : support::task_pool();
   const auto started = lane.submit([&shell, command, shared] {
     if (auto reply = run_guarded(*command, shell, *shared))
       shared->reply(std::move(*reply));
   });
   if (!started)
-    shared->reply(
-        Reply{false, AppError::with_message(0, "internal",
+    shared->reply(base::Reply{
+        false, base::AppError::with_message(0, "internal",
                                             "The command could not be started: " + started.error())
-                         .to_json()});
+                   .to_json()});
   return true;
 }
 

@@ -46,7 +46,7 @@ void drive_reveal(Shell &shell, const std::string &root, const std::string &rela
   // The folder is absolute (the root is), so the launcher can never read it as an option.
   shell.launch(folder_to_reveal(*path), [done](std::expected<void, std::string> launched) {
     if (!launched)
-      return done(std::unexpected(app::AppError::with_message(0, "drive", launched.error())));
+      return done(std::unexpected(base::AppError::with_message(0, "drive", launched.error())));
     done(nullptr);
   });
 }
@@ -100,7 +100,7 @@ CommandResult drive_write(Shell &shell, const std::string &root, const std::stri
     names_a_file = names_a_file || c.kind == Component::Kind::Normal;
   if (!names_a_file)
     return std::unexpected(
-        app::AppError::from_display("drive", std::make_error_code(std::errc::is_a_directory)));
+        base::AppError::from_display("drive", std::make_error_code(std::errc::is_a_directory)));
   return on_blocking_pool([path = *path, text]() -> CommandResult {
     if (auto written = write_text_atomically(path, text); !written)
       return std::unexpected(written.error());

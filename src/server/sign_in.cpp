@@ -54,7 +54,7 @@ std::string pretty_hostname(const std::filesystem::path &file) {
 
 } // namespace
 
-std::expected<void, std::string> open_external(app::Shell &shell, const std::string &url) {
+std::expected<void, std::string> open_external(base::Shell &shell, const std::string &url) {
   // Shared: the launcher's watcher may answer after a caller that gave up would have gone.
   auto answered = std::make_shared<std::promise<std::expected<void, std::string>>>();
   auto answer = answered->get_future();
@@ -129,7 +129,7 @@ LoopbackLimits sign_in_limits() {
   return limits_value;
 }
 
-app::CommandResult auth_sign_in(app::Shell &shell, const std::string &server) {
+base::CommandResult auth_sign_in(base::Shell &shell, const std::string &server) {
   const auto origin = server_origin(server);
   if (!origin)
     return std::unexpected(origin.error());

@@ -79,10 +79,10 @@ std::string multipart_body(std::string_view boundary, std::string_view field_nam
   return body;
 }
 
-app::CommandResult multipart_post(Link &link, const std::string &path,
-                                  const std::filesystem::path &file, const std::string &field,
-                                  std::chrono::milliseconds limit,
-                                  const std::filesystem::path &read_from) {
+base::CommandResult multipart_post(Link &link, const std::string &path,
+                                   const std::filesystem::path &file, const std::string &field,
+                                   std::chrono::milliseconds limit,
+                                   const std::filesystem::path &read_from) {
   const auto &source = read_from.empty() ? file : read_from;
   const auto size = sendable_size(source, "Files over 100 MB can't be read.");
   if (!size)

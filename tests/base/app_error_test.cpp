@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ozt::app {
+namespace ozt::base {
 namespace {
 
 TEST(AppErrorJson, LeavesDuplicateOfOutUnlessSetAndKeepsANullOne) {
@@ -60,4 +60,4 @@ TEST(AppErrorText, PdfAndZipFailuresUseTheReadersWords) {
 }
 
 } // namespace
-} // namespace ozt::app
+} // namespace ozt::base

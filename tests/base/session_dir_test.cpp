@@ -10,7 +10,7 @@
 #include "drive/as_nobody.hpp"
 #include "support/scoped_env.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,4 +83,4 @@ TEST_F(TempDirEnv, AFileThatCannotBeRemovedLeavesNoOtherBehind) {
 }
 
 } // namespace
-} // namespace ozt::app
+} // namespace ozt::base

@@ -183,10 +183,10 @@ std::string gtk_accelerator(std::string_view accelerator) {
   return name ? out + name : "";
 }
 
-GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::string &app_name) {
+GRef<GMenu> menu_model(const std::vector<base::MenuItem> &menus, const std::string &app_name) {
   auto bar = GRef<GMenu>::adopt(g_menu_new());
   for (const auto &menu : menus) {
-    if (menu.kind != app::MenuItem::Kind::Submenu)
+    if (menu.kind != base::MenuItem::Kind::Submenu)
       continue;
     auto submenu = GRef<GMenu>::adopt(g_menu_new());
     auto section = GRef<GMenu>::adopt(g_menu_new());
@@ -198,14 +198,14 @@ GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::strin
     };
     for (const auto &item : menu.items) {
       switch (item.kind) {
-      case app::MenuItem::Kind::Separator:
+      case base::MenuItem::Kind::Separator:
         close_section();
         break;
-      case app::MenuItem::Kind::Custom:
+      case base::MenuItem::Kind::Custom:
         append_item(section.get(), item.text.c_str(), kCustomAction, item.id,
                     gtk_accelerator(item.accelerator));
         break;
-      case app::MenuItem::Kind::Standard:
+      case base::MenuItem::Kind::Standard:
         if (const auto *kind = standard_kind(item.id)) {
           std::string text = kind->word;
           if (item.id == "about" || item.id == "quit")
@@ -214,7 +214,7 @@ GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::strin
                       kind->accelerator ? kind->accelerator : "");
         }
         break;
-      case app::MenuItem::Kind::Submenu:
+      case base::MenuItem::Kind::Submenu:
         break; // one level of submenus is all the bar has
       }
     }
@@ -224,7 +224,7 @@ GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::strin
   return bar;
 }
 
-void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
+void install_menu(GtkApplication *app, const std::vector<base::MenuItem> &menus,
                   std::function<void(const std::string &)> on_click) {
   ensure_actions(app);
   auto &menu = state();
@@ -246,11 +246,11 @@ void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
     for (const auto &item : submenu.items) {
       std::vector<std::string> keys; // none: the action takes no key
       std::string action;
-      if (item.kind == app::MenuItem::Kind::Custom) {
+      if (item.kind == base::MenuItem::Kind::Custom) {
         action = detailed(kCustomAction, item.id);
         if (const auto accel = gtk_accelerator(item.accelerator); !accel.empty())
           keys = accelerators_to_bind(accel); // the first is the one the menu shows
-      } else if (const auto *kind = item.kind == app::MenuItem::Kind::Standard
+      } else if (const auto *kind = item.kind == base::MenuItem::Kind::Standard
                                         ? standard_kind(item.id)
                                         : nullptr) {
         action = detailed(kStandardAction, item.id);
