@@ -52,8 +52,4 @@ PathResult resolve_under_root(base::Shell &shell, std::string_view root,
   return std::filesystem::path(path_from_page(joined->native()));
 }
 
-base::AppError drive_error(const support::TaskFailure &failure) {
-  return base::AppError::with_message(0, "drive", failure.text);
-}
-
 } // namespace ozt::drive

@@ -36,7 +36,4 @@ using PathResult = std::expected<std::filesystem::path, base::AppError>;
 [[nodiscard]] PathResult resolve_under_root(base::Shell &shell, std::string_view root,
                                             std::string_view relative);
 
-// 0 "drive" with the runtime's text for a blocking task that failed.
-[[nodiscard]] base::AppError drive_error(const support::TaskFailure &failure);
-
 } // namespace ozt::drive

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "base/task_error.hpp"
 #include "drive/access.hpp"
 #include "drive/add.hpp"
 #include "drive/file_commands.hpp"
@@ -16,11 +17,11 @@ namespace ozt::drive {
 namespace {
 
 // Runs a command's blocking part on the blocking pool; a task that failed there answers
-// `drive_error`.
+// "drive" with the pool's text.
 template <class F> CommandResult on_blocking_pool(F fn) {
   auto done = support::run_blocking(std::move(fn));
   if (!done)
-    return std::unexpected(drive_error(done.error()));
+    return std::unexpected(base::task_error("drive", done.error()));
   return std::move(*done);
 }
 

@@ -9,6 +9,7 @@
 #include <openssl/sha.h>
 
 #include "base/shell.hpp"
+#include "base/task_error.hpp"
 #include "server/keychain.hpp"
 #include "server/origin.hpp"
 #include "server/text.hpp"
@@ -150,7 +151,7 @@ base::CommandResult auth_sign_in(base::Shell &shell, const std::string &server) 
     return loopback_wait(std::move(listener), limits);
   });
   if (!waited)
-    return std::unexpected(AppError::with_message(0, "callback", waited.error().text));
+    return std::unexpected(base::task_error("callback", waited.error()));
   if (!*waited)
     return std::unexpected(waited->error());
   const std::string &callback = **waited;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 
+#include "base/task_error.hpp"
 #include "drive/posix_file.hpp"
 #include "support/task_pool.hpp"
 #include "transfer/local_file.hpp"
@@ -89,7 +90,7 @@ base::CommandResult multipart_post(Link &link, const std::string &path,
     return std::unexpected(size.error());
   auto bytes = support::run_blocking([&] { return drive::read_whole_file(source); });
   if (!bytes)
-    return std::unexpected(AppError::with_message(0, "file", bytes.error().text));
+    return std::unexpected(base::task_error("file", bytes.error()));
   if (!*bytes)
     return std::unexpected(file_error(bytes->error()));
   const auto boundary = multipart_boundary();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "base/task_error.hpp"
+#include "support/task_pool.hpp"
+
 namespace ozt::base {
 namespace {
 
@@ -57,6 +62,15 @@ TEST(AppErrorText, PdfAndZipFailuresUseTheReadersWords) {
     EXPECT_EQ(c.error.code, "file");
     EXPECT_EQ(c.error.status, 0);
   }
+}
+
+TEST(TaskError, CarriesThePoolsTextUnderTheCommandsCode) {
+  const auto done = support::run_blocking([]() -> int { throw std::runtime_error("boom"); });
+  ASSERT_FALSE(done.has_value());
+  const auto e = task_error("drive", done.error());
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.code, "drive");
+  EXPECT_EQ(e.message, "task panicked with message \"boom\"");
 }
 
 } // namespace
