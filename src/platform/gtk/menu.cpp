@@ -64,7 +64,9 @@ void run_standard(GtkApplication *app, const std::string &kind) {
   if (kind == "quit") {
     g_application_quit(G_APPLICATION(app));
   } else if (kind == "about") {
-    gtk_show_about_dialog(window, nullptr); // the platform's dialog, no custom information
+    // The platform's dialog with no custom information: an empty property list, whose
+    // terminator goes among the variadic arguments, where the sentinel check looks for it.
+    gtk_show_about_dialog(window, nullptr, nullptr);
   } else if (kind == "minimize") {
     if (window)
       gtk_window_iconify(window);
