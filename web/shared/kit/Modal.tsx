@@ -1,5 +1,5 @@
 import { X } from "lucide-react";
-import { useEffect, useId, useRef, type ReactNode } from "react";
+import { useId, useLayoutEffect, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { pushLayer } from "./layers";
 
@@ -32,7 +32,9 @@ export function Modal({
   const cancel = useRef(onCancel);
   cancel.current = onCancel;
 
-  useEffect(() => {
+  // A layout effect, so the sheet holds the keyboard from the frame it first shows in: an
+  // Escape pressed before a passive effect ran would reach the layer beneath.
+  useLayoutEffect(() => {
     form.current
       ?.querySelector<HTMLElement>("input, textarea, select")
       ?.focus();
