@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "update/update_signature.hpp"
+#include "update/signature.hpp"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: update_verify <pubkey> <signature> <package> <runs>\n");
     return 2;
   }
-  const auto key = ozt::app::parse_minisign_key(base64(read_all(argv[1])));
+  const auto key = ozt::update::parse_minisign_key(base64(read_all(argv[1])));
   if (!key) {
     std::fprintf(stderr, "%s\n", key.error().c_str());
     return 1;
@@ -72,7 +72,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < runs; ++i) {
       if (from_file)
         read_into(argv[3], package);
-      const auto verified = ozt::app::verify_minisign(*key, signature, package);
+      const auto verified = ozt::update::verify_minisign(*key, signature, package);
       if (!verified) {
         std::fprintf(stderr, "%s\n", verified.error().c_str());
         std::exit(1);

@@ -87,7 +87,7 @@ std::string generate(const std::vector<Asset> &assets) {
     }
     out << "};\n";
   }
-  out << "} // namespace\n\nextern const ozt::app::AssetEntry kOztAssets[] = {\n";
+  out << "} // namespace\n\nextern const ozt::base::AssetEntry kOztAssets[] = {\n";
   for (std::size_t i = 0; i < assets.size(); ++i)
     out << "    {" << key_literal(assets[i].key) << ", kData" << i << ", sizeof kData" << i
         << "},\n";

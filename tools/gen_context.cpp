@@ -124,9 +124,9 @@ std::string generate(const Json &app, const Json &capability, const std::string 
   std::ostringstream out;
   out << "// Generated from config/ by tools/gen_context.cpp. Do not edit.\n"
       << "#include \"base/context.hpp\"\n\n"
-      << "extern const ozt::app::AssetEntry kOztAssets[];\n"
+      << "extern const ozt::base::AssetEntry kOztAssets[];\n"
       << "extern const std::size_t kOztAssetCount;\n\n"
-      << "namespace ozt::app {\n\n"
+      << "namespace ozt::base {\n\n"
       << "std::string compiled_default_server() {\n  return "
       << literal(text(need(app, "service"), "defaultServer")) << ";\n}\n\n";
   const Json &fetched = need(need(app, "service"), "fetchedFiles");
@@ -173,7 +173,7 @@ std::string generate(const Json &app, const Json &capability, const std::string 
       << texts(need(capability, "windows")) << ", " << texts(need(capability, "permissions"))
       << "};\n";
   out << "  c.assets = AssetTable({kOztAssets, kOztAssetCount});\n"
-      << "  return c;\n}\n\n} // namespace ozt::app\n";
+      << "  return c;\n}\n\n} // namespace ozt::base\n";
   return out.str();
 }
 

@@ -16,64 +16,65 @@
 namespace ozt::app {
 namespace {
 
-// Argument kinds, each read through ArgReader so every command words its failures alike.
+// Argument kinds, each read through base::ArgReader so every command words its failures alike.
 struct Text {
   static constexpr ArgKind kind = ArgKind::Text;
   const char *key;
   using type = std::string;
-  auto read(const ArgReader &r) const { return r.text(key); }
+  auto read(const base::ArgReader &r) const { return r.text(key); }
 };
 struct OptText {
   static constexpr ArgKind kind = ArgKind::OptionalText;
   const char *key;
   using type = std::optional<std::string>;
-  auto read(const ArgReader &r) const { return r.optional_text(key); }
+  auto read(const base::ArgReader &r) const { return r.optional_text(key); }
 };
 struct Value {
   static constexpr ArgKind kind = ArgKind::Json;
   const char *key;
   using type = Json;
-  auto read(const ArgReader &r) const { return r.value(key); }
+  auto read(const base::ArgReader &r) const { return r.value(key); }
 };
 struct OptValue {
   static constexpr ArgKind kind = ArgKind::OptionalJson;
   const char *key;
   using type = std::optional<Json>;
-  auto read(const ArgReader &r) const { return r.optional_value(key); }
+  auto read(const base::ArgReader &r) const { return r.optional_value(key); }
 };
 struct Bytes {
   static constexpr ArgKind kind = ArgKind::Bytes;
   const char *key;
   using type = std::vector<std::uint8_t>;
-  auto read(const ArgReader &r) const { return r.bytes(key); }
+  auto read(const base::ArgReader &r) const { return r.bytes(key); }
 };
 
-Reply answer(CommandResult result) {
+base::Reply answer(base::CommandResult result) {
   if (result)
-    return Reply{true, std::move(*result)};
-  return Reply{false, result.error().to_json()};
+    return base::Reply{true, std::move(*result)};
+  return base::Reply{false, result.error().to_json()};
 }
 
-Reply answer(TextResult result) {
+base::Reply answer(base::TextResult result) {
   if (result)
-    return Reply{true, std::move(*result)};
-  return Reply{false, Json(std::move(result.error()))};
+    return base::Reply{true, std::move(*result)};
+  return base::Reply{false, Json(std::move(result.error()))};
 }
 
 // What a body returns when it has taken the call's answer over and gives it later itself.
 struct Later {};
-[[nodiscard]] std::optional<Reply> answer(Later) { return std::nullopt; }
+[[nodiscard]] std::optional<base::Reply> answer(Later) { return std::nullopt; }
 
 // The call's answer, for a body that gives it later and from any thread.
-std::function<void(CommandResult)> answer_later(const Call &call) {
-  return [reply = call.reply](CommandResult result) { reply(answer(std::move(result))); };
+std::function<void(base::CommandResult)> answer_later(const base::Call &call) {
+  return [reply = call.reply](base::CommandResult result) { reply(answer(std::move(result))); };
 }
 
 // Reads the arguments in the listed order; the first failure ends the command with its text.
 // Answers nothing when the body answers later.
 template <class Body, class... Specs>
-[[nodiscard]] std::optional<Reply> with_args(const Call &call, Body body, Specs... specs) {
-  const ArgReader reader(call);
+[[nodiscard]] std::optional<base::Reply> with_args(const base::Call &call, Body body,
+                                                   Specs... specs) {
+  const base::ArgReader reader(call);
   std::tuple<std::optional<typename Specs::type>...> values;
   std::string failure;
   auto read_one = [&](auto &slot, const auto &spec) {
@@ -87,9 +88,10 @@ template <class Body, class... Specs>
   };
   std::apply([&](auto &...slots) { (read_one(slots, specs), ...); }, values);
   if (!failure.empty())
-    return Reply{false, Json(failure)};
-  return std::apply([&](auto &...slots) -> std::optional<Reply> { return answer(body(*slots...)); },
-                    values);
+    return base::Reply{false, Json(failure)};
+  return std::apply(
+      [&](auto &...slots) -> std::optional<base::Reply> { return answer(body(*slots...)); },
+      values);
 }
 
 // Task commands run in one of two lanes: those that wait on the service (or on the session,
@@ -100,7 +102,7 @@ struct Command {
   std::string_view name;
   Kind kind;
   std::vector<ArgSpec> args;
-  std::function<std::optional<Reply>(Shell &, const Call &)> run;
+  std::function<std::optional<base::Reply>(base::Shell &, const base::Call &)> run;
 };
 
 // A command whose arguments are read by `specs`, in order, and handed to `body` after the shell
@@ -110,7 +112,7 @@ Command command(std::string_view name, Kind kind, Body body, Specs... specs) {
   return Command{name,
                  kind,
                  {ArgSpec{specs.key, Specs::kind}...},
-                 [body, specs...](Shell &shell, const Call &call) {
+                 [body, specs...](base::Shell &shell, const base::Call &call) {
                    return with_args(
                        call, [&](auto &...values) { return body(shell, call, values...); },
                        specs...);
@@ -124,149 +126,165 @@ const std::vector<Command> &commands() {
       // length 8
       command(
           "api_meta", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &server) { return server::api_meta(s, server); },
+          [](base::Shell &s, const base::Call &, auto &server) {
+            return server::api_meta(s, server);
+          },
           Text{"server"}),
       command(
           "open_web", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &path) { return open_web(s, path); }, Text{"path"}),
+          [](base::Shell &s, const base::Call &, auto &path) { return open_web(s, path); },
+          Text{"path"}),
       // length 9
       command(
           "open_case", Kind::Immediate,
-          [](Shell &s, const Call &, auto &matter, auto &title) {
+          [](base::Shell &s, const base::Call &, auto &matter, auto &title) {
             return open_case(s, matter, title);
           },
           Text{"matterId"}, Text{"title"}),
       command(
           "open_item", Kind::Immediate,
-          [](Shell &s, const Call &, auto &matter, auto &kind, auto &id, auto &title) {
+          [](base::Shell &s, const base::Call &, auto &matter, auto &kind, auto &id, auto &title) {
             return open_item(s, matter, kind, id, title);
           },
           Text{"matterId"}, Text{"kind"}, Text{"id"}, Text{"title"}),
       command("lock_idle", Kind::NetworkTask,
-              [](Shell &s, const Call &) { return server::lock_idle(s); }),
+              [](base::Shell &s, const base::Call &) { return server::lock_idle(s); }),
       command(
           "drive_add", Kind::Task,
-          [](Shell &s, const Call &, auto &root, auto &subfolder, auto &file) {
+          [](base::Shell &s, const base::Call &, auto &root, auto &subfolder, auto &file) {
             return drive::drive_add(s, root, subfolder, file);
           },
           Text{"root"}, Text{"subfolder"}, Text{"file"}),
       // length 10
-      command("show_cases", Kind::Immediate, [](Shell &s, const Call &) { return show_cases(s); }),
+      command("show_cases", Kind::Immediate,
+              [](base::Shell &s, const base::Call &) { return show_cases(s); }),
       command(
           "api_stream", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &id, auto &path, auto &body) {
+          [](base::Shell &s, const base::Call &, auto &id, auto &path, auto &body) {
             return transfer::api_stream(s, id, path, body);
           },
           Text{"id"}, Text{"path"}, Value{"body"}),
       command(
           "api_upload", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &id, auto &matter, auto &file, auto &fields) {
+          [](base::Shell &s, const base::Call &, auto &id, auto &matter, auto &file, auto &fields) {
             return transfer::api_upload(s, id, matter, file, fields);
           },
           Text{"id"}, Text{"matterId"}, Text{"file"}, Value{"fields"}),
       command(
           "drive_path", Kind::Immediate,
-          [](Shell &s, const Call &, auto &root, auto &rel) {
+          [](base::Shell &s, const base::Call &, auto &root, auto &rel) {
             return drive::drive_path(s, root, rel);
           },
           Text{"root"}, Text{"relativePath"}),
       command(
           "drive_text", Kind::Task,
-          [](Shell &s, const Call &, auto &root, auto &rel) {
+          [](base::Shell &s, const base::Call &, auto &root, auto &rel) {
             return drive::drive_text(s, root, rel);
           },
           Text{"root"}, Text{"relativePath"}),
       command(
           "drive_read", Kind::Task,
-          [](Shell &s, const Call &, auto &root, auto &rel) {
+          [](base::Shell &s, const base::Call &, auto &root, auto &rel) {
             return drive::drive_read(s, root, rel);
           },
           Text{"root"}, Text{"relativePath"}),
       command(
           "open_prefs", Kind::Immediate,
-          [](Shell &s, const Call &, auto &pane, auto &matter) {
+          [](base::Shell &s, const base::Call &, auto &pane, auto &matter) {
             return open_prefs(s, pane, matter);
           },
           OptText{"pane"}, OptText{"matterId"}),
       // length 11
       command(
           "drive_allow", Kind::Immediate,
-          [](Shell &s, const Call &, auto &root) { return drive::drive_allow(s, root); },
+          [](base::Shell &s, const base::Call &, auto &root) {
+            return drive::drive_allow(s, root);
+          },
           Text{"root"}),
       command(
           "api_request", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &method, auto &path, auto &body) {
+          [](base::Shell &s, const base::Call &, auto &method, auto &path, auto &body) {
             return server::api_request(s, method, path, body);
           },
           Text{"method"}, Text{"path"}, OptValue{"body"}),
       command(
           "drive_write", Kind::Task,
-          [](Shell &s, const Call &, auto &root, auto &rel, auto &text) {
+          [](base::Shell &s, const base::Call &, auto &root, auto &rel, auto &text) {
             return drive::drive_write(s, root, rel, text);
           },
           Text{"root"}, Text{"relativePath"}, Text{"text"}),
       // length 12
       command(
           "auth_restore", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &server) { return server::auth_restore(s, server); },
+          [](base::Shell &s, const base::Call &, auto &server) {
+            return server::auth_restore(s, server);
+          },
           Text{"server"}),
       command(
           "auth_sign_in", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &server) { return server::auth_sign_in(s, server); },
+          [](base::Shell &s, const base::Call &, auto &server) {
+            return server::auth_sign_in(s, server);
+          },
           Text{"server"}),
       command(
           "drive_status", Kind::Task,
-          [](Shell &s, const Call &, auto &root) { return drive::drive_status(s, root); },
+          [](base::Shell &s, const base::Call &, auto &root) {
+            return drive::drive_status(s, root);
+          },
           Text{"root"}),
       command(
           "drive_reveal", Kind::Immediate,
-          [](Shell &s, const Call &c, auto &root, auto &rel) {
+          [](base::Shell &s, const base::Call &c, auto &root, auto &rel) {
             drive::drive_reveal(s, root, rel, answer_later(c));
             return Later{};
           },
           Text{"root"}, Text{"relativePath"}),
       command("print_window", Kind::Immediate,
-              [](Shell &s, const Call &c) { return print_window(s, Caller{c.window}); }),
+              [](base::Shell &s, const base::Call &c) {
+                return print_window(s, base::Caller{c.window});
+              }),
       // length 13
       command("auth_sign_out", Kind::NetworkTask,
-              [](Shell &s, const Call &) { return server::auth_sign_out(s); }),
+              [](base::Shell &s, const base::Call &) { return server::auth_sign_out(s); }),
       command(
           "api_save_file", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &path, auto &dest) {
+          [](base::Shell &s, const base::Call &, auto &path, auto &dest) {
             return transfer::api_save_file(s, path, dest);
           },
           Text{"path"}, Text{"dest"}),
       command("open_new_case", Kind::Immediate,
-              [](Shell &s, const Call &) { return open_new_case(s); }),
+              [](base::Shell &s, const base::Call &) { return open_new_case(s); }),
       command(
           "api_multipart", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &path, auto &file, auto &field) {
+          [](base::Shell &s, const base::Call &, auto &path, auto &file, auto &field) {
             return transfer::api_multipart(s, path, file, field);
           },
           Text{"path"}, Text{"file"}, Text{"field"}),
       // length 14
       command(
           "api_fetch_file", Kind::NetworkTask,
-          [](Shell &s, const Call &, auto &path) { return server::api_fetch_file(s, path); },
+          [](base::Shell &s, const base::Call &,
+             auto &path) { return server::api_fetch_file(s, path); },
           Text{"path"}),
       command(
           "save_text_file", Kind::Immediate,
-          [](Shell &s, const Call &, auto &dest, auto &text) {
+          [](base::Shell &s, const base::Call &, auto &dest, auto &text) {
             return save_text_file(s, dest, text);
           },
           Text{"dest"}, Text{"text"}),
       // length 15
       command(
           "save_bytes_file", Kind::Immediate,
-          [](Shell &s, const Call &, auto &dest, auto &bytes) {
+          [](base::Shell &s, const base::Call &, auto &dest, auto &bytes) {
             return save_bytes_file(s, dest, bytes);
           },
           Text{"dest"}, Bytes{"bytes"}),
       // length 17
       command(
           "drive_fingerprint", Kind::Task,
-          [](Shell &s, const Call &, auto &root,
-             auto &rel) { return drive::drive_fingerprint(s, root, rel); },
+          [](base::Shell &s, const base::Call &, auto &root, auto &rel) {
+            return drive::drive_fingerprint(s, root, rel);
+          },
           Text{"root"}, Text{"relativePath"}),
   };
   return table;
@@ -283,16 +301,16 @@ const Command *find_command(std::string_view name) {
 }
 
 // One backstop per command: an exception that escapes a body still answers the page.
-[[nodiscard]] std::optional<Reply> run_guarded(const Command &command, Shell &shell,
-                                               const Call &call) {
+[[nodiscard]] std::optional<base::Reply> run_guarded(const Command &command, base::Shell &shell,
+                                                     const base::Call &call) {
   try {
     return command.run(shell, call);
   } catch (const std::exception &e) {
-    return Reply{
-        false, AppError::with_message(0, "internal", std::string("Unexpected failure: ") + e.what())
-                   .to_json()};
+    return base::Reply{false, base::AppError::with_message(
+                                  0, "internal", std::string("Unexpected failure: ") + e.what())
+                                  .to_json()};
   } catch (...) {
-    return Reply{false, AppError::make(0, "internal", "Unexpected failure.").to_json()};
+    return base::Reply{false, base::AppError::make(0, "internal", "Unexpected failure.").to_json()};
   }
 }
 
@@ -307,7 +325,7 @@ std::vector<CommandSpec> command_table() {
   return table;
 }
 
-bool dispatch_command(Shell &shell, Call call) {
+bool dispatch_command(base::Shell &shell, base::Call call) {
   const Command *command = find_command(call.name);
   if (!command)
     return false;
@@ -318,17 +336,17 @@ bool dispatch_command(Shell &shell, Call call) {
   }
   // Nothing waits for or cancels the task; it answers even if its window has gone meanwhile.
   // Shared so that the call can still be answered here when no thread can take it.
-  auto shared = std::make_shared<Call>(std::move(call));
+  auto shared = std::make_shared<base::Call>(std::move(call));
   auto &lane = command->kind == Kind::NetworkTask ? support::network_pool() : support::task_pool();
   const auto started = lane.submit([&shell, command, shared] {
     if (auto reply = run_guarded(*command, shell, *shared))
       shared->reply(std::move(*reply));
   });
   if (!started)
-    shared->reply(
-        Reply{false, AppError::with_message(0, "internal",
+    shared->reply(base::Reply{
+        false, base::AppError::with_message(0, "internal",
                                             "The command could not be started: " + started.error())
-                         .to_json()});
+                   .to_json()});
   return true;
 }
 

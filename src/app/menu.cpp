@@ -49,23 +49,23 @@ std::vector<std::string> accelerator_parts(const std::string &text) {
 
 // One row of a submenu table: a custom item, a standard item by kind, or a separator.
 struct Entry {
-  MenuItem::Kind kind;
+  base::MenuItem::Kind kind;
   const char *id = ""; // Custom: the id; Standard: the kind
   const char *text = "";
   const char *accelerator = nullptr; // none
 };
 constexpr Entry item(const char *id, const char *text, const char *accelerator = nullptr) {
-  return Entry{MenuItem::Kind::Custom, id, text, accelerator};
+  return Entry{base::MenuItem::Kind::Custom, id, text, accelerator};
 }
-constexpr Entry standard(const char *kind) { return Entry{MenuItem::Kind::Standard, kind}; }
-constexpr Entry separator() { return Entry{MenuItem::Kind::Separator}; }
+constexpr Entry standard(const char *kind) { return Entry{base::MenuItem::Kind::Standard, kind}; }
+constexpr Entry separator() { return Entry{base::MenuItem::Kind::Separator}; }
 
-[[nodiscard]] std::expected<MenuItem, std::string> submenu(const char *title,
-                                                           std::initializer_list<Entry> rows) {
-  MenuItem menu{MenuItem::Kind::Submenu, "", title, "", {}};
+[[nodiscard]] std::expected<base::MenuItem, std::string>
+submenu(const char *title, std::initializer_list<Entry> rows) {
+  base::MenuItem menu{base::MenuItem::Kind::Submenu, "", title, "", {}};
   for (const auto &row : rows) {
-    if (row.kind != MenuItem::Kind::Custom) {
-      menu.items.push_back(MenuItem{row.kind, row.id, "", "", {}});
+    if (row.kind != base::MenuItem::Kind::Custom) {
+      menu.items.push_back(base::MenuItem{row.kind, row.id, "", "", {}});
       continue;
     }
     auto built =
@@ -78,9 +78,9 @@ constexpr Entry separator() { return Entry{MenuItem::Kind::Separator}; }
   return menu;
 }
 
-void collect_ids(const std::vector<MenuItem> &items, std::vector<std::string> &ids) {
+void collect_ids(const std::vector<base::MenuItem> &items, std::vector<std::string> &ids) {
   for (const auto &item : items) {
-    if (item.kind == MenuItem::Kind::Custom)
+    if (item.kind == base::MenuItem::Kind::Custom)
       ids.push_back(item.id);
     collect_ids(item.items, ids);
   }
@@ -88,11 +88,12 @@ void collect_ids(const std::vector<MenuItem> &items, std::vector<std::string> &i
 
 } // namespace
 
-std::expected<MenuItem, std::string> menu_item(const std::string &id, const std::string &text,
-                                               const std::optional<std::string> &accelerator) {
+std::expected<base::MenuItem, std::string>
+menu_item(const std::string &id, const std::string &text,
+          const std::optional<std::string> &accelerator) {
   if (id.empty() || text.empty())
     return std::unexpected(std::string("a menu item needs an id and a text"));
-  MenuItem item{MenuItem::Kind::Custom, id, text, "", {}};
+  base::MenuItem item{base::MenuItem::Kind::Custom, id, text, "", {}};
   if (accelerator) {
     auto resolved = resolve_accelerator(*accelerator);
     if (!resolved)
@@ -102,10 +103,10 @@ std::expected<MenuItem, std::string> menu_item(const std::string &id, const std:
   return item;
 }
 
-std::expected<std::vector<MenuItem>, std::string> build_menu() {
+std::expected<std::vector<base::MenuItem>, std::string> build_menu() {
   // This desktop has no Services, Hide, Hide Others or Show All: those items and the separators
   // that stood between them are left out of the application submenu.
-  std::vector<std::expected<MenuItem, std::string>> built;
+  std::vector<std::expected<base::MenuItem, std::string>> built;
   // clang-format off
   built.push_back(submenu("Brivel OZT", {
       standard("about"),
@@ -174,7 +175,7 @@ std::expected<std::vector<MenuItem>, std::string> build_menu() {
   }));
   // clang-format on
 
-  std::vector<MenuItem> menus;
+  std::vector<base::MenuItem> menus;
   for (auto &menu : built) {
     if (!menu)
       return std::unexpected(menu.error());
@@ -189,7 +190,7 @@ std::expected<std::vector<MenuItem>, std::string> build_menu() {
   return menus;
 }
 
-void on_menu_event(Shell &shell, const std::string &id) {
+void on_menu_event(base::Shell &shell, const std::string &id) {
   // The native action comes first, so that the window is there when the page hears of it.
   if (id == "file.cases") {
     focus_main(shell);

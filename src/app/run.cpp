@@ -27,11 +27,11 @@ constexpr std::size_t kContextStack = 8u << 20; // 8 MiB
 }
 
 // Builds the application context on a thread of its own with an 8 MiB stack.
-AppContext context_on_own_thread() {
-  std::optional<AppContext> context;
+base::AppContext context_on_own_thread() {
+  std::optional<base::AppContext> context;
   const auto ran = platform::run_with_stack(kContextStack, [&context] {
     try {
-      context = make_app_context();
+      context = base::make_app_context();
     } catch (...) {
       context.reset();
     }
@@ -55,11 +55,12 @@ void run(int argc, char **argv) {
 
   auto auth = std::make_unique<server::AuthState>();
   platform::gtk::ShellHandlers handlers;
-  handlers.setup = [](Shell &shell) { return setup_app(shell); };
-  handlers.window_event = [](Shell &shell, const std::string &label, WindowEvent event) {
+  handlers.setup = [](base::Shell &shell) { return setup_app(shell); };
+  handlers.window_event = [](base::Shell &shell, const std::string &label,
+                             base::WindowEvent event) {
     return on_window_event(shell, label, event);
   };
-  handlers.command = [](Shell &shell, Call call) {
+  handlers.command = [](base::Shell &shell, base::Call call) {
     return dispatch_command(shell, std::move(call));
   };
 

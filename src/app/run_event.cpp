@@ -6,7 +6,7 @@ namespace ozt::app {
 
 void on_run_event(RunEvent event) {
   if (event == RunEvent::Exit)
-    remove_session_temp_dir();
+    base::remove_session_temp_dir();
 }
 
 } // namespace ozt::app

@@ -17,8 +17,8 @@ namespace {
 // no rename, so an existing file keeps its permissions. What is written is the file that was
 // opened and checked, whatever the path names meanwhile. A failure after opening leaves the
 // file as far as it got.
-[[nodiscard]] CommandResult write_in_place(Shell &shell, const std::string &dest,
-                                           std::string_view content) {
+[[nodiscard]] base::CommandResult write_in_place(base::Shell &shell, const std::string &dest,
+                                                 std::string_view content) {
   const auto allowed = drive::ensure_allowed(shell, dest);
   if (!allowed)
     return std::unexpected(allowed.error());
@@ -26,21 +26,22 @@ namespace {
   if (!file)
     return std::unexpected(file.error());
   if (auto written = drive::replace_contents(file->fd, content); !written)
-    return std::unexpected(AppError::from_display("file", written.error()));
+    return std::unexpected(base::AppError::from_display("file", written.error()));
   const int fd = std::exchange(file->fd, -1);
   if (::close(fd) != 0)
-    return std::unexpected(AppError::from_display("file", drive::last_error()));
+    return std::unexpected(base::AppError::from_display("file", drive::last_error()));
   return Json(nullptr);
 }
 
 } // namespace
 
-CommandResult save_text_file(Shell &shell, const std::string &dest, const std::string &text) {
+base::CommandResult save_text_file(base::Shell &shell, const std::string &dest,
+                                   const std::string &text) {
   return write_in_place(shell, dest, text);
 }
 
-CommandResult save_bytes_file(Shell &shell, const std::string &dest,
-                              const std::vector<std::uint8_t> &bytes) {
+base::CommandResult save_bytes_file(base::Shell &shell, const std::string &dest,
+                                    const std::vector<std::uint8_t> &bytes) {
   return write_in_place(
       shell, dest, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }

@@ -11,7 +11,7 @@
 #include "drive/scope.hpp"
 #include "support/task_pool.hpp"
 #include "support/utf8.hpp"
-#include "update/update_settings.hpp"
+#include "update/settings.hpp"
 
 namespace ozt::app {
 
@@ -51,7 +51,7 @@ void remove_stale_session_dirs(const fs::path &temp, const fs::path &own) {
   }
 }
 
-void reallow_case_folders(Shell &shell, const std::vector<std::string> &roots) {
+void reallow_case_folders(base::Shell &shell, const std::vector<std::string> &roots) {
   for (const auto &root : roots) {
     std::error_code ec;
     if (fs::is_directory(fs::path(root), ec))
@@ -59,12 +59,13 @@ void reallow_case_folders(Shell &shell, const std::vector<std::string> &roots) {
   }
 }
 
-std::expected<void, std::string> setup_app(Shell &shell) {
-  return setup_app(shell, compiled_update_settings());
+std::expected<void, std::string> setup_app(base::Shell &shell) {
+  return setup_app(shell, update::compiled_update_settings());
 }
 
-std::expected<void, std::string> setup_app(Shell &shell, UpdateSettings update_settings) {
-  remove_stale_session_dirs(system_temp_dir(), session_temp_dir());
+std::expected<void, std::string> setup_app(base::Shell &shell,
+                                           update::UpdateSettings update_settings) {
+  remove_stale_session_dirs(base::system_temp_dir(), base::session_temp_dir());
 
   // The list file stays as it is: a root that is missing now is tried again at the next start.
   if (const auto list = drive::case_folders_path(shell))

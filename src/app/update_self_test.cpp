@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "base/fd.hpp"
-#include "update/update_text.hpp"
+#include "update/text.hpp"
 
 namespace ozt::app {
 
@@ -16,8 +16,8 @@ struct Outcome {
   std::string text;
 };
 
-Outcome run_cycle(UpdateSettings settings) {
-  auto updater = Updater::create(std::move(settings));
+Outcome run_cycle(update::UpdateSettings settings) {
+  auto updater = update::Updater::create(std::move(settings));
   if (!updater)
     return {false, "updater: " + updater.error().message};
   auto offered = updater->check();
@@ -42,10 +42,11 @@ void write_outcome(const std::string &path, const std::string &line) {
 } // namespace
 
 std::string update_outcome_line(bool ok, const std::string &text) {
-  return std::string(ok ? "Ok" : "Err") + "(" + debug_quote(text) + ")\n";
+  return std::string(ok ? "Ok" : "Err") + "(" + update::debug_quote(text) + ")\n";
 }
 
-void update_self_test(Shell &shell, const std::string &output_path, UpdateSettings settings) {
+void update_self_test(base::Shell &shell, const std::string &output_path,
+                      update::UpdateSettings settings) {
   const auto outcome = run_cycle(std::move(settings));
   write_outcome(output_path, update_outcome_line(outcome.ok, outcome.text));
   // The exit runs the normal path, session-directory removal included, on the event loop.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/shell.hpp"
-#include "update/update_facility.hpp"
+#include "update/facility.hpp"
 
 namespace ozt::app {
 
@@ -14,6 +14,7 @@ std::string update_outcome_line(bool ok, const std::string &text);
 // Runs one update cycle (set up, check, download and install) without any window, writes its
 // outcome line to `output_path` (a failure to write is ignored) and asks the shell to exit with
 // status 0 whatever happened. Blocks: run it as a task.
-void update_self_test(Shell &shell, const std::string &output_path, UpdateSettings settings);
+void update_self_test(base::Shell &shell, const std::string &output_path,
+                      update::UpdateSettings settings);
 
 } // namespace ozt::app

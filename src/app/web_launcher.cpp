@@ -6,7 +6,7 @@
 
 namespace ozt::app {
 
-TextResult open_web(Shell &shell, const std::string &path) {
+base::TextResult open_web(base::Shell &shell, const std::string &path) {
   // With the origin in front, a path that starts with one "/" cannot name another host.
   if (path.empty() || path[0] != '/' || path.starts_with("//"))
     return std::unexpected(std::string("Only Brivel OZT pages can be opened."));

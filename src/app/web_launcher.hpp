@@ -9,6 +9,6 @@ namespace ozt::app {
 
 // `open_web`: opens a path of the service's web app ("/billing?tab=2") in the system browser,
 // on the session's server or else `default_server`. Task; plain-text failure.
-[[nodiscard]] TextResult open_web(Shell &shell, const std::string &path);
+[[nodiscard]] base::TextResult open_web(base::Shell &shell, const std::string &path);
 
 } // namespace ozt::app

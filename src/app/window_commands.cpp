@@ -4,7 +4,8 @@
 
 namespace ozt::app {
 
-TextResult open_case(Shell &shell, const std::string &matter_id, const std::string &title) {
+base::TextResult open_case(base::Shell &shell, const std::string &matter_id,
+                           const std::string &title) {
   if (auto opened = open_or_focus(shell, case_window_spec(matter_id, title)); !opened)
     return std::unexpected(opened.error());
   if (shell.has_window("main"))
@@ -12,32 +13,33 @@ TextResult open_case(Shell &shell, const std::string &matter_id, const std::stri
   return Json(nullptr);
 }
 
-TextResult open_item(Shell &shell, const std::string &matter_id, const std::string &kind,
-                     const std::string &id, const std::string &title) {
+base::TextResult open_item(base::Shell &shell, const std::string &matter_id,
+                           const std::string &kind, const std::string &id,
+                           const std::string &title) {
   if (auto opened = open_or_focus(shell, item_window_spec(matter_id, kind, id, title)); !opened)
     return std::unexpected(opened.error());
   return Json(nullptr);
 }
 
-TextResult show_cases(Shell &shell) {
+base::TextResult show_cases(base::Shell &shell) {
   focus_main(shell);
   return Json(nullptr);
 }
 
-TextResult open_prefs(Shell &shell, const std::optional<std::string> &pane,
-                      const std::optional<std::string> &matter_id) {
+base::TextResult open_prefs(base::Shell &shell, const std::optional<std::string> &pane,
+                            const std::optional<std::string> &matter_id) {
   if (auto opened = settings_window(shell, pane, matter_id); !opened)
     return std::unexpected(opened.error());
   return Json(nullptr);
 }
 
-TextResult open_new_case(Shell &shell) {
+base::TextResult open_new_case(base::Shell &shell) {
   if (auto opened = new_case_window(shell); !opened)
     return std::unexpected(opened.error());
   return Json(nullptr);
 }
 
-TextResult print_window(Shell &shell, const Caller &caller) {
+base::TextResult print_window(base::Shell &shell, const base::Caller &caller) {
   if (auto printed = shell.print_window(caller.window); !printed)
     return std::unexpected(printed.error());
   return Json(nullptr);

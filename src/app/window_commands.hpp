@@ -9,15 +9,16 @@
 namespace ozt::app {
 
 // The window commands; immediate, main thread, failures are plain texts.
-[[nodiscard]] TextResult open_case(Shell &shell, const std::string &matter_id,
-                                   const std::string &title);
-[[nodiscard]] TextResult open_item(Shell &shell, const std::string &matter_id,
-                                   const std::string &kind, const std::string &id,
-                                   const std::string &title);
-[[nodiscard]] TextResult show_cases(Shell &shell);
-[[nodiscard]] TextResult open_prefs(Shell &shell, const std::optional<std::string> &pane,
-                                    const std::optional<std::string> &matter_id);
-[[nodiscard]] TextResult open_new_case(Shell &shell);
-[[nodiscard]] TextResult print_window(Shell &shell, const Caller &caller);
+[[nodiscard]] base::TextResult open_case(base::Shell &shell, const std::string &matter_id,
+                                         const std::string &title);
+[[nodiscard]] base::TextResult open_item(base::Shell &shell, const std::string &matter_id,
+                                         const std::string &kind, const std::string &id,
+                                         const std::string &title);
+[[nodiscard]] base::TextResult show_cases(base::Shell &shell);
+[[nodiscard]] base::TextResult open_prefs(base::Shell &shell,
+                                          const std::optional<std::string> &pane,
+                                          const std::optional<std::string> &matter_id);
+[[nodiscard]] base::TextResult open_new_case(base::Shell &shell);
+[[nodiscard]] base::TextResult print_window(base::Shell &shell, const base::Caller &caller);
 
 } // namespace ozt::app

@@ -26,46 +26,47 @@ std::string sanitize_label(std::string_view text) {
   return out;
 }
 
-WindowSpec case_window_spec(const std::string &matter_id, const std::string &title) {
-  return WindowSpec{std::string(kCasePrefix) + sanitize_label(matter_id),
-                    "index.html?view=case&matter=" + percent_encode(matter_id),
-                    title,
-                    1440,
-                    900,
-                    1040,
-                    640,
-                    true};
+base::WindowSpec case_window_spec(const std::string &matter_id, const std::string &title) {
+  return base::WindowSpec{std::string(kCasePrefix) + sanitize_label(matter_id),
+                          "index.html?view=case&matter=" + percent_encode(matter_id),
+                          title,
+                          1440,
+                          900,
+                          1040,
+                          640,
+                          true};
 }
 
-WindowSpec item_window_spec(const std::string &matter_id, const std::string &kind,
-                            const std::string &id, const std::string &title) {
-  return WindowSpec{"item-" + sanitize_label(matter_id) + "-" + sanitize_label(kind) + "-" +
-                        sanitize_label(id),
-                    "index.html?view=item&matter=" + percent_encode(matter_id) +
-                        "&kind=" + percent_encode(kind) + "&id=" + percent_encode(id),
-                    title,
-                    1180,
-                    820,
-                    720,
-                    480,
-                    true};
+base::WindowSpec item_window_spec(const std::string &matter_id, const std::string &kind,
+                                  const std::string &id, const std::string &title) {
+  return base::WindowSpec{"item-" + sanitize_label(matter_id) + "-" + sanitize_label(kind) + "-" +
+                              sanitize_label(id),
+                          "index.html?view=item&matter=" + percent_encode(matter_id) +
+                              "&kind=" + percent_encode(kind) + "&id=" + percent_encode(id),
+                          title,
+                          1180,
+                          820,
+                          720,
+                          480,
+                          true};
 }
 
-WindowSpec new_case_window_spec() {
-  return WindowSpec{"newcase", "index.html?view=newcase", "New Case", 1180, 780, 940, 620, true};
+base::WindowSpec new_case_window_spec() {
+  return base::WindowSpec{"newcase", "index.html?view=newcase", "New Case", 1180, 780, 940, 620,
+                          true};
 }
 
-WindowSpec settings_window_spec(const std::optional<std::string> &pane,
-                                const std::optional<std::string> &matter_id) {
+base::WindowSpec settings_window_spec(const std::optional<std::string> &pane,
+                                      const std::optional<std::string> &matter_id) {
   std::string url = "index.html?view=prefs";
   if (pane)
     url += "&pane=" + percent_encode(*pane);
   if (matter_id)
     url += "&matter=" + percent_encode(*matter_id);
-  return WindowSpec{"prefs", std::move(url), "Settings", 860, 620, 760, 520, false};
+  return base::WindowSpec{"prefs", std::move(url), "Settings", 860, 620, 760, 520, false};
 }
 
-std::expected<void, std::string> open_or_focus(Shell &shell, const WindowSpec &spec) {
+std::expected<void, std::string> open_or_focus(base::Shell &shell, const base::WindowSpec &spec) {
   if (shell.has_window(spec.label)) {
     shell.show_and_focus(spec.label);
     return {};
@@ -73,27 +74,27 @@ std::expected<void, std::string> open_or_focus(Shell &shell, const WindowSpec &s
   return shell.build_window(spec);
 }
 
-void focus_main(Shell &shell) {
+void focus_main(base::Shell &shell) {
   if (shell.has_window("main"))
     shell.show_and_focus("main");
 }
 
-std::expected<void, std::string> new_case_window(Shell &shell) {
+std::expected<void, std::string> new_case_window(base::Shell &shell) {
   return open_or_focus(shell, new_case_window_spec());
 }
 
-std::expected<void, std::string> settings_window(Shell &shell,
+std::expected<void, std::string> settings_window(base::Shell &shell,
                                                  const std::optional<std::string> &pane,
                                                  const std::optional<std::string> &matter_id) {
   auto spec = settings_window_spec(pane, matter_id);
   // The shell frees the label of a window whose page still holds its close, so the new
   // window never waits for the old one's pending saves.
   if (shell.has_window(spec.label))
-    shell.request_close(spec.label, CloseCause::User);
+    shell.request_close(spec.label, base::CloseCause::User);
   return shell.build_window(spec);
 }
 
-std::size_t count_case_windows(const Shell &shell) {
+std::size_t count_case_windows(const base::Shell &shell) {
   std::size_t count = 0;
   for (const auto &label : shell.window_labels()) {
     if (label.starts_with(kCasePrefix))
@@ -102,15 +103,15 @@ std::size_t count_case_windows(const Shell &shell) {
   return count;
 }
 
-bool on_window_event(Shell &shell, const std::string &label, WindowEvent event) {
+bool on_window_event(base::Shell &shell, const std::string &label, base::WindowEvent event) {
   switch (event) {
-  case WindowEvent::CloseRequested:
+  case base::WindowEvent::CloseRequested:
     if (label == "main" && count_case_windows(shell) > 0) {
       shell.hide_window(label);
       return false;
     }
     return true;
-  case WindowEvent::Destroyed:
+  case base::WindowEvent::Destroyed:
     if (label.starts_with(kCasePrefix) && count_case_windows(shell) == 0)
       focus_main(shell);
     return true;

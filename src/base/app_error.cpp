@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace ozt::app {
+namespace ozt::base {
 
 AppError AppError::make(std::uint16_t status, std::string_view code, std::string_view message) {
   return AppError{status, std::string(code), std::string(message), std::nullopt};
@@ -68,4 +68,4 @@ AppError answer_too_large() {
   return AppError::make(0, "too_large", "The answer is too large for the window.");
 }
 
-} // namespace ozt::app
+} // namespace ozt::base

@@ -8,7 +8,7 @@
 
 #include "support/json.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 
 // The one failure value of the native commands. The web interface shows `message` unchanged.
 struct AppError {
@@ -48,4 +48,4 @@ struct AppError {
 // The display text of an operating-system error, as `from_display` words it.
 std::string os_error_text(std::error_code error);
 
-} // namespace ozt::app
+} // namespace ozt::base

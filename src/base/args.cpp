@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-namespace ozt::app {
+namespace ozt::base {
 namespace {
 
 // How the JSON reader names a value it did not expect.
@@ -135,4 +135,4 @@ std::string command_not_found(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
 
-} // namespace ozt::app
+} // namespace ozt::base

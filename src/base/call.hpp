@@ -12,7 +12,7 @@
 #include "base/app_error.hpp"
 #include "support/json.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 
 // The one answer of a command call: a result (ok) or a failure value (an AppError object or text).
 struct Reply {
@@ -77,4 +77,4 @@ std::string command_not_found(std::string_view name);
 // "invalid type: integer `5`, expected a string".
 std::string type_mismatch(const Json &value, const char *expected);
 
-} // namespace ozt::app
+} // namespace ozt::base

@@ -1,6 +1,6 @@
 #include "base/context.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 
 bool label_matches(std::string_view pattern, std::string_view text) {
   // Greedy matching with one backtrack point: "*" never needs more for labels.
@@ -74,4 +74,4 @@ AppContext::resolved_asset_scope(const std::filesystem::path &temp_dir) const {
   return out;
 }
 
-} // namespace ozt::app
+} // namespace ozt::base

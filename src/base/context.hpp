@@ -10,7 +10,7 @@
 #include "base/context_assets.hpp"
 #include "base/shell.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 
 struct Identity {
   std::string product_name; // also the declared window's title
@@ -91,4 +91,4 @@ FetchedFileBudget compiled_fetched_file_budget();
 // Matches `text` against `pattern`, in which "*" stands for any run of characters.
 bool label_matches(std::string_view pattern, std::string_view text);
 
-} // namespace ozt::app
+} // namespace ozt::base

@@ -6,7 +6,7 @@
 
 #include <brotli/decode.h>
 
-namespace ozt::app {
+namespace ozt::base {
 namespace {
 
 constexpr std::size_t kWorkBuffer = 4096;
@@ -130,4 +130,4 @@ std::string_view content_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
-} // namespace ozt::app
+} // namespace ozt::base

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ozt::app {
+namespace ozt::base {
 
 // One embedded file: its key ("/" + its path under the built page) and its brotli bytes.
 struct AssetEntry {
@@ -40,4 +40,4 @@ decompress_asset(std::span<const unsigned char> compressed);
 // The content type served for a path, by its extension; "application/octet-stream" when unknown.
 std::string_view content_type_for(std::string_view path);
 
-} // namespace ozt::app
+} // namespace ozt::base

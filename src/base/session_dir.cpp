@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ozt::app {
+namespace ozt::base {
 
 namespace fs = std::filesystem;
 
@@ -47,4 +47,4 @@ bool ensure_session_temp_dir() {
   return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-} // namespace ozt::app
+} // namespace ozt::base

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace ozt::app {
+namespace ozt::base {
 
 // The system temporary directory: $TMPDIR when set, else the system's, else "/tmp".
 std::filesystem::path system_temp_dir();
@@ -15,4 +15,4 @@ void remove_session_temp_dir();
 // other than a directory of ours stands at its path, such as a link planted there.
 [[nodiscard]] bool ensure_session_temp_dir();
 
-} // namespace ozt::app
+} // namespace ozt::base

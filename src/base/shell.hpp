@@ -16,7 +16,7 @@ class AuthState;
 class Keychain;
 } // namespace ozt::server
 
-namespace ozt::app {
+namespace ozt::base {
 
 // A window to open or focus: label, app-relative url, title, inner and minimum size.
 struct WindowSpec {
@@ -93,4 +93,4 @@ public:
   virtual void exit(int status) = 0;
 };
 
-} // namespace ozt::app
+} // namespace ozt::base

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ozt::app {
+namespace ozt::base {
 
 // What happens to a window that the window rules hear of.
 enum class WindowEvent {
@@ -8,4 +8,4 @@ enum class WindowEvent {
   Destroyed,      // the window is gone; it no longer counts among the shell's windows
 };
 
-} // namespace ozt::app
+} // namespace ozt::base

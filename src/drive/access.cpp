@@ -6,17 +6,17 @@
 
 namespace ozt::drive {
 
-app::AppError not_chosen() {
-  return app::AppError::make(0, "not_chosen",
-                             "Choose that file or folder again: only what you "
-                             "pick or drop can be used.");
+base::AppError not_chosen() {
+  return base::AppError::make(0, "not_chosen",
+                              "Choose that file or folder again: only what you "
+                              "pick or drop can be used.");
 }
 
-app::AppError bad_path() {
-  return app::AppError::make(0, "bad_path", "That path is outside the case folder.");
+base::AppError bad_path() {
+  return base::AppError::make(0, "bad_path", "That path is outside the case folder.");
 }
 
-PathResult ensure_allowed(app::Shell &shell, std::string_view path) {
+PathResult ensure_allowed(base::Shell &shell, std::string_view path) {
   // A NUL would end the text the kernel sees before the text we checked ends.
   if (path.empty() || path[0] != '/' || path.find('\0') != std::string_view::npos)
     return std::unexpected(not_chosen());
@@ -41,7 +41,8 @@ PathResult resolve_in_case_folder(std::string_view root, std::string_view relati
   return std::filesystem::path(std::move(joined));
 }
 
-PathResult resolve_under_root(app::Shell &shell, std::string_view root, std::string_view relative) {
+PathResult resolve_under_root(base::Shell &shell, std::string_view root,
+                              std::string_view relative) {
   const auto allowed = ensure_allowed(shell, root);
   if (!allowed)
     return allowed;
@@ -49,10 +50,6 @@ PathResult resolve_under_root(app::Shell &shell, std::string_view root, std::str
   if (!joined)
     return joined;
   return std::filesystem::path(path_from_page(joined->native()));
-}
-
-app::AppError drive_error(const support::TaskFailure &failure) {
-  return app::AppError::with_message(0, "drive", failure.text);
 }
 
 } // namespace ozt::drive

@@ -11,18 +11,18 @@
 
 namespace ozt::drive {
 
-using PathResult = std::expected<std::filesystem::path, app::AppError>;
+using PathResult = std::expected<std::filesystem::path, base::AppError>;
 
 // 0 "not_chosen": the path was never picked, dropped or saved as a case folder.
-[[nodiscard]] app::AppError not_chosen();
+[[nodiscard]] base::AppError not_chosen();
 // 0 "bad_path": a relative path that could leave its case folder.
-[[nodiscard]] app::AppError bad_path();
+[[nodiscard]] base::AppError bad_path();
 
 // The caller's absolute path text when the shell's file-access scope admits
 // it; else "not_chosen". The text is unchanged but for names the page could
 // only show with U+FFFD, which lead back to their files (`path_from_page`).
 // An empty or relative text is refused without touching the disk.
-[[nodiscard]] PathResult ensure_allowed(app::Shell &shell, std::string_view path);
+[[nodiscard]] PathResult ensure_allowed(base::Shell &shell, std::string_view path);
 
 // The root text, a "/" unless the root already ends in one, then the relative
 // text unchanged. Refuses ("bad_path") a relative text that starts with "/" or
@@ -33,10 +33,7 @@ using PathResult = std::expected<std::filesystem::path, app::AppError>;
 // `ensure_allowed` on the root, then `resolve_in_case_folder` on the root it
 // answered; names of the relative text shown with U+FFFD lead back to their
 // files as in `ensure_allowed`.
-[[nodiscard]] PathResult resolve_under_root(app::Shell &shell, std::string_view root,
+[[nodiscard]] PathResult resolve_under_root(base::Shell &shell, std::string_view root,
                                             std::string_view relative);
-
-// 0 "drive" with the runtime's text for a blocking task that failed.
-[[nodiscard]] app::AppError drive_error(const support::TaskFailure &failure);
 
 } // namespace ozt::drive

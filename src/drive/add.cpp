@@ -23,7 +23,7 @@ namespace ozt::drive {
 namespace {
 
 namespace fs = std::filesystem;
-using app::AppError;
+using base::AppError;
 
 [[nodiscard]] std::expected<std::string, std::error_code> real_path_of(const fs::path &p) {
   char buffer[PATH_MAX];

@@ -28,7 +28,7 @@ struct AddedFile {
 // replacing anything, then measures and hashes it. The file is opened once, as a regular file,
 // and used through that descriptor only; with a `scope`, the file opened must be one it admits
 // ("not_chosen" otherwise). Blocking.
-[[nodiscard]] std::expected<AddedFile, app::AppError>
+[[nodiscard]] std::expected<AddedFile, base::AppError>
 place_file_in_folder(const std::filesystem::path &root, const std::string &subfolder,
                      const std::filesystem::path &file, const Scope *scope = nullptr);
 

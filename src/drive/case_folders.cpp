@@ -74,7 +74,7 @@ void append_json_string(std::string &out, const std::string &text) {
 
 } // namespace
 
-std::optional<fs::path> case_folders_path(app::Shell &shell) {
+std::optional<fs::path> case_folders_path(base::Shell &shell) {
   const fs::path dir = shell.app_data_dir();
   if (dir.empty())
     return std::nullopt;
@@ -115,12 +115,12 @@ std::string case_folders_text(const std::vector<std::string> &roots) {
   return out;
 }
 
-app::CommandResult drive_allow(app::Shell &shell, const std::string &root) {
+base::CommandResult drive_allow(base::Shell &shell, const std::string &root) {
   if (auto allowed = ensure_allowed(shell, root); !allowed)
     return std::unexpected(allowed.error());
   std::error_code ec;
   if (!fs::is_directory(root, ec))
-    return std::unexpected(app::AppError::make(0, "offline", "The case folder isn't reachable."));
+    return std::unexpected(base::AppError::make(0, "offline", "The case folder isn't reachable."));
   const auto file = case_folders_path(shell);
   if (!file)
     return nullptr;

@@ -10,7 +10,7 @@
 namespace ozt::drive {
 
 // "case-folders.json" in the application data directory; nothing when the shell has none.
-[[nodiscard]] std::optional<std::filesystem::path> case_folders_path(app::Shell &shell);
+[[nodiscard]] std::optional<std::filesystem::path> case_folders_path(base::Shell &shell);
 
 // The saved roots in file order, duplicates and all. Never fails: a missing, unreadable or
 // malformed file (anything but a JSON array of strings) is the empty list.

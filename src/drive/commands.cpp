@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "base/task_error.hpp"
 #include "drive/access.hpp"
 #include "drive/add.hpp"
 #include "drive/file_commands.hpp"
@@ -16,11 +17,11 @@ namespace ozt::drive {
 namespace {
 
 // Runs a command's blocking part on the blocking pool; a task that failed there answers
-// `drive_error`.
+// "drive" with the pool's text.
 template <class F> CommandResult on_blocking_pool(F fn) {
   auto done = support::run_blocking(std::move(fn));
   if (!done)
-    return std::unexpected(drive_error(done.error()));
+    return std::unexpected(base::task_error("drive", done.error()));
   return std::move(*done);
 }
 
@@ -46,7 +47,7 @@ void drive_reveal(Shell &shell, const std::string &root, const std::string &rela
   // The folder is absolute (the root is), so the launcher can never read it as an option.
   shell.launch(folder_to_reveal(*path), [done](std::expected<void, std::string> launched) {
     if (!launched)
-      return done(std::unexpected(app::AppError::with_message(0, "drive", launched.error())));
+      return done(std::unexpected(base::AppError::with_message(0, "drive", launched.error())));
     done(nullptr);
   });
 }
@@ -100,7 +101,7 @@ CommandResult drive_write(Shell &shell, const std::string &root, const std::stri
     names_a_file = names_a_file || c.kind == Component::Kind::Normal;
   if (!names_a_file)
     return std::unexpected(
-        app::AppError::from_display("drive", std::make_error_code(std::errc::is_a_directory)));
+        base::AppError::from_display("drive", std::make_error_code(std::errc::is_a_directory)));
   return on_blocking_pool([path = *path, text]() -> CommandResult {
     if (auto written = write_text_atomically(path, text); !written)
       return std::unexpected(written.error());

@@ -8,8 +8,8 @@
 
 namespace ozt::drive {
 
-using app::CommandResult;
-using app::Shell;
+using base::CommandResult;
+using base::Shell;
 
 // Immediate.
 [[nodiscard]] CommandResult drive_allow(Shell &shell, const std::string &root);

@@ -15,7 +15,7 @@ namespace ozt::drive {
 namespace {
 
 namespace fs = std::filesystem;
-using app::AppError;
+using base::AppError;
 
 // Only a missing name counts as "not there"; every other failure is reported as it is.
 bool is_not_found(std::error_code ec) { return ec == std::errc::no_such_file_or_directory; }
@@ -26,7 +26,7 @@ AppError missing_file() {
   return AppError::make(404, "missing", "The file isn't in the case folder any more.");
 }
 
-app::CommandResult fingerprint_answer(const fs::path &path) {
+base::CommandResult fingerprint_answer(const fs::path &path) {
   auto hex = file_fingerprint(path);
   if (!hex)
     return std::unexpected(is_not_found(hex.error()) ? missing_file()
@@ -36,12 +36,12 @@ app::CommandResult fingerprint_answer(const fs::path &path) {
 
 std::expected<std::optional<std::string>, AppError> read_text_or_null(const fs::path &path) {
   // A text longer than a reply can carry is refused before it is read, not after.
-  auto bytes = read_whole_file(path, app::kMaxReplyBytes);
+  auto bytes = read_whole_file(path, base::kMaxReplyBytes);
   if (!bytes) {
     if (is_not_found(bytes.error()))
       return std::optional<std::string>();
     if (bytes.error() == std::errc::file_too_large)
-      return std::unexpected(app::answer_too_large());
+      return std::unexpected(base::answer_too_large());
     return std::unexpected(AppError::from_display("file", bytes.error()));
   }
   if (!support::is_valid_utf8(*bytes))

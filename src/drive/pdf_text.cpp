@@ -18,7 +18,7 @@ namespace ozt::drive {
 namespace {
 
 namespace fs = std::filesystem;
-using app::AppError;
+using base::AppError;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPdfError = 10;
@@ -165,16 +165,16 @@ std::expected<std::string, AppError> pdf_text(const fs::path &path, std::size_t 
   const auto source = open_regular_file(path);
   if (!source)
     return std::unexpected(
-        AppError::from_pdf_error(AppError::PdfErrorKind::Io, app::os_error_text(source.error())));
+        AppError::from_pdf_error(AppError::PdfErrorKind::Io, base::os_error_text(source.error())));
   Pipe out, err;
   if (!out.open() || !err.open())
-    return std::unexpected(app::pdf_unreadable());
+    return std::unexpected(base::pdf_unreadable());
   const pid_t pid = start_child(settings, source->fd, out.write, err.write);
   ::close(out.write);
   ::close(err.write);
   out.write = err.write = -1;
   if (pid < 0)
-    return std::unexpected(app::pdf_unreadable());
+    return std::unexpected(base::pdf_unreadable());
 
   std::string text, error;
   std::uint64_t got = 0;
@@ -191,7 +191,7 @@ std::expected<std::string, AppError> pdf_text(const fs::path &path, std::size_t 
   if (drained == Drained::Enough)
     return text;
   if (!finished || !WIFEXITED(status))
-    return std::unexpected(app::pdf_unreadable());
+    return std::unexpected(base::pdf_unreadable());
   switch (WEXITSTATUS(status)) {
   case 0:
     return text;
@@ -200,7 +200,7 @@ std::expected<std::string, AppError> pdf_text(const fs::path &path, std::size_t 
   case kIoError:
     return std::unexpected(AppError::from_pdf_error(AppError::PdfErrorKind::Io, error));
   default:
-    return std::unexpected(app::pdf_unreadable());
+    return std::unexpected(base::pdf_unreadable());
   }
 }
 

@@ -34,7 +34,7 @@ PdfExtractor &pdf_extractor();
 // read. A failure the PDF library reports is 0 "file" "PDF error: ..." (or "IO error: ..." when
 // the file cannot be opened); a child that crashes, aborts, exits oddly, passes its limits or
 // outlives the time limit (it is killed) is "This PDF could not be read.". Blocking.
-[[nodiscard]] std::expected<std::string, app::AppError>
+[[nodiscard]] std::expected<std::string, base::AppError>
 pdf_text(const std::filesystem::path &path, std::size_t enough, std::uint64_t *read = nullptr);
 
 } // namespace ozt::drive

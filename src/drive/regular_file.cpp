@@ -88,24 +88,24 @@ std::optional<std::string> opened_path(int fd) {
   return std::string(target.data(), static_cast<std::size_t>(n));
 }
 
-std::expected<Fd, app::AppError>
-open_chosen_file(app::Shell &shell, const std::filesystem::path &path, std::string_view code) {
+std::expected<Fd, base::AppError>
+open_chosen_file(base::Shell &shell, const std::filesystem::path &path, std::string_view code) {
   auto file = open_regular_file(path);
   if (!file && (file.error() == std::errc::is_a_directory || file.error() == not_a_regular_file()))
-    return std::unexpected(app::AppError::make(0, code, "That isn't a file."));
+    return std::unexpected(base::AppError::make(0, code, "That isn't a file."));
   if (!file)
-    return std::unexpected(app::AppError::from_display(code, file.error()));
+    return std::unexpected(base::AppError::from_display(code, file.error()));
   const auto where = opened_path(file->fd);
   if (!where || !shell.scope().is_allowed(*where))
     return std::unexpected(not_chosen());
   return std::move(*file);
 }
 
-std::expected<Fd, app::AppError> open_chosen_destination(app::Shell &shell,
-                                                         const std::filesystem::path &path,
-                                                         std::string_view code) {
+std::expected<Fd, base::AppError> open_chosen_destination(base::Shell &shell,
+                                                          const std::filesystem::path &path,
+                                                          std::string_view code) {
   const auto fail = [&](std::error_code error) {
-    return std::unexpected(app::AppError::from_display(code, error));
+    return std::unexpected(base::AppError::from_display(code, error));
   };
   // Split by text: a path ending in "/", "." or ".." names a folder, never a file to write.
   const std::string &text = path.native();

@@ -39,14 +39,14 @@ std::string descriptor_path(int fd);
 // the scope admits, so a link swapped in after the check cannot hand over another file.
 // Failures: 0 "not_chosen", or 0 `code` with the system's text, or with "That isn't a file."
 // for a folder or anything else that is not a regular file.
-[[nodiscard]] std::expected<Fd, app::AppError>
-open_chosen_file(app::Shell &shell, const std::filesystem::path &path, std::string_view code);
+[[nodiscard]] std::expected<Fd, base::AppError>
+open_chosen_file(base::Shell &shell, const std::filesystem::path &path, std::string_view code);
 
 // The same for a destination written in place: an existing regular file (a link at its name
 // followed, as the scope's rules allow) or a new file created in a folder checked first, never
 // through a link at its name. Nothing is truncated: the caller truncates once this answers.
-[[nodiscard]] std::expected<Fd, app::AppError>
-open_chosen_destination(app::Shell &shell, const std::filesystem::path &path,
+[[nodiscard]] std::expected<Fd, base::AppError>
+open_chosen_destination(base::Shell &shell, const std::filesystem::path &path,
                         std::string_view code);
 
 // Truncates the open file and writes all of `bytes` into it, going on after partial writes.

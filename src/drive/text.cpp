@@ -20,7 +20,7 @@ namespace ozt::drive {
 namespace {
 
 namespace fs = std::filesystem;
-using app::AppError;
+using base::AppError;
 using ZipKind = AppError::ZipErrorKind;
 
 constexpr std::size_t kChunk = std::size_t{1} << 16; // what one read takes out of a file

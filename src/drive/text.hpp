@@ -67,7 +67,7 @@ std::string cut_text(std::string text, std::size_t limit = kTextLimit);
 // "word/document.xml", plain text with invalid UTF-8 replaced; the empty text for other kinds
 // without opening the file. Failures are 0 "file". Only as much is read as the cut needs; `cost`,
 // when given, learns what the reading took. Blocking.
-[[nodiscard]] std::expected<std::string, app::AppError>
+[[nodiscard]] std::expected<std::string, base::AppError>
 extract_document_text(const std::filesystem::path &path, ReadCost *cost = nullptr);
 
 } // namespace ozt::drive

@@ -43,7 +43,7 @@ ending_answer(const std::string &program, const std::string &target, int status)
 
 // Answers as soon as the launcher ends or the window passes, then stays to reap it.
 void watch_launcher(pid_t pid, const std::string &program, const std::string &target,
-                    const app::LaunchAnswer &answer, std::chrono::milliseconds window) {
+                    const base::LaunchAnswer &answer, std::chrono::milliseconds window) {
   const auto deadline = std::chrono::steady_clock::now() + window;
   int status = 0;
   for (;;) {
@@ -72,7 +72,7 @@ void watch_launcher(pid_t pid, const std::string &program, const std::string &ta
 
 std::expected<pid_t, std::string> start_launcher(std::string_view launcher,
                                                  const std::string &target,
-                                                 app::LaunchAnswer answer,
+                                                 base::LaunchAnswer answer,
                                                  std::chrono::milliseconds window) {
   const std::string program(launcher);
   if (target.empty() || target.front() == '-')
@@ -95,7 +95,7 @@ std::expected<pid_t, std::string> start_launcher(std::string_view launcher,
   return pid;
 }
 
-void open_with_system(const std::string &target, app::LaunchAnswer answer) {
+void open_with_system(const std::string &target, base::LaunchAnswer answer) {
   auto started = start_launcher("xdg-open", target, answer);
   if (!started && answer)
     answer(std::unexpected(std::move(started.error())));

@@ -23,11 +23,11 @@ inline constexpr std::chrono::milliseconds kLaunchAnswerWindow{2000};
 // target and one beginning with "-", which the launcher would read as an option. Any thread;
 // never waits for the launcher.
 [[nodiscard]] std::expected<pid_t, std::string>
-start_launcher(std::string_view launcher, const std::string &target, app::LaunchAnswer answer,
+start_launcher(std::string_view launcher, const std::string &target, base::LaunchAnswer answer,
                std::chrono::milliseconds window = kLaunchAnswerWindow);
 
 // `start_launcher` with xdg-open; a failure to start is handed to `answer` before returning.
-void open_with_system(const std::string &target, app::LaunchAnswer answer);
+void open_with_system(const std::string &target, base::LaunchAnswer answer);
 
 // "$XDG_DATA_HOME/<identifier>", else "$HOME/.local/share/<identifier>". A relative
 // XDG_DATA_HOME is ignored, as the base-directory rules say.

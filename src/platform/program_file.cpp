@@ -13,7 +13,7 @@ namespace ozt::platform {
 namespace {
 
 std::string os_text(int error) {
-  return app::os_error_text(std::error_code(error, std::generic_category()));
+  return base::os_error_text(std::error_code(error, std::generic_category()));
 }
 
 } // namespace

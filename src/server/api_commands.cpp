@@ -37,7 +37,7 @@ send_with_retry(Shell &shell, const std::string &method, const std::string &path
 // that could never reach the page.
 [[nodiscard]] CommandResult json_of(const HttpResponse &answer) {
   if (answer.body_error && answer.body_error->too_large)
-    return std::unexpected(app::answer_too_large());
+    return std::unexpected(base::answer_too_large());
   if (answer.body_error)
     return std::unexpected(AppError::with_message(0, "bad_response", answer.body_error->text));
   return decode_json(answer.body);
@@ -172,7 +172,7 @@ CommandResult api_request(Shell &shell, const std::string &method, const std::st
 }
 
 CommandResult api_fetch_file(Shell &shell, const std::string &path,
-                             const app::FetchedFileBudget &budget) {
+                             const base::FetchedFileBudget &budget) {
   if (!is_desktop_api_path(path))
     return std::unexpected(bad_path());
   // A 2xx body goes to its file as it arrives; a refused one is collected for its error record.

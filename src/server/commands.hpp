@@ -9,8 +9,8 @@
 
 namespace ozt::server {
 
-using app::CommandResult;
-using app::Shell;
+using base::CommandResult;
+using base::Shell;
 
 // Sign-in, restore and sign-out; tasks.
 [[nodiscard]] CommandResult auth_sign_in(Shell &shell, const std::string &server);
@@ -24,6 +24,6 @@ using app::Shell;
 // `budget` bounds the file and the session directory; the program's comes from config/app.json.
 [[nodiscard]] CommandResult
 api_fetch_file(Shell &shell, const std::string &path,
-               const app::FetchedFileBudget &budget = app::compiled_fetched_file_budget());
+               const base::FetchedFileBudget &budget = base::compiled_fetched_file_budget());
 
 } // namespace ozt::server

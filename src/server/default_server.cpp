@@ -14,7 +14,7 @@ std::string default_server() {
     if (auto origin = server::server_origin(named))
       return *origin;
   }
-  return app::compiled_default_server();
+  return base::compiled_default_server();
 }
 
 } // namespace ozt::server

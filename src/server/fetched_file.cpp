@@ -21,20 +21,20 @@ namespace fs = std::filesystem;
 std::atomic<std::uint64_t> g_writing{0};
 
 [[nodiscard]] AppError cache_error(int error) {
-  return AppError::with_message(0, "cache",
-                                app::os_error_text(std::error_code(error, std::system_category())));
+  return AppError::with_message(
+      0, "cache", base::os_error_text(std::error_code(error, std::system_category())));
 }
 
 // The session directory, created owner-only (with its parents) when missing.
 [[nodiscard]] std::expected<fs::path, AppError> session_dir() {
-  const auto dir = app::session_temp_dir();
-  if (app::ensure_session_temp_dir())
+  const auto dir = base::session_temp_dir();
+  if (base::ensure_session_temp_dir())
     return dir;
   std::error_code ec;
   fs::create_directories(dir.parent_path(), ec);
   if (ec)
-    return std::unexpected(AppError::with_message(0, "cache", app::os_error_text(ec)));
-  if (app::ensure_session_temp_dir())
+    return std::unexpected(AppError::with_message(0, "cache", base::os_error_text(ec)));
+  if (base::ensure_session_temp_dir())
     return dir;
   // Something that is not our private directory stands there (a planted link, for one).
   return std::unexpected(cache_error(EEXIST));
@@ -64,7 +64,7 @@ std::string size_text(std::uint64_t bytes) {
 
 } // namespace
 
-FetchedFile::FetchedFile(app::FetchedFileBudget budget, std::string extension)
+FetchedFile::FetchedFile(base::FetchedFileBudget budget, std::string extension)
     : budget_(budget), extension_(std::move(extension)) {}
 
 FetchedFile::~FetchedFile() {

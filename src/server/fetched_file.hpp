@@ -13,7 +13,7 @@
 
 namespace ozt::server {
 
-using app::AppError;
+using base::AppError;
 
 // One body fetched for the page, written into a new file of the session directory piece by piece
 // as it arrives, so that it never sits whole in memory. Past the budget (the file's own, or what
@@ -21,7 +21,7 @@ using app::AppError;
 // kept, whole, is removed when this goes. Runs on the fetching thread; blocks.
 class FetchedFile {
 public:
-  FetchedFile(app::FetchedFileBudget budget, std::string extension);
+  FetchedFile(base::FetchedFileBudget budget, std::string extension);
   ~FetchedFile();
   FetchedFile(const FetchedFile &) = delete;
   FetchedFile &operator=(const FetchedFile &) = delete;
@@ -38,7 +38,7 @@ private:
   bool refuse(AppError why);
   void settle(); // takes this file's bytes out of the ones still being written
 
-  app::FetchedFileBudget budget_;
+  base::FetchedFileBudget budget_;
   std::string extension_;
   std::filesystem::path path_;
   std::optional<base::Fd> file_;

@@ -16,7 +16,7 @@
 
 namespace ozt::server {
 
-using app::AppError;
+using base::AppError;
 
 // The program's version and the operating system's short name, as the service sees them.
 inline constexpr const char *kAppVersion = "0.1.34";

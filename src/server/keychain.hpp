@@ -9,7 +9,7 @@
 
 namespace ozt::server {
 
-using app::AppError;
+using base::AppError;
 
 // The service name of every keychain item of the program (the application's identifier).
 inline constexpr const char *kKeychainService = "ved.udazidori.varazav";

@@ -11,7 +11,7 @@
 
 namespace ozt::server {
 
-using app::AppError;
+using base::AppError;
 
 // The callback URL "http://127.0.0.1<target>" when the request's target (its second word, invalid
 // UTF-8 repaired) begins "/callback"; nullopt for any other request.

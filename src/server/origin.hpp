@@ -8,7 +8,7 @@
 
 namespace ozt::server {
 
-using app::AppError;
+using base::AppError;
 
 // `server_origin`: the origin of a server address as a WHATWG URL parser reads it: scheme,
 // "://", host (lower-cased, IDN as punycode, IPv4 dotted, IPv6 bracketed) and ":port" only when

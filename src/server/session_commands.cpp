@@ -15,7 +15,7 @@ void revoke_and_clear(AuthState &auth, Keychain &keychain) {
   auto session = auth.lock();
   const std::string server = std::exchange(session->server, std::string());
   session->access.reset();
-  app::remove_session_temp_dir();
+  base::remove_session_temp_dir();
   if (server.empty())
     return;
   if (const auto stored = keychain_read(keychain, server); stored && *stored) {
@@ -65,7 +65,7 @@ CommandResult lock_idle(Shell &shell) {
   shell.run_on_main([&shell] {
     for (const auto &label : shell.window_labels())
       if (label != "main")
-        shell.request_close(label, app::CloseCause::SignOut);
+        shell.request_close(label, base::CloseCause::SignOut);
     if (!shell.has_window("main"))
       return;
     shell.show_and_focus("main");

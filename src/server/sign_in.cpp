@@ -9,6 +9,7 @@
 #include <openssl/sha.h>
 
 #include "base/shell.hpp"
+#include "base/task_error.hpp"
 #include "server/keychain.hpp"
 #include "server/origin.hpp"
 #include "server/text.hpp"
@@ -54,7 +55,7 @@ std::string pretty_hostname(const std::filesystem::path &file) {
 
 } // namespace
 
-std::expected<void, std::string> open_external(app::Shell &shell, const std::string &url) {
+std::expected<void, std::string> open_external(base::Shell &shell, const std::string &url) {
   // Shared: the launcher's watcher may answer after a caller that gave up would have gone.
   auto answered = std::make_shared<std::promise<std::expected<void, std::string>>>();
   auto answer = answered->get_future();
@@ -129,7 +130,7 @@ LoopbackLimits sign_in_limits() {
   return limits_value;
 }
 
-app::CommandResult auth_sign_in(app::Shell &shell, const std::string &server) {
+base::CommandResult auth_sign_in(base::Shell &shell, const std::string &server) {
   const auto origin = server_origin(server);
   if (!origin)
     return std::unexpected(origin.error());
@@ -150,7 +151,7 @@ app::CommandResult auth_sign_in(app::Shell &shell, const std::string &server) {
     return loopback_wait(std::move(listener), limits);
   });
   if (!waited)
-    return std::unexpected(AppError::with_message(0, "callback", waited.error().text));
+    return std::unexpected(base::task_error("callback", waited.error()));
   if (!*waited)
     return std::unexpected(waited->error());
   const std::string &callback = **waited;

@@ -9,7 +9,7 @@
 #include "server/http.hpp"
 #include "server/loopback.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 class Shell;
 }
 
@@ -17,7 +17,7 @@ namespace ozt::server {
 
 // `open_external`: hands a web address to the system launcher and waits for its answer, which
 // comes while a browser it started still runs. Failure: the launcher's text. Not the main thread.
-[[nodiscard]] std::expected<void, std::string> open_external(app::Shell &shell,
+[[nodiscard]] std::expected<void, std::string> open_external(base::Shell &shell,
                                                              const std::string &url);
 
 // The sign-in's text for a launcher that failed: a sentence for the user and at most the
@@ -44,6 +44,6 @@ LoopbackLimits sign_in_limits();
 // `auth_sign_in`: the browser sign-in with PKCE and a loopback callback, then the token
 // exchange and the stored session. Runs as a task; the wait runs on the blocking pool and the
 // session lock is taken only to store the result, so a failure leaves the session as it was.
-[[nodiscard]] app::CommandResult auth_sign_in(app::Shell &shell, const std::string &server);
+[[nodiscard]] base::CommandResult auth_sign_in(base::Shell &shell, const std::string &server);
 
 } // namespace ozt::server

@@ -33,7 +33,7 @@ std::expected<ServerToken, AppError> access_token(AuthState &auth, Keychain &key
   return ServerToken{session->server, session->access->token};
 }
 
-std::expected<ServerToken, AppError> access_token(app::Shell &shell) {
+std::expected<ServerToken, AppError> access_token(base::Shell &shell) {
   return access_token(shell.auth(), shell.keychain());
 }
 

@@ -9,7 +9,7 @@
 #include "server/keychain.hpp"
 #include "support/json.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 class Shell;
 }
 
@@ -34,7 +34,7 @@ struct ServerToken {
 [[nodiscard]] std::expected<ServerToken, AppError> access_token(AuthState &auth,
                                                                 Keychain &keychain);
 // The same, with the shell's session state and keychain.
-[[nodiscard]] std::expected<ServerToken, AppError> access_token(app::Shell &shell);
+[[nodiscard]] std::expected<ServerToken, AppError> access_token(base::Shell &shell);
 
 // Trades the keychain's refresh token for a new pair and stores it. A refusal (400 or 401)
 // deletes the item and drops the cached token ("signed_out"); other failures keep both.

@@ -7,8 +7,8 @@
 
 namespace ozt::transfer {
 
-using app::CommandResult;
-using app::Shell;
+using base::CommandResult;
+using base::Shell;
 
 // Tasks.
 [[nodiscard]] CommandResult api_upload(Shell &shell, const std::string &id,

@@ -15,7 +15,7 @@
 
 namespace ozt::transfer {
 
-using app::AppError;
+using base::AppError;
 
 // One request to the signed-in server as the transfer side builds it; the bearer header is the
 // link's business.

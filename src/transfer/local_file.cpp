@@ -29,7 +29,7 @@ std::expected<std::uint64_t, AppError> sendable_size(const std::filesystem::path
   return size;
 }
 
-std::expected<base::Fd, AppError> open_in_place(app::Shell &shell,
+std::expected<base::Fd, AppError> open_in_place(base::Shell &shell,
                                                 const std::filesystem::path &path) {
   auto file = drive::open_chosen_destination(shell, path, "file");
   if (!file)

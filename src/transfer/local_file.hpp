@@ -12,7 +12,7 @@
 
 namespace ozt::transfer {
 
-using app::AppError;
+using base::AppError;
 
 // The size of a regular file to be sent, links followed. Failures: "file" with the system's
 // text, "file" "That isn't a file.", or "too_large" with `too_large_message` past 100 MiB.
@@ -26,7 +26,7 @@ read_whole_file(const std::filesystem::path &path);
 // Opens `path`, which passed `ensure_allowed`, to be written in place: created when missing,
 // emptied when present; no parent is created and no temporary sibling is used. The file opened
 // is checked against the scope. Blocking.
-[[nodiscard]] std::expected<base::Fd, AppError> open_in_place(app::Shell &shell,
+[[nodiscard]] std::expected<base::Fd, AppError> open_in_place(base::Shell &shell,
                                                               const std::filesystem::path &path);
 
 } // namespace ozt::transfer

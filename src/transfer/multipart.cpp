@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 
+#include "base/task_error.hpp"
 #include "drive/posix_file.hpp"
 #include "support/task_pool.hpp"
 #include "transfer/local_file.hpp"
@@ -79,17 +80,17 @@ std::string multipart_body(std::string_view boundary, std::string_view field_nam
   return body;
 }
 
-app::CommandResult multipart_post(Link &link, const std::string &path,
-                                  const std::filesystem::path &file, const std::string &field,
-                                  std::chrono::milliseconds limit,
-                                  const std::filesystem::path &read_from) {
+base::CommandResult multipart_post(Link &link, const std::string &path,
+                                   const std::filesystem::path &file, const std::string &field,
+                                   std::chrono::milliseconds limit,
+                                   const std::filesystem::path &read_from) {
   const auto &source = read_from.empty() ? file : read_from;
   const auto size = sendable_size(source, "Files over 100 MB can't be read.");
   if (!size)
     return std::unexpected(size.error());
   auto bytes = support::run_blocking([&] { return drive::read_whole_file(source); });
   if (!bytes)
-    return std::unexpected(AppError::with_message(0, "file", bytes.error().text));
+    return std::unexpected(base::task_error("file", bytes.error()));
   if (!*bytes)
     return std::unexpected(file_error(bytes->error()));
   const auto boundary = multipart_boundary();

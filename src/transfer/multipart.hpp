@@ -29,10 +29,10 @@ inline constexpr std::chrono::milliseconds kMultipartLimit = std::chrono::second
 // of a form to `path` and answers the service's JSON. `file` must have passed the access check;
 // its bytes are read from `read_from` when given (the descriptor the checks opened), else from
 // `file`. Runs on a task thread; blocks.
-[[nodiscard]] app::CommandResult multipart_post(Link &link, const std::string &path,
-                                                const std::filesystem::path &file,
-                                                const std::string &field,
-                                                std::chrono::milliseconds limit = kMultipartLimit,
-                                                const std::filesystem::path &read_from = {});
+[[nodiscard]] base::CommandResult multipart_post(Link &link, const std::string &path,
+                                                 const std::filesystem::path &file,
+                                                 const std::string &field,
+                                                 std::chrono::milliseconds limit = kMultipartLimit,
+                                                 const std::filesystem::path &read_from = {});
 
 } // namespace ozt::transfer

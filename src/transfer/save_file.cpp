@@ -5,8 +5,8 @@
 
 namespace ozt::transfer {
 
-app::CommandResult save_to_file(app::Shell &shell, Link &link, const std::string &path,
-                                const std::filesystem::path &dest) {
+base::CommandResult save_to_file(base::Shell &shell, Link &link, const std::string &path,
+                                 const std::filesystem::path &dest) {
   // `dest` is opened at the first piece of a 2xx body, so a refused answer leaves it alone, and
   // each piece is written as it arrives: the download never sits whole in memory.
   std::optional<base::Fd> file;

@@ -13,8 +13,8 @@ namespace ozt::transfer {
 // the access check; the file opened once a 2xx answer is in is checked again, as a link may
 // have been planted at `dest` meanwhile. A download that fails after `dest` was opened leaves
 // what was written. Answers null. Runs on a task thread; blocks.
-[[nodiscard]] app::CommandResult save_to_file(app::Shell &shell, Link &link,
-                                              const std::string &path,
-                                              const std::filesystem::path &dest);
+[[nodiscard]] base::CommandResult save_to_file(base::Shell &shell, Link &link,
+                                               const std::string &path,
+                                               const std::filesystem::path &dest);
 
 } // namespace ozt::transfer

@@ -12,7 +12,7 @@ namespace ozt::transfer {
 // `limit`. No request is sent a second time after a 401.
 class ServiceLink final : public Link {
 public:
-  explicit ServiceLink(app::Shell &shell, std::chrono::milliseconds limit = server::kRequestLimit)
+  explicit ServiceLink(base::Shell &shell, std::chrono::milliseconds limit = server::kRequestLimit)
       : shell_(shell), limit_(limit) {}
 
   [[nodiscard]] std::expected<Exchange, AppError> send(Request request) override;
@@ -23,7 +23,7 @@ private:
   [[nodiscard]] std::expected<Exchange, AppError> exchange(Request request,
                                                            const server::BodySink *sink);
 
-  app::Shell &shell_;
+  base::Shell &shell_;
   std::chrono::milliseconds limit_;
 };
 

@@ -9,8 +9,8 @@
 
 namespace ozt::transfer {
 
-using app::CommandResult;
-using app::Shell;
+using base::CommandResult;
+using base::Shell;
 
 // A streamed answer may take this long in all, connection included.
 inline constexpr std::chrono::milliseconds kStreamLimit = std::chrono::seconds(600);

@@ -57,7 +57,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kMediaTy
 
 } // namespace
 
-std::expected<AuthedRequest, AppError> authed_request(app::Shell &shell, std::string method,
+std::expected<AuthedRequest, AppError> authed_request(base::Shell &shell, std::string method,
                                                       std::string_view path,
                                                       std::chrono::milliseconds limit) {
   const auto token = server::access_token(shell);

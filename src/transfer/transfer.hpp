@@ -12,7 +12,7 @@
 
 namespace ozt::transfer {
 
-using app::AppError;
+using base::AppError;
 
 // Files sent by an upload or a multipart post may be at most this large (100 MiB).
 inline constexpr std::uint64_t kMaxSendBytes = 104'857'600;
@@ -28,7 +28,7 @@ struct AuthedRequest {
 // the total `limit`. The caller adds headers and a body and sends it. The session lock is held
 // only while the token is taken. Fails as access_token does, before any connection.
 [[nodiscard]] std::expected<AuthedRequest, AppError>
-authed_request(app::Shell &shell, std::string method, std::string_view path,
+authed_request(base::Shell &shell, std::string method, std::string_view path,
                std::chrono::milliseconds limit = server::kRequestLimit);
 
 // Refuses every path but the service's desktop interface: the first 8 bytes must be exactly

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/task_error.hpp"
 #include "drive/access.hpp"
 #include "drive/fingerprint.hpp"
 #include "drive/posix_file.hpp"
@@ -148,7 +149,7 @@ private:
     const auto &source = job_.read_from.empty() ? job_.path : job_.read_from;
     auto chunk = support::run_blocking([&] { return read_chunk(source, offset_, length); });
     if (!chunk)
-      return std::unexpected(file_failure(chunk.error().text));
+      return std::unexpected(base::task_error("file", chunk.error()));
     if (!*chunk)
       return std::unexpected(chunk->error());
     Request put{"PUT", upload_path_ + "?offset=" + std::to_string(offset_), {}, {}, {}};
@@ -289,7 +290,7 @@ CommandResult upload_file(Shell &shell, Link &link, Pause &pause, const std::str
   emit_upload(shell, UploadProgress{id, "hashing", 0, *size});
   auto hash = support::run_blocking([&] { return hash_file(source); });
   if (!hash)
-    return std::unexpected(file_failure(hash.error().text));
+    return std::unexpected(base::task_error("file", hash.error()));
   if (!*hash)
     return std::unexpected(file_error(hash->error()));
   job.sha256 = std::move(**hash);

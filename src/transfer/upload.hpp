@@ -12,8 +12,8 @@
 
 namespace ozt::transfer {
 
-using app::CommandResult;
-using app::Shell;
+using base::CommandResult;
+using base::Shell;
 
 // Chunks are at most 4 MiB; each is read from disk at its offset when it is sent.
 inline constexpr std::uint64_t kChunkBytes = 4'194'304;

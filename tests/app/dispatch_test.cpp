@@ -16,12 +16,12 @@ using testing::call_of;
 using testing::FakeShell;
 
 // Dispatches one call and waits for its single answer.
-Reply dispatch_and_wait(FakeShell &shell, const std::string &name, Json args) {
+base::Reply dispatch_and_wait(FakeShell &shell, const std::string &name, Json args) {
   Answers answers;
   EXPECT_TRUE(dispatch_command(shell, call_of(name, std::move(args), answers)));
   auto reply = answers.wait();
   EXPECT_TRUE(reply.has_value()) << name << " was never answered";
-  return reply.value_or(Reply{});
+  return reply.value_or(base::Reply{});
 }
 
 TEST(DispatchNames, MatchesExactlyAndLeavesOthersUnanswered) {
@@ -35,7 +35,7 @@ TEST(DispatchNames, MatchesExactlyAndLeavesOthersUnanswered) {
     EXPECT_FALSE(dispatch_command(shell, call_of(name, Json::object(), answers)));
     EXPECT_EQ(answers.size(), 0u);
   }
-  EXPECT_EQ(command_not_found("open_cases"), "Command open_cases not found");
+  EXPECT_EQ(base::command_not_found("open_cases"), "Command open_cases not found");
 }
 
 TEST(DispatchArguments, WordsEachFailureAsTheReaderDoes) {
@@ -151,7 +151,7 @@ TEST(DispatchTasks, ArgumentFailureComesFromTheTask) {
   std::atomic<bool> answered_on_dispatching_thread{false};
   auto call = call_of("drive_status", Json::object(), answers);
   auto inner = call.reply;
-  call.reply = [&, inner](Reply r) {
+  call.reply = [&, inner](base::Reply r) {
     // The task pool starts a thread whenever none is idle, so when the answer comes is not
     // fixed; where it comes from is.
     if (std::this_thread::get_id() == dispatching)

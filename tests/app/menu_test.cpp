@@ -21,11 +21,11 @@ struct Custom {
 };
 
 // The custom items in menu order, each with the title of its submenu.
-std::vector<Custom> customs(const std::vector<MenuItem> &menus) {
+std::vector<Custom> customs(const std::vector<base::MenuItem> &menus) {
   std::vector<Custom> out;
   for (const auto &menu : menus)
     for (const auto &item : menu.items)
-      if (item.kind == MenuItem::Kind::Custom)
+      if (item.kind == base::MenuItem::Kind::Custom)
         out.push_back({menu.text, item.id, item.text, item.accelerator});
   return out;
 }
@@ -52,7 +52,7 @@ TEST(BuildMenu, HoldsThirtyDistinctItemsAndNoKeyTwice) {
   ASSERT_TRUE(menus.has_value()) << menus.error();
   std::vector<std::string> titles;
   for (const auto &menu : *menus) {
-    EXPECT_EQ(menu.kind, MenuItem::Kind::Submenu);
+    EXPECT_EQ(menu.kind, base::MenuItem::Kind::Submenu);
     titles.push_back(menu.text);
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"Brivel OZT", "File", "Edit", "View", "Case",
@@ -111,9 +111,9 @@ TEST(BuildMenu, PlacesTheStandardItemsThisDesktopHasBetweenTidySeparators) {
     for (const auto &item : menu.items) {
       if (!line.empty())
         line += " ";
-      line += item.kind == MenuItem::Kind::Separator  ? "-"
-              : item.kind == MenuItem::Kind::Standard ? "=" + item.id
-                                                      : item.id;
+      line += item.kind == base::MenuItem::Kind::Separator  ? "-"
+              : item.kind == base::MenuItem::Kind::Standard ? "=" + item.id
+                                                            : item.id;
     }
     layout[menu.text] = line;
   }
@@ -149,7 +149,7 @@ struct MenuShell : FakeShell {
 TEST(OnMenuEvent, ActsNativelyOnTheWindowIdsBeforeSendingEachAsAnEvent) {
   MenuShell shell;
   ASSERT_TRUE(shell.build_window(
-      WindowSpec{"main", "index.html", "Brivel OZT", 880, 600, 720, 480, false}));
+      base::WindowSpec{"main", "index.html", "Brivel OZT", 880, 600, 720, 480, false}));
   shell.hide_window("main");
   shell.windows["main"].minimized = true;
   for (const char *id : {"file.cases", "file.new_case", "app.preferences"})

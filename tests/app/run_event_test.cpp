@@ -13,15 +13,15 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RunEvents, OnlyTheExitEventRemovesTheSessionDirectory) {
-  ASSERT_TRUE(ensure_session_temp_dir());
-  std::ofstream(session_temp_dir() / "fetched.pdf") << "%PDF";
+  ASSERT_TRUE(base::ensure_session_temp_dir());
+  std::ofstream(base::session_temp_dir() / "fetched.pdf") << "%PDF";
   for (const auto event : {RunEvent::Ready, RunEvent::ExitRequested})
     on_run_event(event);
-  EXPECT_TRUE(fs::exists(session_temp_dir() / "fetched.pdf"));
+  EXPECT_TRUE(fs::exists(base::session_temp_dir() / "fetched.pdf"));
   on_run_event(RunEvent::Exit);
-  EXPECT_FALSE(fs::exists(session_temp_dir()));
+  EXPECT_FALSE(fs::exists(base::session_temp_dir()));
   on_run_event(RunEvent::Exit); // nothing left to remove: still fine
-  EXPECT_FALSE(fs::exists(session_temp_dir()));
+  EXPECT_FALSE(fs::exists(base::session_temp_dir()));
 }
 
 } // namespace

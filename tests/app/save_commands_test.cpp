@@ -38,11 +38,11 @@ protected:
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs a save command through the dispatcher, as the page does.
-  Reply save(const std::string &name, Json args) {
+  base::Reply save(const std::string &name, Json args) {
     Answers answers;
     EXPECT_TRUE(dispatch_command(shell_, call_of(name, std::move(args), answers)));
     EXPECT_EQ(answers.size(), 1u) << "save commands answer before the dispatcher returns";
-    return answers.wait().value_or(Reply{false, "no answer"});
+    return answers.wait().value_or(base::Reply{false, "no answer"});
   }
   std::string chosen(const std::string &name) const { return (dir_ / "chosen" / name).string(); }
 

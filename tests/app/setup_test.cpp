@@ -59,8 +59,8 @@ TEST_F(SetupTest, RemovesStaleSessionDirectoriesButSparesOwnFilesLinksTargetsAnd
   }
   std::ofstream(tmp() / "brivel-ozt-99") << "a regular file";
   // The own directory, possibly left by an earlier process with the same id, keeps its files.
-  fs::create_directories(session_temp_dir());
-  std::ofstream(session_temp_dir() / "fetched.pdf") << "keep";
+  fs::create_directories(base::session_temp_dir());
+  std::ofstream(base::session_temp_dir() / "fetched.pdf") << "keep";
   // A link with a stale name goes; the folder it points to and its files stay.
   fs::create_directories(base_ / "target");
   std::ofstream(base_ / "target" / "keep.txt") << "keep";
@@ -79,7 +79,7 @@ TEST_F(SetupTest, RemovesStaleSessionDirectoriesButSparesOwnFilesLinksTargetsAnd
     EXPECT_TRUE(fs::exists(tmp() / kept / "inner" / "f.txt"));
   }
   EXPECT_TRUE(fs::is_regular_file(tmp() / "brivel-ozt-99"));
-  EXPECT_TRUE(fs::exists(session_temp_dir() / "fetched.pdf"));
+  EXPECT_TRUE(fs::exists(base::session_temp_dir() / "fetched.pdf"));
   EXPECT_TRUE(fs::exists(base_ / "target" / "keep.txt"));
 }
 
@@ -88,7 +88,7 @@ TEST_F(SetupTest, LeavesAnotherUsersSessionDirectory) {
     GTEST_SKIP() << "needs root to give a directory to another user";
   fs::create_directories(tmp() / "brivel-ozt-31337");
   ASSERT_EQ(::chown((tmp() / "brivel-ozt-31337").c_str(), 65534, 65534), 0);
-  remove_stale_session_dirs(tmp(), session_temp_dir());
+  remove_stale_session_dirs(tmp(), base::session_temp_dir());
   EXPECT_TRUE(fs::is_directory(tmp() / "brivel-ozt-31337"));
 }
 

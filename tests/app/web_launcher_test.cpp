@@ -17,7 +17,7 @@ using testing::FakeShell;
 using testing::ScopedEnv;
 
 TEST(DefaultServer, TakesAValidServerFromTheEnvironmentElseTheCompiledIn) {
-  const std::string compiled = compiled_default_server();
+  const std::string compiled = base::compiled_default_server();
   const struct {
     std::string named, want;
   } cases[] = {
@@ -37,7 +37,7 @@ TEST(DefaultServer, TakesAValidServerFromTheEnvironmentElseTheCompiledIn) {
 TEST(OpenWeb, PutsTheKnownServerOrTheDefaultOriginBeforeThePathUnchanged) {
   ScopedEnv env(server::kServerVariable, "");
   FakeShell shell;
-  const std::string fallback = compiled_default_server();
+  const std::string fallback = base::compiled_default_server();
   EXPECT_TRUE(fallback.starts_with("https://"));
   EXPECT_FALSE(fallback.ends_with("/"));
 

@@ -13,26 +13,27 @@ using testing::call_of;
 using testing::FakeShell;
 
 // Runs an immediate window command through the dispatcher, as the page would.
-Reply command(FakeShell &shell, const std::string &name, Json args = Json::object(),
-              const std::string &window = "main") {
+base::Reply command(FakeShell &shell, const std::string &name, Json args = Json::object(),
+                    const std::string &window = "main") {
   Answers answers;
   EXPECT_TRUE(dispatch_command(shell, call_of(name, std::move(args), answers, window)));
-  return answers.wait().value_or(Reply{false, "no answer"});
+  return answers.wait().value_or(base::Reply{false, "no answer"});
 }
 
 // What the desktop does when the user closes a window: the rules decide, then it goes.
 void user_closes(FakeShell &shell, const std::string &label) {
-  if (on_window_event(shell, label, WindowEvent::CloseRequested)) {
+  if (on_window_event(shell, label, base::WindowEvent::CloseRequested)) {
     shell.destroy(label);
-    (void)on_window_event(shell, label, WindowEvent::Destroyed); // only a close request is refused
+    (void)on_window_event(shell, label,
+                          base::WindowEvent::Destroyed); // only a close request is refused
   }
 }
 
 // A shell whose declared main window stands, as after start-up.
 struct ShellWithMain : FakeShell {
   ShellWithMain() {
-    EXPECT_TRUE(
-        build_window(WindowSpec{"main", "index.html", "Brivel OZT", 880, 600, 720, 480, false}));
+    EXPECT_TRUE(build_window(
+        base::WindowSpec{"main", "index.html", "Brivel OZT", 880, 600, 720, 480, false}));
   }
 };
 

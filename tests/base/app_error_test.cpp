@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
-namespace ozt::app {
+#include <stdexcept>
+
+#include "base/task_error.hpp"
+#include "support/task_pool.hpp"
+
+namespace ozt::base {
 namespace {
 
 TEST(AppErrorJson, LeavesDuplicateOfOutUnlessSetAndKeepsANullOne) {
@@ -59,5 +64,14 @@ TEST(AppErrorText, PdfAndZipFailuresUseTheReadersWords) {
   }
 }
 
+TEST(TaskError, CarriesThePoolsTextUnderTheCommandsCode) {
+  const auto done = support::run_blocking([]() -> int { throw std::runtime_error("boom"); });
+  ASSERT_FALSE(done.has_value());
+  const auto e = task_error("drive", done.error());
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.code, "drive");
+  EXPECT_EQ(e.message, "task panicked with message \"boom\"");
+}
+
 } // namespace
-} // namespace ozt::app
+} // namespace ozt::base

@@ -10,7 +10,7 @@
 
 #include "support/test_files.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 namespace {
 
 std::string brotli(const std::string &plain) {
@@ -176,4 +176,4 @@ TEST(ContentTypes, FollowTheExtension) {
 }
 
 } // namespace
-} // namespace ozt::app
+} // namespace ozt::base

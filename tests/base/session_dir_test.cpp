@@ -10,7 +10,7 @@
 #include "drive/as_nobody.hpp"
 #include "support/scoped_env.hpp"
 
-namespace ozt::app {
+namespace ozt::base {
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,10 +65,11 @@ TEST_F(TempDirEnv, AFileThatCannotBeRemovedLeavesNoOtherBehind) {
   fs::create_directories(dir / "locked");
   std::ofstream(dir / "locked" / "stuck.pdf") << "x";
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  if (::geteuid() == 0) // root removes anything: let "nobody" own the tree and try
+  if (::geteuid() == 0) { // root removes anything: let "nobody" own the tree and try
     for (const auto &p : {dir, dir / "a.pdf", dir / "m.mp4", dir / "z.docx", dir / "locked",
                           dir / "locked" / "stuck.pdf"})
       ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+  }
 
   ozt::testing::as_nobody([] {
     remove_session_temp_dir();
@@ -83,4 +84,4 @@ TEST_F(TempDirEnv, AFileThatCannotBeRemovedLeavesNoOtherBehind) {
 }
 
 } // namespace
-} // namespace ozt::app
+} // namespace ozt::base

@@ -198,12 +198,5 @@ TEST(ResolveUnderRoot, ChecksTheRootThenJoins) {
   EXPECT_EQ(climbing.error().code, "bad_path");
 }
 
-TEST(DriveError, CarriesTheRuntimeText) {
-  const auto e = drive_error(support::TaskFailure{"task panicked with message \"boom\""});
-  EXPECT_EQ(e.status, 0);
-  EXPECT_EQ(e.code, "drive");
-  EXPECT_EQ(e.message, "task panicked with message \"boom\"");
-}
-
 } // namespace
 } // namespace ozt::drive

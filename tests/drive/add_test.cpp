@@ -280,8 +280,9 @@ TEST(DriveAddCommand, NeverBringsInTheFileOfALinkSwappedInAfterTheCheck) {
   flipper.join();
   EXPECT_GT(added, 0);
   for (const auto &entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file())
+    if (entry.is_regular_file()) { // braced: the gtest macros hide an else
       EXPECT_NE(read_all(entry.path()), "SECRET") << entry.path();
+    }
 }
 
 TEST(DriveAddCommand, RefusesAFifoWithoutWaitingForAWriter) {

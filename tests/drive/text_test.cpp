@@ -174,7 +174,7 @@ TEST(CutText, KeepsTheLongestWholeCharacterPrefix) {
 class ExtractText : public ::testing::Test {
 protected:
   void TearDown() override { pdf_extractor() = saved_; }
-  std::expected<std::string, app::AppError> extract(const std::string &rel) {
+  std::expected<std::string, base::AppError> extract(const std::string &rel) {
     return extract_document_text(tree / rel);
   }
   TempTree tree;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   static ozt::testing::FakeShell shell; // windows and scope live across inputs, as in a session
   ozt::testing::Answers answers;
-  ozt::app::Call call{name, args, raw, "main", answers.sink()};
+  ozt::base::Call call{name, args, raw, "main", answers.sink()};
   const bool handled = ozt::app::dispatch_command(shell, std::move(call));
   if (handled != ozt::app::is_command(name))
     std::abort();

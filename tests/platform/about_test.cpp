@@ -40,7 +40,7 @@ TEST(About, TheMenuItemShowsTheNameVersionAndIconTheShellReports) {
   if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
     GTEST_SKIP() << "needs a display (scripts/test gives one)";
   std::optional<GtkShell> shell;
-  shell.emplace(app::make_app_context(), ShellHandlers{}, std::make_unique<server::AuthState>(),
+  shell.emplace(base::make_app_context(), ShellHandlers{}, std::make_unique<server::AuthState>(),
                 ShellOptions{});
   GError *error = nullptr; // runs its startup, which the menu bar needs
   ASSERT_TRUE(g_application_register(G_APPLICATION(shell->application()), nullptr, &error))
@@ -52,9 +52,9 @@ TEST(About, TheMenuItemShowsTheNameVersionAndIconTheShellReports) {
   // The version the settings window shows is the one the page asks the shell for.
   register_app_ops();
   ShellWindow caller;
-  std::optional<app::Reply> version;
+  std::optional<base::Reply> version;
   (*find_shell_op("app.version"))(
-      ShellOpCall{*shell, caller, "prefs", Json::object(), [&](app::Reply r) { version = r; }});
+      ShellOpCall{*shell, caller, "prefs", Json::object(), [&](base::Reply r) { version = r; }});
   ASSERT_TRUE(version && version->ok && version->value.is_string());
   EXPECT_FALSE(version->value.get<std::string>().empty());
 

@@ -67,22 +67,22 @@ TEST(BridgeMessages, RefuseValuesNestedTooDeepWithoutOverflowingTheStack) {
 
 TEST(BridgeEnvelope, AnAnswerTooLargeForThePageBecomesAFailure) {
   const std::string big(1000, 'x');
-  EXPECT_EQ(envelope(app::Reply{true, Json(big)}, 1100).size(), big.size() + 22);
-  const auto refused = Json::parse(envelope(app::Reply{true, Json(big)}, 900));
+  EXPECT_EQ(envelope(base::Reply{true, Json(big)}, 1100).size(), big.size() + 22);
+  const auto refused = Json::parse(envelope(base::Reply{true, Json(big)}, 900));
   EXPECT_EQ(refused["ok"], false);
   EXPECT_EQ(refused["error"]["code"], "too_large");
   // Escapes count: 200 NUL bytes take 1,200 bytes of JSON text.
-  const auto escaped = Json::parse(envelope(app::Reply{true, Json(std::string(200, '\0'))}, 1000));
+  const auto escaped = Json::parse(envelope(base::Reply{true, Json(std::string(200, '\0'))}, 1000));
   EXPECT_EQ(escaped["error"]["code"], "too_large");
 }
 
 TEST(BridgeEnvelope, WrapsValuesAndFailuresAndRepairsBadText) {
-  EXPECT_EQ(envelope(app::Reply{true, nullptr}), R"({"ok":true,"value":null})");
-  EXPECT_EQ(envelope(app::Reply{true, Json{{"a", 1}}}), R"({"ok":true,"value":{"a":1}})");
-  EXPECT_EQ(envelope(app::Reply{false, Json("Command x not found")}),
+  EXPECT_EQ(envelope(base::Reply{true, nullptr}), R"({"ok":true,"value":null})");
+  EXPECT_EQ(envelope(base::Reply{true, Json{{"a", 1}}}), R"({"ok":true,"value":{"a":1}})");
+  EXPECT_EQ(envelope(base::Reply{false, Json("Command x not found")}),
             R"({"ok":false,"error":"Command x not found"})");
   // A text that is not UTF-8 must not throw on its way to the page.
-  EXPECT_EQ(envelope(app::Reply{true, Json(std::string("a\xff"))}),
+  EXPECT_EQ(envelope(base::Reply{true, Json(std::string("a\xff"))}),
             "{\"ok\":true,\"value\":\"a\xEF\xBF\xBD\"}");
 }
 

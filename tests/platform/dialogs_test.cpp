@@ -15,22 +15,22 @@ protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
       GTEST_SKIP() << "needs a display (scripts/test gives one)";
-    shell.emplace(app::make_app_context(), ShellHandlers{}, std::make_unique<server::AuthState>(),
+    shell.emplace(base::make_app_context(), ShellHandlers{}, std::make_unique<server::AuthState>(),
                   ShellOptions{});
     register_dialog_ops();
   }
 
   // Calls the operation from the window, destroys the window, and answers the reply it got.
-  std::optional<app::Reply> reply_after_window_goes(const char *op, Json args) {
+  std::optional<base::Reply> reply_after_window_goes(const char *op, Json args) {
     caller.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_widget_show(GTK_WIDGET(caller.window));
-    std::optional<app::Reply> got;
+    std::optional<base::Reply> got;
     const ShellOp *run = find_shell_op(op);
     EXPECT_NE(run, nullptr);
     if (!run)
       return got;
     (*run)(ShellOpCall{*shell, caller, "case-1", std::move(args),
-                       [&](app::Reply reply) { got = std::move(reply); }});
+                       [&](base::Reply reply) { got = std::move(reply); }});
     drain();
     EXPECT_FALSE(got.has_value()) << "answered before anyone did anything";
     gtk_widget_destroy(GTK_WIDGET(caller.window));

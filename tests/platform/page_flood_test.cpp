@@ -23,12 +23,12 @@ protected:
     if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
       GTEST_SKIP() << "needs a display (scripts/test gives one)";
     ShellHandlers handlers;
-    handlers.command = [this](app::Shell &, app::Call call) {
+    handlers.command = [this](base::Shell &, base::Call call) {
       handled.push_back({call.name, call.args, shell->on_main_thread()});
-      call.reply(app::Reply{true, nullptr});
+      call.reply(base::Reply{true, nullptr});
       return true;
     };
-    shell.emplace(app::make_app_context(), std::move(handlers),
+    shell.emplace(base::make_app_context(), std::move(handlers),
                   std::make_unique<server::AuthState>(), ShellOptions{});
     g_application_register(G_APPLICATION(shell->application()), nullptr, nullptr);
     ASSERT_TRUE(shell->build_window({"main", "index.html", "Brivel OZT", 600, 400, 600, 400}));
@@ -125,8 +125,8 @@ TEST_F(PageShell, ALongMessageIsReadOffTheMainThreadAndKeepsItsPlace) {
   for (int i = 0; i < 100000; ++i)
     body += std::string(i ? "," : "") + R"({"id":"r)" + std::to_string(i) + R"(","ok":true})";
   body += "]";
-  std::vector<app::Reply> replies;
-  const auto keep = [&](app::Reply reply) { replies.push_back(std::move(reply)); };
+  std::vector<base::Reply> replies;
+  const auto keep = [&](base::Reply reply) { replies.push_back(std::move(reply)); };
   shell->handle_message(
       *window,
       R"({"cmd":"api_request","args":{"method":"POST","path":"/api/v1/x","body":)" + body + "}}",

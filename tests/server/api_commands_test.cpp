@@ -33,7 +33,7 @@ std::string read_file(const std::string &path) {
 std::map<std::string, std::uintmax_t> session_files() {
   std::map<std::string, std::uintmax_t> out;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(app::session_temp_dir(), ec), end; !ec && it != end;
+  for (std::filesystem::directory_iterator it(base::session_temp_dir(), ec), end; !ec && it != end;
        it.increment(ec))
     out[it->path().filename()] = std::filesystem::file_size(it->path(), ec);
   return out;
@@ -66,7 +66,7 @@ protected:
                       r.set_content(echo.dump(), "application/json");
                     });
   }
-  ~ApiCommands() override { app::remove_session_temp_dir(); }
+  ~ApiCommands() override { base::remove_session_temp_dir(); }
 
   StandInService service;
   FakeShell shell;
@@ -296,7 +296,7 @@ TEST_F(ApiCommands, FetchStoresTheBodyUnderARandomNameWithTheTypesExtension) {
     const auto got = api_fetch_file(shell, "/api/v1/file");
     ASSERT_TRUE(got.has_value()) << got.error().message;
     const std::filesystem::path path = got->get<std::string>();
-    EXPECT_EQ(path.parent_path(), app::session_temp_dir());
+    EXPECT_EQ(path.parent_path(), base::session_temp_dir());
     EXPECT_EQ(path.extension(), "." + c.extension);
     EXPECT_EQ(path.stem().string().size(), 16u);
     EXPECT_EQ(read_file(path), "bytes of " + c.type.value_or("none"));
@@ -333,11 +333,11 @@ TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
   EXPECT_EQ(got.error().code, "bad_path");
 
   // A link planted where the session directory belongs is not written through.
-  app::remove_session_temp_dir();
+  base::remove_session_temp_dir();
   const auto elsewhere =
       std::filesystem::temp_directory_path() / ("ozt-planted-" + std::to_string(::getpid()));
   std::filesystem::create_directories(elsewhere);
-  std::filesystem::create_directory_symlink(elsewhere, app::session_temp_dir());
+  std::filesystem::create_directory_symlink(elsewhere, base::session_temp_dir());
   service.cue("/api/v1/file", {.status = 200, .body = "x"});
   got = api_fetch_file(shell, "/api/v1/file");
   ASSERT_FALSE(got.has_value());
@@ -386,7 +386,7 @@ TEST_F(ApiCommands, FetchesShareTheSessionDirectorysBudget) {
   service.route("GET", "/api/v1/part", [](const httplib::Request &, httplib::Response &r) {
     r.set_content(std::string(3u << 20, 'p'), "application/pdf");
   });
-  const app::FetchedFileBudget budget{4u << 20, 7u << 20};
+  const base::FetchedFileBudget budget{4u << 20, 7u << 20};
   for (int i = 0; i < 2; ++i) {
     const auto got = api_fetch_file(shell, "/api/v1/part", budget);
     ASSERT_TRUE(got.has_value()) << got.error().message;
@@ -399,7 +399,7 @@ TEST_F(ApiCommands, FetchesShareTheSessionDirectorysBudget) {
       "message":"Files shown this session already take 7 MB. Sign out or restart Brivel OZT to free the space."})"));
   EXPECT_EQ(session_files(), kept);
 
-  app::remove_session_temp_dir(); // as a sign-out does
+  base::remove_session_temp_dir(); // as a sign-out does
   EXPECT_TRUE(api_fetch_file(shell, "/api/v1/part", budget).has_value());
 }
 

@@ -88,7 +88,7 @@ TEST(RandomText, Base64UrlWithoutPaddingAndTokensOfTheRightLength) {
   EXPECT_EQ(support::base64url("foo"), "Zm9v");
   EXPECT_EQ(support::base64url("\xfb\xff\xbf"), "-_-_");
   std::set<std::string> seen;
-  for (const auto [bytes, chars] : {std::pair{64, 86}, {16, 22}, {12, 16}}) {
+  for (const auto &[bytes, chars] : {std::pair{64, 86}, {16, 22}, {12, 16}}) {
     const auto token = support::random_token(bytes);
     EXPECT_EQ(token.size(), static_cast<std::size_t>(chars));
     EXPECT_EQ(

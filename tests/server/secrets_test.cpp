@@ -90,7 +90,7 @@ TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
     answered += reply.value.dump();
   EXPECT_NE(answered.find("bad_response"), std::string::npos); // the broken refresh answer
   const auto written =
-      contents_below(shell.app_data_dir()) + contents_below(app::session_temp_dir());
+      contents_below(shell.app_data_dir()) + contents_below(base::session_temp_dir());
   for (const auto &secret : secrets) {
     SCOPED_TRACE(secret.substr(0, 3));
     EXPECT_EQ(out.find(secret), std::string::npos);
@@ -98,7 +98,7 @@ TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
     EXPECT_EQ(written.find(secret), std::string::npos);
   }
   EXPECT_EQ(shell.memory_keychain().size(), 0u);
-  app::remove_session_temp_dir();
+  base::remove_session_temp_dir();
 }
 
 } // namespace

@@ -21,7 +21,7 @@ const char *const kRevoke = "/api/v1/auth/revoke";
 
 class SessionCommands : public ::testing::Test {
 protected:
-  ~SessionCommands() override { app::remove_session_temp_dir(); }
+  ~SessionCommands() override { base::remove_session_temp_dir(); }
   StandInService service;
   FakeShell shell;
 };
@@ -104,8 +104,8 @@ TEST_F(SessionCommands, RestoreRefusesABadAddress) {
 
 TEST_F(SessionCommands, SignOutRevokesClearsAndDeletesTheItem) {
   const auto tokens = testing::sign_in_directly(shell, service);
-  ASSERT_TRUE(app::ensure_session_temp_dir());
-  std::ofstream(app::session_temp_dir() / "fetched.pdf") << "x";
+  ASSERT_TRUE(base::ensure_session_temp_dir());
+  std::ofstream(base::session_temp_dir() / "fetched.pdf") << "x";
 
   const auto got = auth_sign_out(shell);
   ASSERT_TRUE(got.has_value());
@@ -116,16 +116,16 @@ TEST_F(SessionCommands, SignOutRevokesClearsAndDeletesTheItem) {
   EXPECT_EQ(revokes[0].header("Authorization"), "");
   EXPECT_FALSE(service.refresh_valid(tokens.refresh));
   EXPECT_EQ(shell.memory_keychain().size(), 0u);
-  EXPECT_FALSE(std::filesystem::exists(app::session_temp_dir()));
+  EXPECT_FALSE(std::filesystem::exists(base::session_temp_dir()));
   auto session = shell.auth().lock();
   EXPECT_TRUE(session->server.empty());
   EXPECT_FALSE(session->access.has_value());
 }
 
 TEST_F(SessionCommands, SignOutWhenNobodyOrOfflineStillClearsEverything) {
-  ASSERT_TRUE(app::ensure_session_temp_dir());
+  ASSERT_TRUE(base::ensure_session_temp_dir());
   ASSERT_TRUE(auth_sign_out(shell).has_value());
-  EXPECT_FALSE(std::filesystem::exists(app::session_temp_dir()));
+  EXPECT_FALSE(std::filesystem::exists(base::session_temp_dir()));
   EXPECT_TRUE(service.requests().empty());
 
   const std::string offline = "http://127.0.0.1:1";
@@ -157,7 +157,7 @@ TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
     ASSERT_TRUE(shell.build_window({.label = label}).has_value());
   shell.hide_window("main");
   std::vector<std::size_t> events_at_close;
-  std::vector<std::optional<app::CloseCause>> causes;
+  std::vector<std::optional<base::CloseCause>> causes;
   shell.on_close_request = [&](const std::string &label) {
     events_at_close.push_back(shell.events().size());
     causes.push_back(shell.windows[label].last_close_cause);
@@ -173,7 +173,7 @@ TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
   EXPECT_EQ(shell.window_labels(), std::vector<std::string>{"main"});
   EXPECT_EQ(events_at_close, (std::vector<std::size_t>{0, 0, 0}));
   // A sign-out's close: no page may hold it up with a question nobody is there to answer.
-  EXPECT_EQ(causes, (std::vector<std::optional<app::CloseCause>>(3, app::CloseCause::SignOut)));
+  EXPECT_EQ(causes, (std::vector<std::optional<base::CloseCause>>(3, base::CloseCause::SignOut)));
   EXPECT_TRUE(shell.windows["main"].visible);
   EXPECT_EQ(shell.windows["main"].focus_count, 2);
   const auto events = shell.events();

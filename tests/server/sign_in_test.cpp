@@ -160,7 +160,7 @@ protected:
   std::function<std::optional<testing::BrowserVisit>(const std::string &)> visit =
       [](const std::string &url) { return testing::browse(url); };
 
-  app::CommandResult sign_in() { return auth_sign_in(shell, service.origin()); }
+  base::CommandResult sign_in() { return auth_sign_in(shell, service.origin()); }
 
   StandInService service;
   FakeShell shell;

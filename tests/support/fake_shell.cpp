@@ -43,7 +43,7 @@ bool FakeShell::has_window(const std::string &label) const {
   return windows.contains(label);
 }
 
-std::expected<void, std::string> FakeShell::build_window(const app::WindowSpec &spec) {
+std::expected<void, std::string> FakeShell::build_window(const base::WindowSpec &spec) {
   expect_main_thread("build_window");
   std::lock_guard lock(mu_);
   if (fail_build) {
@@ -76,7 +76,7 @@ void FakeShell::hide_window(const std::string &label) {
     it->second.visible = false;
 }
 
-void FakeShell::request_close(const std::string &label, app::CloseCause cause) {
+void FakeShell::request_close(const std::string &label, base::CloseCause cause) {
   expect_main_thread("request_close");
   {
     std::lock_guard lock(mu_);
@@ -159,7 +159,7 @@ std::size_t FakeShell::run_main_queue() {
   }
 }
 
-void FakeShell::launch(const std::string &target, app::LaunchAnswer answer) {
+void FakeShell::launch(const std::string &target, base::LaunchAnswer answer) {
   std::optional<std::string> failure;
   {
     std::lock_guard lock(mu_);
@@ -182,7 +182,7 @@ void FakeShell::exit(int status) {
   exit_status = status;
 }
 
-void FakeShell::set_menu(const std::vector<app::MenuItem> &menus,
+void FakeShell::set_menu(const std::vector<base::MenuItem> &menus,
                          std::function<void(const std::string &id)> on_click) {
   expect_main_thread("set_menu");
   menu = menus;
@@ -203,15 +203,15 @@ bool FakeShell::wait_for_events(const std::string &name, std::size_t count,
   });
 }
 
-app::ReplyFn Answers::sink() {
-  return [this](app::Reply reply) {
+base::ReplyFn Answers::sink() {
+  return [this](base::Reply reply) {
     std::lock_guard lock(mu_);
     replies_.push_back(std::move(reply));
     arrived_.notify_all();
   };
 }
 
-std::optional<app::Reply> Answers::wait(std::size_t count, std::chrono::milliseconds limit) {
+std::optional<base::Reply> Answers::wait(std::size_t count, std::chrono::milliseconds limit) {
   std::unique_lock lock(mu_);
   if (!arrived_.wait_for(lock, limit, [&] { return replies_.size() >= count; }))
     return std::nullopt;
@@ -223,13 +223,14 @@ std::size_t Answers::size() const {
   return replies_.size();
 }
 
-std::vector<app::Reply> Answers::all() const {
+std::vector<base::Reply> Answers::all() const {
   std::lock_guard lock(mu_);
   return replies_;
 }
 
-app::Call call_of(const std::string &name, Json args, Answers &answers, const std::string &window) {
-  return app::Call{name, std::move(args), false, window, answers.sink()};
+base::Call call_of(const std::string &name, Json args, Answers &answers,
+                   const std::string &window) {
+  return base::Call{name, std::move(args), false, window, answers.sink()};
 }
 
 } // namespace ozt::testing

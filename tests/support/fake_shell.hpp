@@ -22,15 +22,15 @@ namespace ozt::testing {
 // A Shell that keeps windows in a table and records what the core asked of the desktop.
 // The thread that builds it plays the main thread: a window verb called on any other thread fails
 // the test, and run_on_main queues its closure until the test runs the queue.
-class FakeShell : public app::Shell {
+class FakeShell : public base::Shell {
 public:
   struct Window {
-    app::WindowSpec spec;
+    base::WindowSpec spec;
     bool visible = true;
     bool minimized = false;
     int focus_count = 0;
     int close_requests = 0;
-    std::optional<app::CloseCause> last_close_cause;
+    std::optional<base::CloseCause> last_close_cause;
   };
   struct Event {
     std::string name;
@@ -42,10 +42,10 @@ public:
 
   std::vector<std::string> window_labels() const override;
   bool has_window(const std::string &label) const override;
-  std::expected<void, std::string> build_window(const app::WindowSpec &spec) override;
+  std::expected<void, std::string> build_window(const base::WindowSpec &spec) override;
   void show_and_focus(const std::string &label) override;
   void hide_window(const std::string &label) override;
-  void request_close(const std::string &label, app::CloseCause cause) override;
+  void request_close(const std::string &label, base::CloseCause cause) override;
   std::expected<void, std::string> print_window(const std::string &label) override;
   void emit_all(const std::string &event, const Json &payload) override;
   void run_on_main(std::function<void()> fn) override;
@@ -55,9 +55,9 @@ public:
   server::MemoryKeychain &memory_keychain() { return keychain_; }
   std::filesystem::path app_data_dir() const override { return data_dir_; }
   // Answers at once, on the calling thread: `fail_launch`, or success after `on_launch`.
-  void launch(const std::string &target, app::LaunchAnswer answer) override;
+  void launch(const std::string &target, base::LaunchAnswer answer) override;
   void exit(int status) override;
-  void set_menu(const std::vector<app::MenuItem> &menus,
+  void set_menu(const std::vector<base::MenuItem> &menus,
                 std::function<void(const std::string &id)> on_click) override;
 
   // Test controls and records.
@@ -70,7 +70,7 @@ public:
   std::function<void(const std::string &)> on_launch;
   std::vector<std::string> printed;
   std::optional<int> exit_status;
-  std::vector<app::MenuItem> menu;
+  std::vector<base::MenuItem> menu;
   std::function<void(const std::string &)> menu_handler; // call it to "click" an item
   // Called for request_close; by default the window closes (is destroyed).
   std::function<void(const std::string &)> on_close_request;
@@ -110,21 +110,21 @@ private:
 // Collects the answers of dispatched calls and waits for them.
 class Answers {
 public:
-  app::ReplyFn sink();
+  base::ReplyFn sink();
   // Waits for the n-th answer (1-based count of answers so far).
-  std::optional<app::Reply> wait(std::size_t count = 1,
-                                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+  std::optional<base::Reply> wait(std::size_t count = 1,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(10));
   std::size_t size() const;
-  std::vector<app::Reply> all() const;
+  std::vector<base::Reply> all() const;
 
 private:
   mutable std::mutex mu_;
   std::condition_variable arrived_;
-  std::vector<app::Reply> replies_; // guarded by mu_
+  std::vector<base::Reply> replies_; // guarded by mu_
 };
 
 // A call of `name` with `args` from window `window`, answered into `answers`.
-app::Call call_of(const std::string &name, Json args, Answers &answers,
-                  const std::string &window = "main");
+base::Call call_of(const std::string &name, Json args, Answers &answers,
+                   const std::string &window = "main");
 
 } // namespace ozt::testing

@@ -39,7 +39,7 @@ public:
       ::kill(pid, SIGKILL); // the launcher's own watcher reaps it
   }
 
-  void launch(const std::string &target, app::LaunchAnswer answer) override {
+  void launch(const std::string &target, base::LaunchAnswer answer) override {
     auto started = platform::start_launcher(program_.native(), target, answer, window_);
     if (!started) {
       if (answer)

@@ -47,7 +47,7 @@ TEST(IsValidUtf8, AgreesWithTheRepairOnRandomBytes) {
 }
 
 TEST(Utf8Checker, AgreesWithTheWholeCheckWhereverTheBytesAreSplit) {
-  for (const std::string bytes :
+  for (const std::string &bytes :
        {std::string("caf\xC3\xA9 \xF0\x9F\x98\x80!"), std::string("ok\xC3("),
         std::string("\xF0\x9F\x98"), std::string("\xED\xA0\x80"), std::string("\xFF")}) {
     const bool valid = is_valid_utf8(bytes);

@@ -37,12 +37,12 @@ protected:
     std::filesystem::remove_all(dir_);
   }
 
-  app::Reply call(const std::string &name, Json args) {
+  base::Reply call(const std::string &name, Json args) {
     Answers answers;
     EXPECT_TRUE(app::dispatch_command(shell_, call_of(name, std::move(args), answers)));
     const auto reply = answers.wait(1, 30s);
     EXPECT_TRUE(reply.has_value());
-    return reply.value_or(app::Reply{false, "no answer"});
+    return reply.value_or(base::Reply{false, "no answer"});
   }
 
   std::filesystem::path dir_;

@@ -415,10 +415,11 @@ TEST_F(SendUpload, ChecksAndFingerprintsTheFileFirst) {
     SCOPED_TRACE(r.file);
     const auto got = upload_file(shell_, service_, pause_, "up-1", "m", r.file, nullptr);
     ASSERT_FALSE(got.has_value());
-    if (r.want.starts_with("{"))
+    if (r.want.starts_with("{")) { // braced: the gtest macros hide an else
       EXPECT_EQ(got.error().to_json(), Json::parse(r.want));
-    else
+    } else {
       EXPECT_EQ(got.error().code, r.want);
+    }
   }
   EXPECT_TRUE(shell_.events().empty());
   EXPECT_TRUE(service_.requests.empty());

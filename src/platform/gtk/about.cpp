@@ -14,7 +14,7 @@ GtkWidget *open_about = nullptr;
 
 } // namespace
 
-GRef<GdkPixbuf> app_icon(const app::AssetTable &assets, int size) {
+GRef<GdkPixbuf> app_icon(const base::AssetTable &assets, int size) {
   const auto svg = assets.get(kIconAsset);
   if (!svg)
     return {};
@@ -34,7 +34,7 @@ GRef<GdkPixbuf> app_icon(const app::AssetTable &assets, int size) {
   return GRef<GdkPixbuf>::adopt(GDK_PIXBUF(g_object_ref(pixbuf))); // the loader's is borrowed
 }
 
-void show_about(const app::AppContext &context, GtkWindow *parent) {
+void show_about(const base::AppContext &context, GtkWindow *parent) {
   if (open_about) {
     gtk_window_present(GTK_WINDOW(open_about));
     return;

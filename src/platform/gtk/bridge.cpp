@@ -34,11 +34,11 @@ public:
   PendingReply &operator=(const PendingReply &) = delete;
   ~PendingReply() {
     if (!answered_.exchange(true))
-      deliver(envelope(app::Reply{false, Json("The call was dropped without an answer.")}));
+      deliver(envelope(base::Reply{false, Json("The call was dropped without an answer.")}));
   }
 
   // Any thread; only the first answer counts.
-  void answer(const app::Reply &reply) {
+  void answer(const base::Reply &reply) {
     if (answered_.exchange(true))
       return;
     deliver(envelope(reply)); // the envelope is built on the answering thread
@@ -69,9 +69,9 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
                     ShellWindow *window) {
   GtkShell *shell = window->shell;
   auto pending = std::make_shared<PendingReply>(*shell, reply, jsc_value_get_context(value));
-  app::ReplyFn answer = [pending](app::Reply r) { pending->answer(r); };
+  base::ReplyFn answer = [pending](base::Reply r) { pending->answer(r); };
   if (!jsc_value_is_string(value)) {
-    answer(app::Reply{false, Json("invalid bridge message")});
+    answer(base::Reply{false, Json("invalid bridge message")});
     return TRUE;
   }
   GText text(jsc_value_to_string(value));
@@ -81,14 +81,14 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
 
 } // namespace
 
-std::string envelope(const app::Reply &reply, std::size_t limit) {
+std::string envelope(const base::Reply &reply, std::size_t limit) {
   std::string text = reply.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
   write_json(text, reply.value);
   text += '}';
   if (text.size() <= limit)
     return text;
   std::string().swap(text);
-  return envelope(app::Reply{false, app::answer_too_large().to_json()}, SIZE_MAX);
+  return envelope(base::Reply{false, base::answer_too_large().to_json()}, SIZE_MAX);
 }
 
 void write_json_string(std::string &out, std::string_view text) {
@@ -243,7 +243,7 @@ BridgeMessage parse_bridge_message(const std::string &text) {
         "nesting deeper than " + std::to_string(support::kMaxJsonDepth) + " levels";
     message.args = Json::object();
     if (message.kind == BridgeMessage::Kind::Command)
-      message.refusal = app::arg_failure(
+      message.refusal = base::arg_failure(
           message.name, keys.size() >= 2 && keys[0] == "args" ? keys[1] : "args", reason);
     else
       message.refusal = "the message is " + reason;
@@ -271,7 +271,7 @@ void install_bridge(GtkShell &shell, ShellWindow &window) {
   window.shell = &shell;
 }
 
-void GtkShell::handle_message(ShellWindow &window, std::string text, app::ReplyFn reply) {
+void GtkShell::handle_message(ShellWindow &window, std::string text, base::ReplyFn reply) {
   if (reading_ == 0 && text.size() <= kMainThreadMessageBytes) {
     handle_parsed(window, parse_bridge_message(text), std::move(reply));
     return;
@@ -301,9 +301,9 @@ void GtkShell::handle_message(ShellWindow &window, std::string text, app::ReplyF
   }
 }
 
-void GtkShell::handle_parsed(ShellWindow &window, BridgeMessage message, app::ReplyFn reply) {
+void GtkShell::handle_parsed(ShellWindow &window, BridgeMessage message, base::ReplyFn reply) {
   if (message.refusal && message.kind == BridgeMessage::Kind::Command) {
-    reply(app::Reply{false, Json(*message.refusal)});
+    reply(base::Reply{false, Json(*message.refusal)});
     return;
   }
   if (message.refusal && message.kind != BridgeMessage::Kind::Invalid) {
@@ -312,9 +312,9 @@ void GtkShell::handle_parsed(ShellWindow &window, BridgeMessage message, app::Re
   }
   switch (message.kind) {
   case BridgeMessage::Kind::Command: {
-    app::Call call{message.name, std::move(message.args), message.raw_bytes, window.label, reply};
+    base::Call call{message.name, std::move(message.args), message.raw_bytes, window.label, reply};
     if (!handlers_.command || !handlers_.command(*this, std::move(call)))
-      reply(app::Reply{false, Json(app::command_not_found(message.name))});
+      reply(base::Reply{false, Json(base::command_not_found(message.name))});
     return;
   }
   case BridgeMessage::Kind::ShellOp: {

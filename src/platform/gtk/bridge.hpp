@@ -22,11 +22,11 @@ void install_bridge(GtkShell &shell, ShellWindow &window);
 void write_json(std::string &out, const Json &value);
 void write_json_string(std::string &out, std::string_view text);
 
-using app::kMaxReplyBytes;
+using base::kMaxReplyBytes;
 
 // The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}. An
 // envelope longer than `limit` becomes the failure 0 "too_large" instead.
-std::string envelope(const app::Reply &reply, std::size_t limit = kMaxReplyBytes);
+std::string envelope(const base::Reply &reply, std::size_t limit = kMaxReplyBytes);
 
 // The parts of a page's message, read from its JSON text; what the message asks for.
 struct BridgeMessage {

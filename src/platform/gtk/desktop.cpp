@@ -6,7 +6,7 @@
 
 namespace ozt::platform::gtk {
 
-std::expected<DesktopEnd, std::string> run_desktop(app::AppContext context, ShellHandlers handlers,
+std::expected<DesktopEnd, std::string> run_desktop(base::AppContext context, ShellHandlers handlers,
                                                    std::unique_ptr<server::AuthState> auth,
                                                    ShellOptions options) {
   // The shell's facilities, in their fixed order: dialogs, notifications, then the update and

@@ -18,9 +18,9 @@ namespace ozt::platform::gtk {
 
 // What the program installs on the shell before building it.
 struct ShellHandlers {
-  std::function<std::expected<void, std::string>(app::Shell &)> setup;
-  std::function<bool(app::Shell &, const std::string &, app::WindowEvent)> window_event;
-  std::function<bool(app::Shell &, app::Call)> command;
+  std::function<std::expected<void, std::string>(base::Shell &)> setup;
+  std::function<bool(base::Shell &, const std::string &, base::WindowEvent)> window_event;
+  std::function<bool(base::Shell &, base::Call)> command;
 };
 
 struct ShellOptions {
@@ -37,7 +37,7 @@ struct DesktopEnd {
 // runs its event loop until the program exits. Fails with the text when there is no display.
 // Main thread; the shell lives on until the process ends, as running tasks may still hold it.
 [[nodiscard]] std::expected<DesktopEnd, std::string>
-run_desktop(app::AppContext context, ShellHandlers handlers,
+run_desktop(base::AppContext context, ShellHandlers handlers,
             std::unique_ptr<server::AuthState> auth, ShellOptions options);
 
 } // namespace ozt::platform::gtk

@@ -83,7 +83,7 @@ void apply_default_path(GtkFileChooser *chooser, const std::optional<std::string
 // it belongs to goes away first (a native dialog then answers nothing of its own).
 struct PendingChoice {
   GtkShell &shell;
-  app::ReplyFn reply;
+  base::ReplyFn reply;
   bool directory;
   bool multiple;
   GtkFileChooserNative *native = nullptr; // ours until settled
@@ -156,7 +156,7 @@ void choose(ShellOpCall &call, GtkFileChooserAction action, bool multiple, const
 // A message dialog's reply, settled once: by a button, or as cancelled when the dialog is
 // destroyed without one (with the window it belongs to, say).
 struct PendingMessage {
-  app::ReplyFn reply;
+  base::ReplyFn reply;
   bool asks;
   bool settled = false;
 

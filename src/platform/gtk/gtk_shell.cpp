@@ -43,14 +43,14 @@ void expect_main_thread([[maybe_unused]] const GtkShell &shell, [[maybe_unused]]
 
 } // namespace
 
-GtkShell::GtkShell(app::AppContext context, ShellHandlers handlers,
+GtkShell::GtkShell(base::AppContext context, ShellHandlers handlers,
                    std::unique_ptr<server::AuthState> auth, ShellOptions options)
     : context_(std::move(context)), handlers_(std::move(handlers)), auth_(std::move(auth)),
       options_(options), main_thread_(std::this_thread::get_id()) {
   csp_ = context_.csp_header();
   // The session directories of the asset scope, also in their canonical form: the scope
   // compares canonical paths, and the temp directory may sit behind a link.
-  const auto temp = app::system_temp_dir();
+  const auto temp = base::system_temp_dir();
   for (const auto &pattern : context_.resolved_asset_scope(temp))
     scope_.allow_pattern(pattern);
   std::error_code ec;
@@ -138,7 +138,7 @@ bool GtkShell::has_window(const std::string &label) const {
   return find(label) != nullptr;
 }
 
-std::expected<void, std::string> GtkShell::build_window(const app::WindowSpec &spec) {
+std::expected<void, std::string> GtkShell::build_window(const base::WindowSpec &spec) {
   expect_main_thread(*this, "build_window");
   auto built = build(spec, true, true);
   if (!built)
@@ -146,7 +146,7 @@ std::expected<void, std::string> GtkShell::build_window(const app::WindowSpec &s
   return {};
 }
 
-std::expected<ShellWindow *, std::string> GtkShell::build(const app::WindowSpec &spec,
+std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec &spec,
                                                           bool file_drops, bool shown) {
   if (find(spec.label))
     return std::unexpected("a window with label `" + spec.label + "` already exists");
@@ -200,16 +200,16 @@ void GtkShell::on_window_destroyed(GtkWidget *widget) {
   forget_web_view(**it);
   windows_.erase(it); // counted as gone before the rules look
   if (!retired && handlers_.window_event)
-    handlers_.window_event(*this, label, app::WindowEvent::Destroyed);
+    handlers_.window_event(*this, label, base::WindowEvent::Destroyed);
 }
 
-CloseOutcome GtkShell::close_requested(ShellWindow &window, app::CloseCause cause) {
+CloseOutcome GtkShell::close_requested(ShellWindow &window, base::CloseCause cause) {
   if (!window.retired && handlers_.window_event &&
-      !handlers_.window_event(*this, window.label, app::WindowEvent::CloseRequested))
+      !handlers_.window_event(*this, window.label, base::WindowEvent::CloseRequested))
     return CloseOutcome::Refused;
   if (window.intercept_close) {
     emit_to(window, "close-requested",
-            cause == app::CloseCause::SignOut ? Json{{"reason", "sign-out"}} : Json(nullptr));
+            cause == base::CloseCause::SignOut ? Json{{"reason", "sign-out"}} : Json(nullptr));
     return CloseOutcome::Deferred;
   }
   destroy_window(window);
@@ -235,7 +235,7 @@ void GtkShell::hide_window(const std::string &label) {
     gtk_widget_hide(GTK_WIDGET(w->window));
 }
 
-void GtkShell::request_close(const std::string &label, app::CloseCause cause) {
+void GtkShell::request_close(const std::string &label, base::CloseCause cause) {
   expect_main_thread(*this, "request_close");
   ShellWindow *w = find(label);
   if (!w)
@@ -307,11 +307,11 @@ std::filesystem::path GtkShell::app_data_dir() const {
   return data_dir_for(context_.identity.identifier);
 }
 
-void GtkShell::launch(const std::string &target, app::LaunchAnswer answer) {
+void GtkShell::launch(const std::string &target, base::LaunchAnswer answer) {
   open_with_system(target, std::move(answer));
 }
 
-void GtkShell::set_menu(const std::vector<app::MenuItem> &menus,
+void GtkShell::set_menu(const std::vector<base::MenuItem> &menus,
                         std::function<void(const std::string &id)> on_click) {
   expect_main_thread(*this, "set_menu");
   install_menu(app_.get(), menus, std::move(on_click),

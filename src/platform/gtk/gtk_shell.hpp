@@ -53,10 +53,10 @@ enum class CloseOutcome {
 
 // The desktop on GTK 3 + WebKitGTK: GtkApplication windows, one web context shared by all
 // views, the app and asset schemes, the bridge and the shell operations.
-class GtkShell final : public app::Shell {
+class GtkShell final : public base::Shell {
 public:
-  GtkShell(app::AppContext context, ShellHandlers handlers, std::unique_ptr<server::AuthState> auth,
-           ShellOptions options);
+  GtkShell(base::AppContext context, ShellHandlers handlers,
+           std::unique_ptr<server::AuthState> auth, ShellOptions options);
   ~GtkShell() override;
   GtkShell(const GtkShell &) = delete;
   GtkShell &operator=(const GtkShell &) = delete;
@@ -67,10 +67,11 @@ public:
   // Shell
   std::vector<std::string> window_labels() const override;
   bool has_window(const std::string &label) const override;
-  [[nodiscard]] std::expected<void, std::string> build_window(const app::WindowSpec &spec) override;
+  [[nodiscard]] std::expected<void, std::string>
+  build_window(const base::WindowSpec &spec) override;
   void show_and_focus(const std::string &label) override;
   void hide_window(const std::string &label) override;
-  void request_close(const std::string &label, app::CloseCause cause) override;
+  void request_close(const std::string &label, base::CloseCause cause) override;
   [[nodiscard]] std::expected<void, std::string> print_window(const std::string &label) override;
   void emit_all(const std::string &event, const Json &payload) override;
   void run_on_main(std::function<void()> fn) override;
@@ -78,13 +79,13 @@ public:
   server::AuthState &auth() override { return *auth_; }
   server::Keychain &keychain() override { return keychain_; }
   std::filesystem::path app_data_dir() const override;
-  void launch(const std::string &target, app::LaunchAnswer answer) override;
-  void set_menu(const std::vector<app::MenuItem> &menus,
+  void launch(const std::string &target, base::LaunchAnswer answer) override;
+  void set_menu(const std::vector<base::MenuItem> &menus,
                 std::function<void(const std::string &id)> on_click) override;
   void exit(int status) override;
 
   // Platform side, main thread unless said otherwise.
-  const app::AppContext &context() const { return context_; }
+  const base::AppContext &context() const { return context_; }
   GtkApplication *application() const { return app_.get(); }
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
   // The window by label (retired ones are not found), or by its web view.
@@ -95,29 +96,30 @@ public:
   // Destroys the window at once: no rules, no page decision.
   void destroy_window(ShellWindow &window);
   // Carries out a close request: the window rules, then the page when it intercepts closes.
-  CloseOutcome close_requested(ShellWindow &window, app::CloseCause cause = app::CloseCause::User);
+  CloseOutcome close_requested(ShellWindow &window,
+                               base::CloseCause cause = base::CloseCause::User);
   // Ends the event loop; `run` then returns and the caller starts the program anew.
   void relaunch();
   bool restart_requested() const { return restart_; }
   // Answers a command, shell-operation or emit message posted by a page, in the order posted.
   // A long message is read off the main thread first (and the ones after it wait their turn).
   // Main thread.
-  void handle_message(ShellWindow &window, std::string text, app::ReplyFn reply);
+  void handle_message(ShellWindow &window, std::string text, base::ReplyFn reply);
   // The first open window's view, for the WebDriver session's first window.
   WebKitWebView *first_view() const;
 
 private:
   void on_activate();
   void on_window_destroyed(GtkWidget *widget);
-  [[nodiscard]] std::expected<ShellWindow *, std::string> build(const app::WindowSpec &spec,
+  [[nodiscard]] std::expected<ShellWindow *, std::string> build(const base::WindowSpec &spec,
                                                                 bool file_drops, bool shown);
   void show(ShellWindow &window);
   // Hands each window whose page is free its next batch of queued events.
   void serve_events();
   // Carries out a page's message once read. Main thread.
-  void handle_parsed(ShellWindow &window, BridgeMessage message, app::ReplyFn reply);
+  void handle_parsed(ShellWindow &window, BridgeMessage message, base::ReplyFn reply);
 
-  app::AppContext context_;
+  base::AppContext context_;
   ShellHandlers handlers_;
   std::unique_ptr<server::AuthState> auth_;
   ShellOptions options_;

@@ -185,10 +185,10 @@ std::string gtk_accelerator(std::string_view accelerator) {
   return name ? out + name : "";
 }
 
-GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::string &app_name) {
+GRef<GMenu> menu_model(const std::vector<base::MenuItem> &menus, const std::string &app_name) {
   auto bar = GRef<GMenu>::adopt(g_menu_new());
   for (const auto &menu : menus) {
-    if (menu.kind != app::MenuItem::Kind::Submenu)
+    if (menu.kind != base::MenuItem::Kind::Submenu)
       continue;
     auto submenu = GRef<GMenu>::adopt(g_menu_new());
     auto section = GRef<GMenu>::adopt(g_menu_new());
@@ -200,14 +200,14 @@ GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::strin
     };
     for (const auto &item : menu.items) {
       switch (item.kind) {
-      case app::MenuItem::Kind::Separator:
+      case base::MenuItem::Kind::Separator:
         close_section();
         break;
-      case app::MenuItem::Kind::Custom:
+      case base::MenuItem::Kind::Custom:
         append_item(section.get(), item.text.c_str(), kCustomAction, item.id,
                     gtk_accelerator(item.accelerator));
         break;
-      case app::MenuItem::Kind::Standard:
+      case base::MenuItem::Kind::Standard:
         if (const auto *kind = standard_kind(item.id)) {
           std::string text = kind->word;
           if (item.id == "about" || item.id == "quit")
@@ -216,7 +216,7 @@ GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::strin
                       kind->accelerator ? kind->accelerator : "");
         }
         break;
-      case app::MenuItem::Kind::Submenu:
+      case base::MenuItem::Kind::Submenu:
         break; // one level of submenus is all the bar has
       }
     }
@@ -226,7 +226,7 @@ GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::strin
   return bar;
 }
 
-void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
+void install_menu(GtkApplication *app, const std::vector<base::MenuItem> &menus,
                   std::function<void(const std::string &)> on_click,
                   std::function<void(GtkWindow *parent)> on_about) {
   ensure_actions(app);
@@ -250,11 +250,11 @@ void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
     for (const auto &item : submenu.items) {
       std::vector<std::string> keys; // none: the action takes no key
       std::string action;
-      if (item.kind == app::MenuItem::Kind::Custom) {
+      if (item.kind == base::MenuItem::Kind::Custom) {
         action = detailed(kCustomAction, item.id);
         if (const auto accel = gtk_accelerator(item.accelerator); !accel.empty())
           keys = accelerators_to_bind(accel); // the first is the one the menu shows
-      } else if (const auto *kind = item.kind == app::MenuItem::Kind::Standard
+      } else if (const auto *kind = item.kind == base::MenuItem::Kind::Standard
                                         ? standard_kind(item.id)
                                         : nullptr) {
         action = detailed(kStandardAction, item.id);

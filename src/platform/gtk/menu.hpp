@@ -16,14 +16,14 @@ namespace ozt::platform::gtk {
 // the id of every custom item clicked, on the main thread. Standard items act here: About
 // (through `on_about`, given the active window or null), Quit, Cut, Copy, Paste and Select All
 // (WebKit editing in the focused window), Minimize and Zoom. Main thread.
-void install_menu(GtkApplication *app, const std::vector<app::MenuItem> &menus,
+void install_menu(GtkApplication *app, const std::vector<base::MenuItem> &menus,
                   std::function<void(const std::string &)> on_click,
                   std::function<void(GtkWindow *parent)> on_about);
 
 // The menu bar's model: one submenu per entry, each run between separators a section. Custom
 // items fire "app.ozt-menu" with their id; standard ones "app.ozt-standard" with their kind.
 // `app_name` completes the About and Quit texts. Needs no display.
-GRef<GMenu> menu_model(const std::vector<app::MenuItem> &menus, const std::string &app_name);
+GRef<GMenu> menu_model(const std::vector<base::MenuItem> &menus, const std::string &app_name);
 
 // GTK's accelerator text for "Ctrl+Shift+O" ("<Control><Shift>o"); "" when it cannot be read.
 std::string gtk_accelerator(std::string_view accelerator);

@@ -115,7 +115,7 @@ void serve_app(WebKitURISchemeRequest *request, gpointer data) {
   if (!bytes)
     return finish(request, plain_status(404, "Not found"));
   Answer answer;
-  answer.content_type = std::string(app::content_type_for(key));
+  answer.content_type = std::string(base::content_type_for(key));
   answer.length = static_cast<gint64>(bytes->size());
   answer.body = GRef<GInputStream>::adopt(stream_of(std::move(*bytes)));
   if (key.ends_with(".html"))
@@ -188,7 +188,7 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   const auto wanted = parse_byte_range(range_header, size);
 
   Answer answer;
-  answer.content_type = std::string(app::content_type_for(*path));
+  answer.content_type = std::string(base::content_type_for(*path));
   allow_page_origin(answer.headers.get());
   soup_message_headers_append(answer.headers.get(), "Accept-Ranges", "bytes");
   if (scriptable(answer.content_type)) {

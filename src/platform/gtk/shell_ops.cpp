@@ -22,7 +22,7 @@ const ShellOp *find_shell_op(std::string_view name) {
   return it == ops.end() ? nullptr : &it->second;
 }
 
-app::Reply op_value(Json value) { return app::Reply{true, std::move(value)}; }
-app::Reply op_failure(std::string text) { return app::Reply{false, Json(std::move(text))}; }
+base::Reply op_value(Json value) { return base::Reply{true, std::move(value)}; }
+base::Reply op_failure(std::string text) { return base::Reply{false, Json(std::move(text))}; }
 
 } // namespace ozt::platform::gtk

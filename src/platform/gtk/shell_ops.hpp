@@ -18,7 +18,7 @@ struct ShellOpCall {
   ShellWindow &caller; // the calling window; valid until the operation first returns
   std::string window;  // the calling window's label
   Json args;           // the page's argument object ({} when it sent none)
-  app::ReplyFn reply;  // answer exactly once, from any thread
+  base::ReplyFn reply; // answer exactly once, from any thread
 };
 
 // A shell operation. Runs on the main thread; may answer later (a dialog answers when closed).
@@ -31,8 +31,8 @@ void register_shell_op(std::string name, ShellOp op);
 const ShellOp *find_shell_op(std::string_view name);
 
 // Answers helpers for operation bodies.
-app::Reply op_value(Json value);
-app::Reply op_failure(std::string text);
+base::Reply op_value(Json value);
+base::Reply op_failure(std::string text);
 
 // The operations of this layer, registered by `run` in the shell's facility order.
 void register_dialog_ops();

@@ -7,27 +7,22 @@
 #include "platform/gtk/shell_ops.hpp"
 #include "platform/program_file.hpp"
 #include "support/task_pool.hpp"
-#include "update/update_service.hpp"
-#include "update/update_settings.hpp"
+#include "update/service.hpp"
+#include "update/settings.hpp"
 
-namespace ozt::platform {
+namespace ozt::platform::gtk {
 
 namespace {
 
-using gtk::op_failure;
-using gtk::op_value;
-using gtk::ShellOpCall;
-
-app::UpdateService &service() {
-  static app::UpdateService updates(app::compiled_update_settings);
+update::UpdateService &service() {
+  static update::UpdateService updates(update::compiled_update_settings);
   return updates;
 }
 
 // Sends progress to the calling window at most every 100 ms, and always the last bytes.
 class ProgressSender {
 public:
-  ProgressSender(gtk::GtkShell &shell, std::string window)
-      : shell_(shell), window_(std::move(window)) {}
+  ProgressSender(GtkShell &shell, std::string window) : shell_(shell), window_(std::move(window)) {}
 
   void operator()(std::uint64_t downloaded, std::optional<std::uint64_t> total) {
     const auto now = std::chrono::steady_clock::now();
@@ -45,7 +40,7 @@ public:
   }
 
 private:
-  gtk::GtkShell &shell_;
+  GtkShell &shell_;
   std::string window_;
   std::chrono::steady_clock::time_point last_{};
 };
@@ -54,14 +49,14 @@ private:
 
 void register_update_ops() {
   (void)installed_program_path(); // before any update can replace the file
-  gtk::register_shell_op("update.check", [](ShellOpCall call) {
+  register_shell_op("update.check", [](ShellOpCall call) {
     // A task that cannot start drops its reply, which the bridge then answers as dropped.
     (void)support::network_pool().submit([reply = std::move(call.reply)] {
       auto found = service().check();
       reply(found ? op_value(std::move(*found)) : op_failure(found.error()));
     });
   });
-  gtk::register_shell_op("update.downloadAndInstall", [](ShellOpCall call) {
+  register_shell_op("update.downloadAndInstall", [](ShellOpCall call) {
     // The shell outlives every task (it is never destroyed before the process ends).
     auto sender = std::make_shared<ProgressSender>(call.shell, call.window);
     (void)support::network_pool().submit([reply = std::move(call.reply), sender] {
@@ -73,7 +68,7 @@ void register_update_ops() {
     });
   });
   // Never answered: the event loop ends and the program starts anew from its file.
-  gtk::register_shell_op("process.relaunch", [](ShellOpCall call) { call.shell.relaunch(); });
+  register_shell_op("process.relaunch", [](ShellOpCall call) { call.shell.relaunch(); });
 }
 
-} // namespace ozt::platform
+} // namespace ozt::platform::gtk

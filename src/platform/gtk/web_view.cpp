@@ -181,7 +181,7 @@ WebKitWebView *create_web_view(GtkShell &shell, ShellWindow &window, WebKitWebCo
   return view;
 }
 
-void size_view(ShellWindow &window, const app::WindowSpec &spec) {
+void size_view(ShellWindow &window, const base::WindowSpec &spec) {
   GtkWidget *view = GTK_WIDGET(window.view);
   // The window grows around the view (and the menu bar); after the first layout the view may
   // shrink down to the minimum size.

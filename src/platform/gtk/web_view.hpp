@@ -25,7 +25,7 @@ WebKitWebView *create_web_view(GtkShell &shell, ShellWindow &window, WebKitWebCo
                                bool automation);
 
 // Gives the view the spec's inner size first and its minimum size once the window is shown.
-void size_view(ShellWindow &window, const app::WindowSpec &spec);
+void size_view(ShellWindow &window, const base::WindowSpec &spec);
 
 // Drops the view's handlers that point at `window`; called as the window goes.
 void forget_web_view(ShellWindow &window);

@@ -116,7 +116,7 @@ void register_path_ops() {
     else if (dir == "appData")
       path = call.shell.app_data_dir().string();
     else if (dir == "temp")
-      path = app::system_temp_dir().string();
+      path = base::system_temp_dir().string();
     else {
       call.reply(op_failure("unknown base directory `" + dir + "`"));
       return;

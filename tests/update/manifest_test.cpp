@@ -1,10 +1,10 @@
-#include "update/update_manifest.hpp"
+#include "update/manifest.hpp"
 
 #include <gtest/gtest.h>
 
-#include "update/update_text.hpp"
+#include "update/text.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 namespace {
 
 TEST(SemVer, OrdersAsSemanticVersioningSays) {
@@ -102,4 +102,4 @@ TEST(DebugQuote, EscapesSoTheTextStaysOnOneReadableLine) {
 }
 
 } // namespace
-} // namespace ozt::app
+} // namespace ozt::update

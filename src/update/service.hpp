@@ -7,9 +7,9 @@
 #include <string>
 
 #include "support/json.hpp"
-#include "update/update_facility.hpp"
+#include "update/facility.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 
 // The page's update operations over the update facility. The update found by the last check
 // is kept for the install that follows it. Blocking: call from a task, never the main thread.
@@ -34,4 +34,4 @@ private:
   std::mutex install_mu_;                  // held across an install: one at a time
 };
 
-} // namespace ozt::app
+} // namespace ozt::update

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "update/update_manifest.hpp"
-#include "update/update_signature.hpp"
+#include "update/manifest.hpp"
+#include "update/signature.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 
 // What the update facility is set up from: the compiled-in endpoint and key plus what this
 // process knows of itself.
@@ -78,4 +78,4 @@ private:
   SemVer current_;
 };
 
-} // namespace ozt::app
+} // namespace ozt::update

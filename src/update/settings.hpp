@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "update/update_facility.hpp"
+#include "update/facility.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 
 // The program's own update settings: the compiled-in endpoint and key, its version and user
 // agent, and its own executable as the file an update replaces.
 UpdateSettings compiled_update_settings();
 
-} // namespace ozt::app
+} // namespace ozt::update

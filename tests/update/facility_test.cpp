@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "app/setup.hpp"
+#include "fixture.hpp"
 #include "support/fake_shell.hpp"
-#include "update/update_service.hpp"
-#include "update_fixture.hpp"
+#include "update/service.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,7 +66,7 @@ protected:
   // Runs the self-test as setup would start it and answers the outcome file's text.
   std::string self_test(UpdateSettings s) {
     FakeShell shell;
-    update_self_test(shell, outcome().string(), std::move(s));
+    app::update_self_test(shell, outcome().string(), std::move(s));
     shell.run_main_queue();
     EXPECT_EQ(shell.exit_status, 0);
     return fs::exists(outcome()) ? read_all(outcome()) : "<no file>";
@@ -199,7 +199,7 @@ TEST_F(UpdateTest, WritesEachFailureOfTheCycleOnOneLine) {
 }
 
 TEST_F(UpdateTest, ServiceAnswersThePagesCheckAndInstallsWhatItFound) {
-  app::UpdateService service([this] { return settings(); });
+  update::UpdateService service([this] { return settings(); });
   offer("0.1.34", keys_->sign("x"));
   EXPECT_EQ(service.check(), Json(nullptr));
   auto nothing = service.download_and_install({});
@@ -228,7 +228,7 @@ TEST_F(UpdateTest, StillExitsWhenTheOutcomeCannotBeWritten) {
   for (const std::string &path : {(dir_ / "missing" / "outcome.txt").string(), std::string()}) {
     SCOPED_TRACE(path);
     FakeShell shell;
-    update_self_test(shell, path, settings());
+    app::update_self_test(shell, path, settings());
     shell.run_main_queue();
     EXPECT_EQ(shell.exit_status, 0);
   }
@@ -239,7 +239,7 @@ TEST_F(UpdateTest, SetupStartsTheSelfTestWhenTheVariableIsPresentEvenEmpty) {
   offer("0.1.0", keys_->sign("x"));
   FakeShell shell;
   ::setenv("ZR_UPDATE_SELFTEST", "", 1);
-  const auto setup = setup_app(shell, settings());
+  const auto setup = app::setup_app(shell, settings());
   ::unsetenv("ZR_UPDATE_SELFTEST");
   ASSERT_TRUE(setup.has_value());
   EXPECT_FALSE(shell.menu.empty()) << "setup goes on without waiting for the self-test";
@@ -249,4 +249,4 @@ TEST_F(UpdateTest, SetupStartsTheSelfTestWhenTheVariableIsPresentEvenEmpty) {
 }
 
 } // namespace
-} // namespace ozt::app
+} // namespace ozt::update

@@ -1,4 +1,4 @@
-#include "update/update_signature.hpp"
+#include "update/signature.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include <openssl/evp.h>
 
-namespace ozt::app {
+namespace ozt::update {
 
 namespace {
 
@@ -155,4 +155,4 @@ verify_minisign(const MinisignKey &key, std::string_view signature_base64, std::
   return {};
 }
 
-} // namespace ozt::app
+} // namespace ozt::update

@@ -1,4 +1,4 @@
-#include "update/update_text.hpp"
+#include "update/text.hpp"
 
 #include <cstdint>
 
@@ -6,7 +6,7 @@
 
 #include "support/utf8.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string debug_quote(std::string_view bytes) {
   return out + "\"";
 }
 
-} // namespace ozt::app
+} // namespace ozt::update

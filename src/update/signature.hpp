@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ozt::app {
+namespace ozt::update {
 
 // A minisign public key: the key id and the Ed25519 key.
 struct MinisignKey {
@@ -27,4 +27,4 @@ verify_minisign(const MinisignKey &key, std::string_view signature_base64, std::
 // Standard base64 with padding; fails on any other character or a bad length.
 [[nodiscard]] std::expected<std::string, std::string> decode_base64(std::string_view text);
 
-} // namespace ozt::app
+} // namespace ozt::update

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ozt::app {
+namespace ozt::update {
 
 // A semantic version (MAJOR.MINOR.PATCH, optional pre-release, optional build metadata that
 // takes no part in ordering).
@@ -44,4 +44,4 @@ parse_update_manifest(std::string_view body, const std::string &platform);
 // The platform key of this build, e.g. "linux-x86_64".
 std::string update_platform();
 
-} // namespace ozt::app
+} // namespace ozt::update

@@ -1,13 +1,13 @@
-#include "update/update_settings.hpp"
+#include "update/settings.hpp"
 
 #include "base/context.hpp"
 #include "platform/program_file.hpp"
 #include "server/http.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 
 UpdateSettings compiled_update_settings() {
-  const AppContext context = make_app_context();
+  const base::AppContext context = base::make_app_context();
   UpdateSettings settings;
   // The configuration names one endpoint; a missing one fails the facility's set-up.
   if (!context.updater.endpoints.empty())
@@ -19,4 +19,4 @@ UpdateSettings compiled_update_settings() {
   return settings;
 }
 
-} // namespace ozt::app
+} // namespace ozt::update

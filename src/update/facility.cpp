@@ -1,4 +1,4 @@
-#include "update/update_facility.hpp"
+#include "update/facility.hpp"
 
 #include <memory>
 #include <mutex>
@@ -7,9 +7,9 @@
 
 #include "base/app_error.hpp"
 #include "platform/program_file.hpp"
-#include "update/update_text.hpp"
+#include "update/text.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 
 namespace {
 
@@ -168,4 +168,4 @@ Updater::download_and_install(const AvailableUpdate &update, const UpdateProgres
   return {};
 }
 
-} // namespace ozt::app
+} // namespace ozt::update

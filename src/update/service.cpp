@@ -1,6 +1,6 @@
-#include "update/update_service.hpp"
+#include "update/service.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 
 namespace {
 
@@ -52,4 +52,4 @@ UpdateService::download_and_install(const UpdateProgress &progress) {
   return {};
 }
 
-} // namespace ozt::app
+} // namespace ozt::update

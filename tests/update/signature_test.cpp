@@ -1,10 +1,10 @@
-#include "update/update_signature.hpp"
+#include "update/signature.hpp"
 
 #include <gtest/gtest.h>
 
-#include "update_fixture.hpp"
+#include "fixture.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 namespace {
 
 using testing::base64;
@@ -101,4 +101,4 @@ TEST(MinisignKey, RefusesWhatIsNotAnEd25519PublicKey) {
 }
 
 } // namespace
-} // namespace ozt::app
+} // namespace ozt::update

@@ -1,4 +1,4 @@
-#include "update/update_manifest.hpp"
+#include "update/manifest.hpp"
 
 #include <charconv>
 
@@ -6,7 +6,7 @@
 
 #include "support/bounded_json.hpp"
 
-namespace ozt::app {
+namespace ozt::update {
 
 namespace {
 
@@ -152,4 +152,4 @@ std::string update_platform() {
 #endif
 }
 
-} // namespace ozt::app
+} // namespace ozt::update
