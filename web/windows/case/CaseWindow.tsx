@@ -147,7 +147,6 @@ function CaseScreens({ matterId }: { matterId: string }) {
       <StatusBar
         connection={connection}
         syncedAt={matter.dataUpdatedAt}
-        now={flow.now}
         uploads={<UploadStatus />}
         timer={<TimerStatus matterId={matterId} />}
         drive={<FirmDriveChip matterId={matterId} />}

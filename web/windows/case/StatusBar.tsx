@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { formatAgo } from "../../shared/frame/format";
 
 export type Connection = "sample" | "live" | "offline";
@@ -12,7 +12,6 @@ const connectionText: Record<Connection, { dot: string; text: string }> = {
 interface Props {
   connection: Connection;
   syncedAt: number;
-  now: number;
   uploads?: ReactNode;
   timer?: ReactNode;
   drive?: ReactNode;
@@ -20,11 +19,22 @@ interface Props {
   role: string;
 }
 
+const SYNC_TICK_MS = 5_000;
+
+// The age keeps its own clock, so its tick redraws this one line and not the whole window.
+function SyncedAgo({ syncedAt }: { syncedAt: number }) {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), SYNC_TICK_MS);
+    return () => clearInterval(timer);
+  }, []);
+  return <span>Synced {formatAgo(syncedAt, now)}</span>;
+}
+
 /** Connection, sync age, uploads, timer, case folder, the active tab's text and the user's role. */
 export function StatusBar({
   connection,
   syncedAt,
-  now,
   uploads,
   timer,
   drive,
@@ -38,7 +48,7 @@ export function StatusBar({
         <span className={c.dot} aria-hidden="true" />
         {c.text}
       </span>
-      <span>Synced {formatAgo(syncedAt, now)}</span>
+      <SyncedAgo syncedAt={syncedAt} />
       {uploads}
       {timer}
       <span className="spacer" />

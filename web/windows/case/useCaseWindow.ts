@@ -1,14 +1,7 @@
 // The case window's flow: the case's queries, the window's state, the effects that follow them
 // (title, badge, read-in, activity) and the menu.
 import { useQueryClient } from "@tanstack/react-query";
-import {
-  useCallback,
-  useEffect,
-  useMemo,
-  useReducer,
-  useRef,
-  useState,
-} from "react";
+import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
 import { useCounts } from "../../shared/contract/counts";
 import { closeForSignOut } from "../../shared/frame/closeGuard";
 import { backend } from "../../shared/contract/backend";
@@ -43,8 +36,6 @@ import { activeTab, areaTab, itemTab, windowTitle, type CaseTab } from "./tabs";
 import { closeThisWindow, setWindowTitle } from "../../shared/frame/windowSelf";
 import { useCaseContexts } from "./useCaseContexts";
 
-const SYNC_TICK_MS = 5_000;
-
 export type CaseWindowFlow = ReturnType<typeof useCaseWindow>;
 
 /** Runs a window command; its failure is told in a toast rather than lost. */
@@ -57,15 +48,6 @@ export function reportFailure(
   );
 }
 
-function useNow(every: number): number {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), every);
-    return () => clearInterval(timer);
-  }, [every]);
-  return now;
-}
-
 export function useCaseWindow(matterId: string) {
   const queryClient = useQueryClient();
   const matter = useMatter(matterId, true);
@@ -74,7 +56,6 @@ export function useCaseWindow(matterId: string) {
   const evidence = useEvidenceList(matterId);
   const counts = useCounts(matterId);
   const detail = matter.data;
-  const now = useNow(SYNC_TICK_MS);
   useUploadCloseGuard();
 
   const [state, dispatch] = useReducer(caseWindowReducer, initialCaseWindow);
@@ -209,7 +190,6 @@ export function useCaseWindow(matterId: string) {
     matters,
     evidence,
     counts,
-    now,
     state,
     dispatch,
     active,
