@@ -51,7 +51,7 @@ describe("the case areas", () => {
       const overview = page.locator(".tab-body:not([hidden])");
       await overview.getByText("Calder Freight Co. v. Norwood Logistics, Inc.").waitFor();
       await overview.getByRole("button", { name: /Negligent misrepresentation/ }).click();
-      await page.getByRole("tab", { name: "Count 3 · Negligent misrepresentation" }).waitFor();
+      await page.getByRole("tab", { name: "Count III · Negligent misrepresentation" }).waitFor();
       await page.goto(`${server.origin}/index.html?view=item&matter=sample-calder-freight&kind=fact&id=f1`);
       await page.getByRole("heading", { name: "Fact" }).waitFor();
       await page.getByText("Phase 2").waitFor();
