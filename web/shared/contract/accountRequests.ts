@@ -2,6 +2,7 @@
 // changes them: the only place their query keys are written.
 import { queryOptions, type QueryClient } from "@tanstack/react-query";
 import { z } from "zod";
+import { lazySchema } from "./lazySchema";
 import { apiGet, apiSend } from "./api";
 import { changeMarkingStale } from "./queryClient";
 import {
@@ -17,8 +18,10 @@ export interface AccountChanges {
   phone?: string | null;
 }
 
-const DevicesAnswerSchema = z.looseObject({ devices: z.array(DeviceSchema) });
-const RevokedSchema = z.looseObject({ revoked: z.number() });
+const DevicesAnswerSchema = lazySchema(() =>
+  z.looseObject({ devices: z.array(DeviceSchema) }),
+);
+const RevokedSchema = lazySchema(() => z.looseObject({ revoked: z.number() }));
 
 export function getAccount(): Promise<AccountDetails> {
   return apiGet("/api/v1/account", AccountDetailsSchema);

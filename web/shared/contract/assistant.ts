@@ -1,6 +1,7 @@
 // The assistant of a case: questions answered as a stream of events, and agent runs that look
 // through the case and leave suggestions in the review queue.
 import { z } from "zod";
+import { lazySchema } from "./lazySchema";
 import { apiGet, apiSend, matterPath } from "./api";
 import { backend } from "./backend";
 import { invoke, listen } from "./bridge";
@@ -9,11 +10,13 @@ import { toAppError } from "./errors";
 /** What a question or a run is about ({personId | countId | evidenceId | factId, label}), or null. */
 type Focus = object | null;
 
-export const AgentJobSchema = z.looseObject({
-  id: z.string(),
-  status: z.string(), // "QUEUED", "RUNNING", "DONE", "FAILED"
-  found: z.number().nullable().optional(),
-});
+export const AgentJobSchema = lazySchema(() =>
+  z.looseObject({
+    id: z.string(),
+    status: z.string(), // "QUEUED", "RUNNING", "DONE", "FAILED"
+    found: z.number().nullable().optional(),
+  }),
+);
 export type AgentJob = z.infer<typeof AgentJobSchema>;
 
 export const SAMPLE_NO_ASSISTANT =

@@ -1,5 +1,6 @@
 // The active backend: the service itself, or the sample case answering the same questions.
 import { z } from "zod";
+import { lazySchema } from "./lazySchema";
 import { apiGet, backendKind, matterPath } from "./api";
 import {
   EvidencePageSchema,
@@ -43,7 +44,9 @@ export interface Backend {
 export const EVIDENCE_PAGE_SIZE = 200;
 export const EVIDENCE_ROW_LIMIT = 20_000;
 
-const MattersAnswerSchema = z.looseObject({ matters: z.array(MatterSchema) });
+const MattersAnswerSchema = lazySchema(() =>
+  z.looseObject({ matters: z.array(MatterSchema) }),
+);
 
 function evidenceQuery(q: string, cursor: string | null): string {
   const params = new URLSearchParams({

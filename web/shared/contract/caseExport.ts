@@ -2,20 +2,25 @@
 // answers the file); the sample backend builds the same parts from the sample case.
 import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
+import { lazySchema } from "./lazySchema";
 import { apiGet, matterPath } from "./api";
 import { sampleEvidence, sampleMatter, sampleState } from "./sample";
 import { SAMPLE_CASE_ID } from "./sample/case";
 
-export const ExportPartSchema = z.looseObject({
-  key: z.string(),
-  fileName: z.string(),
-  path: z.string(),
-});
+export const ExportPartSchema = lazySchema(() =>
+  z.looseObject({
+    key: z.string(),
+    fileName: z.string(),
+    path: z.string(),
+  }),
+);
 export type ExportPart = z.infer<typeof ExportPartSchema>;
 
-const ExportManifestSchema = z.looseObject({
-  parts: z.array(ExportPartSchema),
-});
+const ExportManifestSchema = lazySchema(() =>
+  z.looseObject({
+    parts: z.array(ExportPartSchema),
+  }),
+);
 
 const samplePartNames: [key: string, fileName: string, file: string][] = [
   ["case", "Case details.json", "case.json"],

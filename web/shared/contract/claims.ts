@@ -1,12 +1,15 @@
 // The case's counts as the case window and the case areas read them.
 import { z } from "zod";
+import { lazySchema } from "./lazySchema";
 import { apiGet, matterPath } from "./api";
 
-export const CountSchema = z.looseObject({
-  id: z.string(),
-  number: z.number(),
-  title: z.string(),
-});
+export const CountSchema = lazySchema(() =>
+  z.looseObject({
+    id: z.string(),
+    number: z.number(),
+    title: z.string(),
+  }),
+);
 export interface Count {
   id: string;
   number: number;
@@ -17,9 +20,11 @@ export interface CountList {
   items: Count[];
 }
 
-export const CountListSchema: z.ZodType<CountList> = z.looseObject({
-  items: z.array(CountSchema),
-});
+export const CountListSchema: z.ZodType<CountList> = lazySchema(() =>
+  z.looseObject({
+    items: z.array(CountSchema),
+  }),
+);
 
 /** The case's counts, in the service's order. */
 export function getCounts(matterId: string): Promise<CountList> {

@@ -1,10 +1,13 @@
 // The firms the user belongs to, and whether each may open cases.
 import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
+import { lazySchema } from "./lazySchema";
 import { apiGet } from "./api";
 import { FirmSchema, type Firm } from "./records";
 
-const FirmsAnswerSchema = z.looseObject({ items: z.array(FirmSchema) });
+const FirmsAnswerSchema = lazySchema(() =>
+  z.looseObject({ items: z.array(FirmSchema) }),
+);
 
 /** GET "/api/v1/firms": the answer's items. */
 export async function listFirms(): Promise<Firm[]> {

@@ -1,37 +1,46 @@
 // Time recording: the case's time entries, the user's running timer and the activity ping.
 import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
+import { lazySchema } from "./lazySchema";
 import { apiGet, apiSend, matterPath } from "./api";
 import { sampleMatter } from "./sample";
 import { SAMPLE_CASE_ID } from "./sample/case";
 
 const maybe = <T extends z.ZodType>(schema: T) => schema.nullable().optional();
 
-export const TimeEntrySchema = z.looseObject({
-  id: z.string(),
-  date: z.string(), // "YYYY-MM-DD"
-  minutes: z.number(),
-  narrative: z.string(),
-  userName: z.string(),
-  billable: maybe(z.boolean()),
-  status: maybe(z.string()),
-});
+export const TimeEntrySchema = lazySchema(() =>
+  z.looseObject({
+    id: z.string(),
+    date: z.string(), // "YYYY-MM-DD"
+    minutes: z.number(),
+    narrative: z.string(),
+    userName: z.string(),
+    billable: maybe(z.boolean()),
+    status: maybe(z.string()),
+  }),
+);
 export type TimeEntry = z.infer<typeof TimeEntrySchema>;
 
-export const TimeEntryListSchema = z.looseObject({
-  items: z.array(TimeEntrySchema),
-});
+export const TimeEntryListSchema = lazySchema(() =>
+  z.looseObject({
+    items: z.array(TimeEntrySchema),
+  }),
+);
 
-export const RunningTimerSchema = z.looseObject({
-  matterId: z.string(),
-  startedAt: z.string(),
-  narrative: maybe(z.string()),
-});
+export const RunningTimerSchema = lazySchema(() =>
+  z.looseObject({
+    matterId: z.string(),
+    startedAt: z.string(),
+    narrative: maybe(z.string()),
+  }),
+);
 export type RunningTimer = z.infer<typeof RunningTimerSchema>;
 
-const TimerAnswerSchema = z.looseObject({
-  timer: RunningTimerSchema.nullable(),
-});
+const TimerAnswerSchema = lazySchema(() =>
+  z.looseObject({
+    timer: RunningTimerSchema.nullable(),
+  }),
+);
 
 // The sample user started a timer on the sample case shortly before this page opened.
 const sampleTimerStart = new Date(Date.now() - 25 * 60_000).toISOString();
