@@ -8,6 +8,7 @@ import {
   documentKeys,
   evidenceFilePath,
   fetchServiceFile,
+  readTextPrefix,
   type ShownFile,
 } from "../../shared/contract/evidenceFile";
 import type { EvidenceDetail } from "../../shared/contract/records";
@@ -81,7 +82,7 @@ function TextFile({ url }: { url: string }) {
     queryFn: async () => {
       const answer = await fetch(url);
       if (!answer.ok) throw new Error(`The file answered ${answer.status}.`);
-      return (await answer.text()).slice(0, TEXT_LIMIT);
+      return readTextPrefix(answer, TEXT_LIMIT);
     },
     staleTime: Infinity,
     retry: false,

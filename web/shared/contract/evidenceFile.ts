@@ -37,6 +37,33 @@ export const documentKeys = {
   text: (url: string) => ["document-text", url] as const,
 };
 
+/**
+ * The first `limit` characters of a file's answer, read piece by piece: the rest of a large file is
+ * never taken into the page.
+ */
+export async function readTextPrefix(
+  answer: Response,
+  limit: number,
+): Promise<string> {
+  if (!answer.body) return (await answer.text()).slice(0, limit);
+  const reader = answer.body.getReader();
+  const decoder = new TextDecoder();
+  let text = "";
+  try {
+    while (text.length < limit) {
+      const { done, value } = await reader.read();
+      if (done) {
+        text += decoder.decode();
+        break;
+      }
+      text += decoder.decode(value, { stream: true });
+    }
+  } finally {
+    await reader.cancel().catch(() => {});
+  }
+  return text.slice(0, limit);
+}
+
 /** The service's API path of an evidence row's file. */
 export const evidenceFilePath = (matterId: string, evidenceId: string) =>
   matterPath(matterId, `/evidence/${encodeURIComponent(evidenceId)}/file`);
