@@ -1,4 +1,5 @@
-import { CaseReveal, readLook } from "./CaseReveal";
+import { CaseReveal } from "./CaseReveal";
+import { readLook } from "./look";
 import { StepFoot, type StepView } from "./StepFrame";
 import type { NewCaseFlow } from "./useNewCaseFlow";
 import { closeThisWindow } from "./useNewCaseChrome";
