@@ -25,7 +25,8 @@ import { StatusBar } from "./StatusBar";
 import { TabBodies, TabStrip } from "./Tabs";
 import { itemTab } from "./tabs";
 import { TitleBar } from "./TitleBar";
-import { reportFailure, useCaseWindow } from "./useCaseWindow";
+import { useCaseWindow } from "./useCaseWindow";
+import { reportFailure } from "./windowCommands";
 
 /** The window's one idle watch sits beside its screens, so moving between them is no activity. */
 export function CaseWindow({ matterId }: { matterId: string }) {
