@@ -4,7 +4,8 @@ import { DropOverlay } from "../../shared/kit/fileDrop";
 import { later } from "../../shared/frame/later";
 import { openCaseWindow, showCasesWindow } from "../../shared/frame/windows";
 import { itemTab } from "./tabs";
-import { reportFailure, type CaseWindowFlow } from "./useCaseWindow";
+import type { CaseWindowFlow } from "./useCaseWindow";
+import { reportFailure } from "./windowCommands";
 
 // What the first screen does not show loads when it is first opened.
 const SearchPalette = later(() =>

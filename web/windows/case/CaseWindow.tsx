@@ -3,7 +3,7 @@
 import { Lock, Sparkles } from "lucide-react";
 import { backend } from "../../shared/contract/backend";
 import { matterRoleLabels } from "../../shared/contract/records";
-import { focusOfTab } from "./tabs";
+import { countOfTab, focusOfTab, itemTab } from "./tabs";
 import { standingBanner } from "../../shared/frame/areas";
 import { Notices } from "../../shared/frame/Notices";
 import { openItemWindow } from "../../shared/frame/windows";
@@ -23,9 +23,9 @@ import { Navigator } from "./Navigator";
 import { countTitle } from "./navigatorLogic";
 import { StatusBar } from "./StatusBar";
 import { TabBodies, TabStrip } from "./Tabs";
-import { itemTab } from "./tabs";
 import { TitleBar } from "./TitleBar";
-import { reportFailure, useCaseWindow } from "./useCaseWindow";
+import { useCaseWindow } from "./useCaseWindow";
+import { reportFailure } from "./windowCommands";
 
 /** The window's one idle watch sits beside its screens, so moving between them is no activity. */
 export function CaseWindow({ matterId }: { matterId: string }) {
@@ -61,10 +61,7 @@ function CaseScreens({ matterId }: { matterId: string }) {
 
   const banner = standingBanner(detail.standing);
   const activeArea = active?.kind === "area" ? active.area : null;
-  const activeCount =
-    active?.kind === "item" && active.item === "count"
-      ? Number(active.id)
-      : null;
+  const activeCount = countOfTab(active);
   const countList = (flow.counts.data?.items ?? []).map((c) => ({
     number: c.number,
     title: c.title,
@@ -106,11 +103,7 @@ function CaseScreens({ matterId }: { matterId: string }) {
           countList={countList}
           me={flow.me.data}
           active={activeArea}
-          activeCount={
-            activeCount !== null && Number.isFinite(activeCount)
-              ? activeCount
-              : null
-          }
+          activeCount={activeCount}
           open={state.navOpen}
           can={can}
           onToggle={(open) => dispatch({ type: "navigatorSet", open })}

@@ -1,5 +1,5 @@
-import { ChevronRight, Settings } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { Settings } from "lucide-react";
+import { useEffect, useState } from "react";
 import { readKey, writeKey } from "../../shared/contract/storage";
 import {
   matterRoleLabels,
@@ -11,24 +11,16 @@ import {
   navGroupIcons,
   type NavGroup,
 } from "../../shared/frame/areas";
-import { ContextMenu } from "../../shared/kit/ContextMenu";
-import { initials } from "../../shared/frame/format";
-import { modKeyLabel } from "../../shared/frame/platform";
 import { storageKeys } from "../../shared/frame/prefs";
 import { openSettingsWindow } from "../../shared/frame/services";
+import { AccountButton } from "./AccountButton";
 import {
-  countTitle,
   groupBadge,
   groupOfActive,
   railGroups,
-  romanNumeral,
   visibleAreas,
 } from "./navigatorLogic";
-
-export interface CountEntry {
-  number: number;
-  title: string;
-}
+import { SectionPanel, type CountEntry } from "./SectionPanel";
 
 interface Props {
   detail: MatterDetail;
@@ -65,8 +57,6 @@ export function Navigator({
   const followed = groupOfActive(active, activeCount);
   const [selected, setSelected] = useState<NavGroup>(followed ?? "Case");
   const [countsOpen, setCountsOpen] = useState(countsOpenStored);
-  const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
-  const avatar = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     if (followed) setSelected(followed);
@@ -84,11 +74,6 @@ export function Navigator({
     const next = !countsOpen;
     setCountsOpen(next);
     writeKey(storageKeys.navCounts, next ? "open" : "closed");
-  };
-
-  const openMenu = () => {
-    const box = avatar.current?.getBoundingClientRect();
-    if (box) setMenuAt({ x: box.right + 6, y: box.top });
   };
 
   const settings = () => void openSettingsWindow(undefined, detail.id);
@@ -128,96 +113,26 @@ export function Navigator({
           <Settings aria-hidden="true" />
         </button>
         {me && (
-          <button
-            ref={avatar}
-            type="button"
-            className="rail-avatar"
-            title={me.name}
-            onClick={openMenu}
-          >
-            <span aria-hidden="true">{initials(me.name)}</span>
-            <span className="sr-only">{me.name}</span>
-          </button>
+          <AccountButton
+            me={me}
+            role={role}
+            onSettings={settings}
+            onSignOut={onSignOut}
+          />
         )}
       </nav>
       {open && groups.includes(selected) && (
-        <nav className="sect-panel" aria-label={selected}>
-          <h2 className="panel-head">{selected}</h2>
-          {visible
-            .filter((row) => row.group === selected)
-            .map((row) => {
-              const Icon = row.icon;
-              const badge = row.count ? (detail.badges[row.count] ?? 0) : 0;
-              const isCounts = row.id === "counts" && countList.length > 0;
-              return (
-                <div key={row.id} className="nav-group">
-                  <div className="nav-line">
-                    <button
-                      type="button"
-                      className={row.id === active ? "nav-item on" : "nav-item"}
-                      aria-current={row.id === active ? "page" : undefined}
-                      onClick={() => onOpen(row.id)}
-                    >
-                      <Icon aria-hidden="true" />
-                      <span className="label">{row.label}</span>
-                      {badge > 0 && (
-                        <span className="count">{badge.toLocaleString()}</span>
-                      )}
-                    </button>
-                    {isCounts && (
-                      <button
-                        type="button"
-                        className={countsOpen ? "disclose open" : "disclose"}
-                        aria-label={countsOpen ? "Hide counts" : "Show counts"}
-                        aria-expanded={countsOpen}
-                        onClick={flipCounts}
-                      >
-                        <ChevronRight aria-hidden="true" />
-                      </button>
-                    )}
-                  </div>
-                  {isCounts &&
-                    countsOpen &&
-                    countList.map((c) => (
-                      <button
-                        key={c.number}
-                        type="button"
-                        className={
-                          c.number === activeCount
-                            ? "nav-item sub on"
-                            : "nav-item sub"
-                        }
-                        title={countTitle(c.number, c.title)}
-                        onClick={() => onOpenCount(c.number, c.title)}
-                      >
-                        <span className="num">{romanNumeral(c.number)}</span>
-                        <span className="label">{c.title}</span>
-                      </button>
-                    ))}
-                </div>
-              );
-            })}
-        </nav>
-      )}
-      {menuAt && me && (
-        <ContextMenu
-          x={menuAt.x}
-          y={menuAt.y}
-          onClose={() => setMenuAt(null)}
-          items={[
-            {
-              label: `${me.name} · ${role}`,
-              disabled: true,
-              onSelect: () => {},
-            },
-            "sep",
-            {
-              label: "Settings…",
-              shortcut: `${modKeyLabel},`,
-              onSelect: settings,
-            },
-            { label: "Sign Out", onSelect: onSignOut },
-          ]}
+        <SectionPanel
+          group={selected}
+          rows={visible.filter((row) => row.group === selected)}
+          badges={detail.badges}
+          countList={countList}
+          active={active}
+          activeCount={activeCount}
+          countsOpen={countsOpen}
+          onFlipCounts={flipCounts}
+          onOpen={onOpen}
+          onOpenCount={onOpenCount}
         />
       )}
     </>

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   areaTab,
   closeTab,
+  countOfTab,
   focusOfTab,
   initialTabs,
   itemTab,
@@ -94,6 +95,16 @@ describe("tabs", () => {
     expect(focusOfTab(itemTab("issue", "i1", "Issue"))).toBeNull();
     expect(focusOfTab(areaTab("people"))).toBeNull();
     expect(focusOfTab(undefined)).toBeNull();
+  });
+
+  it.each([
+    { tab: itemTab("count", "14", "XIV Fraud"), want: 14 },
+    { tab: itemTab("count", "new", "Draft"), want: null },
+    { tab: itemTab("evidence", "3", "E-3"), want: null },
+    { tab: areaTab("counts"), want: null },
+    { tab: undefined, want: null },
+  ])("takes count $want from $tab.key", ({ tab, want }) => {
+    expect(countOfTab(tab)).toBe(want);
   });
 
   it("titles the window with the case and the active tab", () => {

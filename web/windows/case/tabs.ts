@@ -78,6 +78,13 @@ export function focusOfTab(tab: CaseTab | undefined): AskAiFocus | null {
   }
 }
 
+/** The number of the count the tab shows, or null for another tab or an id that is no number. */
+export function countOfTab(tab: CaseTab | undefined): number | null {
+  if (tab?.kind !== "item" || tab.item !== "count") return null;
+  const n = Number(tab.id);
+  return Number.isFinite(n) ? n : null;
+}
+
 /** "<case name> — <tab title>", or the case name alone with no active tab. */
 export function windowTitle(
   caseName: string,

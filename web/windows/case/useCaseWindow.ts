@@ -1,52 +1,28 @@
 // The case window's flow: the case's queries, the window's state, the effects that follow them
 // (title, badge, read-in, activity) and the menu.
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
+import { useCallback, useMemo, useReducer, useRef } from "react";
 import { useCounts } from "../../shared/contract/counts";
-import { closeForSignOut } from "../../shared/frame/closeGuard";
-import { backend } from "../../shared/contract/backend";
-import { setBackendChoice } from "../../shared/contract/settings";
-import {
-  areaVisible,
-  findNavArea,
-  isReadOnly,
-  readInAvailable,
-  readInRequest,
-} from "../../shared/frame/areas";
+import { areaVisible, findNavArea, isReadOnly } from "../../shared/frame/areas";
 import { useFileDrop } from "../../shared/kit/fileDrop";
 import { useMenuCommand } from "../../shared/frame/menu";
-import { setDockBadge } from "../../shared/frame/notify";
-import { rememberOpenedCase, setTheme } from "../../shared/frame/prefs";
+import { setTheme } from "../../shared/frame/prefs";
 import { printWindow } from "../../shared/frame/services";
-import { useStore } from "../../shared/frame/store";
-import { errorText, showToast } from "../../shared/frame/toasts";
 import { redoLast, undoLast } from "../../shared/frame/undo";
-import {
-  auth,
-  openItemWindow,
-  showCasesWindow,
-} from "../../shared/frame/windows";
+import { openItemWindow } from "../../shared/frame/windows";
 import { useActivityPing } from "../../features/proof-areas/useActivityPing";
 import { useEvidenceList } from "../../shared/contract/evidence";
 import { useUploadCloseGuard } from "../../features/intake/uploadCloseGuard";
 import { useMatter, useMatters, useMe } from "../../shared/contract/matter";
 import { runCaseMenu } from "./caseMenu";
 import { caseWindowReducer, initialCaseWindow } from "./caseState";
-import { activeTab, areaTab, itemTab, windowTitle, type CaseTab } from "./tabs";
-import { closeThisWindow, setWindowTitle } from "../../shared/frame/windowSelf";
+import { activeTab, areaTab, itemTab, type CaseTab } from "./tabs";
+import { closeThisWindow } from "../../shared/frame/windowSelf";
 import { useCaseContexts } from "./useCaseContexts";
+import { useCaseWindowEffects } from "./useCaseWindowEffects";
+import { reportFailure, signOut } from "./windowCommands";
 
 export type CaseWindowFlow = ReturnType<typeof useCaseWindow>;
-
-/** Runs a window command; its failure is told in a toast rather than lost. */
-export function reportFailure(
-  command: Promise<unknown>,
-  fallback: string,
-): void {
-  command.catch((failure: unknown) =>
-    showToast(errorText(failure, fallback), { tone: "error" }),
-  );
-}
 
 export function useCaseWindow(matterId: string) {
   const queryClient = useQueryClient();
@@ -88,19 +64,6 @@ export function useCaseWindow(matterId: string) {
   const openArea = useCallback((area: string) => open(areaTab(area)), [open]);
   const closeWindow = useCallback(() => closeThisWindow(), []);
 
-  const signOut = useCallback(async () => {
-    if (backend().can("session")) {
-      try {
-        await auth.signOut();
-      } catch {
-        // the session ends on this computer whatever the service says
-      }
-    }
-    setBackendChoice(null);
-    await showCasesWindow().catch(() => {});
-    closeForSignOut();
-  }, []);
-
   const contexts = useCaseContexts({
     matterId,
     openArea,
@@ -120,32 +83,7 @@ export function useCaseWindow(matterId: string) {
     askAi: (question, focus) => dispatch({ type: "aiAsked", question, focus }),
   });
 
-  useEffect(() => rememberOpenedCase(matterId), [matterId]);
-
-  useEffect(() => {
-    if (detail) setWindowTitle(windowTitle(detail.name, active));
-  }, [detail?.name, active?.key, active?.title]); // eslint-disable-line react-hooks/exhaustive-deps
-
-  const reviewBadge = detail?.badges.review ?? 0;
-  useEffect(() => {
-    if (detail) void setDockBadge(can("ai.query") ? reviewBadge : 0);
-  }, [detail !== undefined, reviewBadge, can]); // eslint-disable-line react-hooks/exhaustive-deps
-
-  useEffect(() => readInAvailable.set(readInOk), [readInOk]);
-
-  // Read-in requests are consumed at once; the dialog opens only when reading in is allowed.
-  const request = useStore(readInRequest);
-  const readInNow = useRef(readInOk);
-  readInNow.current = readInOk;
-  useEffect(() => {
-    if (request === null) return;
-    readInRequest.set(null);
-    if (readInNow.current)
-      dispatch({
-        type: "readInSet",
-        readIn: { doc: request === "choose" ? null : request },
-      });
-  }, [request]);
+  useCaseWindowEffects({ matterId, detail, active, can, readInOk, dispatch });
 
   useActivityPing(matterId, active?.title ?? null, can("time.record"));
 

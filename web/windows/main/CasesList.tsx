@@ -1,12 +1,10 @@
 // The cases list: the user's cases, filtered and ordered, one picked to open in a case window.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { Briefcase, Funnel, Plus } from "lucide-react";
+import { Briefcase } from "lucide-react";
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
 import { backend } from "../../shared/contract/backend";
-import { inShell } from "../../shared/contract/bridge";
 import { firmsQuery } from "../../shared/contract/firms";
 import { invalidateMatters, mattersQuery } from "../../shared/contract/matter";
-import { isMac } from "../../shared/frame/platform";
 import {
   getOpenAtLaunch,
   lastRunCases,
@@ -15,6 +13,7 @@ import {
 import { errorText, showToast } from "../../shared/frame/toasts";
 import { openNewCaseWindow } from "../../shared/frame/windows";
 import { CaseRow, openCase } from "./CaseRow";
+import { CasesHeader } from "./CasesHeader";
 import { useShellEvent } from "./useShellEvent";
 import {
   filterCases,
@@ -95,47 +94,17 @@ export function CasesList({ onSignOut }: { onSignOut(): void }) {
 
   return (
     <main className="cases" tabIndex={-1} onKeyDown={onKeyDown}>
-      <header className={isMac ? "cases-head mac" : "cases-head"}>
-        <div className="cases-title">
-          <h1>Cases</h1>
-          <div className="muted firms" title={firmLine}>
-            {firmLine}
-          </div>
-        </div>
-        <div className="gap" />
-        <label className="field filter">
-          <Funnel aria-hidden />
-          <input
-            type="search"
-            placeholder="Filter"
-            aria-label="Filter cases"
-            spellCheck={false}
-            autoComplete="off"
-            autoFocus
-            value={filter}
-            onChange={(e) => setFilter(e.target.value)}
-          />
-        </label>
-        {canOpenCases && (
-          <button type="button" className="btn secondary" onClick={newCase}>
-            <Plus aria-hidden />
-            New Case
-          </button>
-        )}
-        <button
-          type="button"
-          className="btn"
-          disabled={!openable}
-          onClick={() => openable && openCase(openable)}
-        >
-          Open
-        </button>
-        {inShell && (
-          <button type="button" className="btn secondary" onClick={onSignOut}>
-            {active.can("session") ? "Sign out" : "Sign in"}
-          </button>
-        )}
-      </header>
+      <CasesHeader
+        firmLine={firmLine}
+        filter={filter}
+        onFilter={setFilter}
+        canOpenCases={canOpenCases}
+        canOpen={openable !== null}
+        signedIn={active.can("session")}
+        onNewCase={newCase}
+        onOpen={() => openable && openCase(openable)}
+        onSignOut={onSignOut}
+      />
       <div className="cases-list" role="grid" aria-label="Cases" aria-readonly>
         {shown.length > 0 && (
           <div role="row" className="case-row hd">

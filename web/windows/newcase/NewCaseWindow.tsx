@@ -6,11 +6,8 @@ import { readingStep } from "./ReadingStep";
 import { revealStep } from "./RevealStep";
 import { sideStep } from "./SideStep";
 import { StepFoot, StepFrame, type StepView } from "./StepFrame";
-import {
-  closeThisWindow,
-  useNewCaseFlow,
-  type NewCaseFlow,
-} from "./useNewCaseFlow";
+import { closeThisWindow } from "./useNewCaseChrome";
+import { useNewCaseFlow, type NewCaseFlow } from "./useNewCaseFlow";
 import "../../features/readin/readin.css";
 import "./newcase.css";
 

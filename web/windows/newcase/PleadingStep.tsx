@@ -2,7 +2,8 @@ import { Upload } from "lucide-react";
 import type { Firm } from "../../shared/contract/records";
 import { Field, FormGrid, Select } from "../../shared/kit/fields";
 import { ProblemLine, StepFoot, type StepView } from "./StepFrame";
-import { closeThisWindow, type NewCaseFlow } from "./useNewCaseFlow";
+import { closeThisWindow } from "./useNewCaseChrome";
+import type { NewCaseFlow } from "./useNewCaseFlow";
 
 /** The first step: the firm, and a pleading dropped or chosen, the sample, or the form by hand. */
 export function pleadingStep(flow: NewCaseFlow, firm: Firm): StepView {

@@ -1,7 +1,8 @@
-import { CaseReveal, readLook } from "./CaseReveal";
+import { CaseReveal } from "./CaseReveal";
+import { readLook } from "./look";
 import { StepFoot, type StepView } from "./StepFrame";
 import type { NewCaseFlow } from "./useNewCaseFlow";
-import { closeThisWindow } from "./useNewCaseFlow";
+import { closeThisWindow } from "./useNewCaseChrome";
 
 /** The case as the reading found it; the sample can be watched again. */
 export function revealStep(flow: NewCaseFlow): StepView {

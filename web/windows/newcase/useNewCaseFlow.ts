@@ -3,46 +3,20 @@
 import { useQuery } from "@tanstack/react-query";
 import { useEffect, useReducer, useState } from "react";
 import { backend } from "../../shared/contract/backend";
-import { inShell, shellCall } from "../../shared/contract/bridge";
+import { inShell } from "../../shared/contract/bridge";
 import { firmsQuery } from "../../shared/contract/firms";
 import type { Firm, Matter } from "../../shared/contract/records";
 import { sampleComplaint } from "../../shared/contract/sample/complaint";
-import { browserNav } from "../../shared/frame/browser";
-import { useFileDrop } from "../../shared/kit/fileDrop";
-import { useMenuCommand } from "../../shared/frame/menu";
-import { setTheme } from "../../shared/frame/prefs";
 import { errorText } from "../../shared/frame/toasts";
 import { openCaseWindow } from "../../shared/frame/windows";
-import { pickPleadingFile } from "../../features/readin/pickPleading";
 import { streamReading, uploadPleading } from "../../features/readin/reading";
 import { useReadingPlayback } from "../../features/readin/useReadingPlayback";
 import { initialNewCase, newCaseReducer } from "./flow";
-import { createMatter, pleadingFields, readCaption } from "./newCase";
+import { createMatter, pleadingFields } from "./newCase";
+import { closeThisWindow, useNewCaseChrome } from "./useNewCaseChrome";
+import { usePleadingIntake } from "./usePleadingIntake";
 
 export type NewCaseFlow = ReturnType<typeof useNewCaseFlow>;
-
-// The caption reader also takes plain text and scans, which the read-in dialog does not offer.
-const NEW_CASE_FILTER = {
-  name: "Pleading",
-  extensions: [
-    "pdf",
-    "docx",
-    "doc",
-    "txt",
-    "rtf",
-    "png",
-    "jpg",
-    "jpeg",
-    "tif",
-    "tiff",
-    "heic",
-  ],
-};
-
-export function closeThisWindow() {
-  if (inShell) void shellCall("window.close").catch(() => {});
-  else browserNav.assign(window.location.pathname);
-}
 
 export function useNewCaseFlow() {
   const firms = useQuery(firmsQuery());
@@ -59,63 +33,12 @@ export function useNewCaseFlow() {
   const playback = useReadingPlayback();
   const live = backend().can("session");
 
-  useEffect(() => {
-    document.title = "New Case";
-    if (inShell)
-      void shellCall("window.setTitle", { title: "New Case" }).catch(() => {});
-  }, []);
-
-  useMenuCommand((id) => {
-    if (id === "file.close_tab" || id === "file.close_window")
-      closeThisWindow();
-    else if (id === "view.theme.system") setTheme("system");
-    else if (id === "view.theme.light") setTheme("light");
-    else if (id === "view.theme.dark") setTheme("dark");
-  });
-
-  const takeFile = async (path: string) => {
-    if (!firm) return;
-    dispatch({ type: "fileTaken", path });
-    try {
-      const answer = await readCaption(firm.id, path);
-      dispatch({ type: "captionRead", answer });
-    } catch (failure) {
-      dispatch({
-        type: "captionFailed",
-        problem: errorText(failure, "That file couldn’t be read."),
-      });
-    }
-  };
-
-  const dragging = useFileDrop(
-    (paths) => void takeFile(paths[0]!),
-    step === "pleading" && firm !== undefined && firm.litigation,
+  useNewCaseChrome();
+  const { dragging, chooseFile, trySample } = usePleadingIntake(
+    firm,
+    step,
+    dispatch,
   );
-
-  const chooseFile = async () => {
-    if (!inShell) {
-      dispatch({
-        type: "problem",
-        problem:
-          "Reading your own pleading needs the Brivel OZT app. Try the sample complaint.",
-      });
-      return;
-    }
-    const path = await pickPleadingFile(NEW_CASE_FILTER);
-    if (path !== null) void takeFile(path);
-  };
-
-  const trySample = () =>
-    dispatch({
-      type: "sampleChosen",
-      reading: {
-        title: sampleComplaint.title,
-        paragraphs: sampleComplaint.paragraphs,
-        counts: sampleComplaint.counts,
-        scanned: false,
-      },
-      fields: sampleComplaint.fields,
-    });
 
   const startOver = () => {
     playback.reset();

@@ -2,16 +2,14 @@
 import { useQuery } from "@tanstack/react-query";
 import { filesSettingsQuery } from "../../shared/contract/filesSettings";
 import { firmAiUsageQuery } from "../../shared/contract/firmRequests";
-import type { AiUsage } from "../../shared/contract/records";
 import { formatCount, formatDate } from "../../shared/frame/format";
-import { DataTable, type Column } from "../../shared/kit/DataTable";
+import { DataTable } from "../../shared/kit/DataTable";
 import { showWebPage } from "../../shared/frame/services";
-import { barTone, lastDayOf, personShare, usageShare } from "./aiUsage";
+import { barTone, lastDayOf, usageShare } from "./aiUsage";
+import { usageColumns } from "./aiUsageColumns";
 import { ATTORNEY_AI_TOKENS, PARALEGAL_AI_TOKENS } from "./firmRules";
 import { useFirmContext } from "./useFirmContext";
 import { PaneNote, PrefsRow, PrefsSection, ToggleSwitch } from "./widgets";
-
-type PersonUse = AiUsage["byPerson"][number];
 
 const ALLOWANCE_HINT =
   `Counted in model tokens across every model Brivel OZT uses, on Brivel OZT’s own accounts. ${formatCount(ATTORNEY_AI_TOKENS)} a month for each attorney seat and ` +
@@ -24,9 +22,6 @@ export function AiPane({ focusMatter }: { focusMatter: string | null }) {
   return <AiUsageView matterId={firm.id} />;
 }
 
-const seatName = (seat: string | null | undefined) =>
-  seat === "ATTORNEY" ? "Attorney" : seat === "PARALEGAL" ? "Paralegal" : "—";
-
 function AiUsageView({ matterId }: { matterId: string }) {
   const usage = useQuery(firmAiUsageQuery(matterId));
   const files = useQuery(filesSettingsQuery(matterId));
@@ -34,47 +29,7 @@ function AiUsageView({ matterId }: { matterId: string }) {
   const people = usage.data?.byPerson ?? [];
   const total = people.reduce((sum, p) => sum + p.tokens, 0);
 
-  const columns: Column<PersonUse>[] = [
-    {
-      key: "person",
-      label: "Person",
-      width: "minmax(140px,1fr)",
-      sort: (p) => p.name,
-      render: (p) => p.name,
-    },
-    {
-      key: "seat",
-      label: "Seat",
-      width: "100px",
-      sort: (p) => seatName(p.seat),
-      render: (p) => seatName(p.seat),
-    },
-    {
-      key: "tokens",
-      label: "Tokens",
-      width: "100px",
-      align: "right",
-      sort: (p) => p.tokens,
-      render: (p) => formatCount(p.tokens),
-    },
-    {
-      key: "share",
-      label: "Share",
-      width: "140px",
-      sort: (p) => p.tokens,
-      render: (p) => {
-        const part = personShare(p.tokens, total);
-        return (
-          <span className="inline">
-            <span className="share-bar">
-              <span style={{ width: `${part * 100}%` }} />
-            </span>
-            {Math.round(part * 100)}%
-          </span>
-        );
-      },
-    },
-  ];
+  const columns = usageColumns(total);
 
   return (
     <div className="prefs-form">

@@ -1,22 +1,13 @@
 // Files: each open case's folder on this computer, and the firm's file settings of the focus case.
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
-import { driveStatusQuery } from "../../shared/contract/driveStatus";
 import {
   filesSettingsQuery,
   saveFilesSettingsMutation,
 } from "../../shared/contract/filesSettings";
-import type { FilesSettings, Matter } from "../../shared/contract/records";
-import { formatBytes } from "../../shared/frame/format";
+import type { FilesSettings } from "../../shared/contract/records";
 import { Select } from "../../shared/kit/fields";
-import { useStore } from "../../shared/frame/store";
 import { errorText, showToast } from "../../shared/frame/toasts";
-import {
-  caseFolderSupported,
-  caseFolderVersion,
-  chooseCaseFolder,
-  getCaseFolder,
-  setCaseFolder,
-} from "../../features/intake/caseFolder";
+import { CaseFolderRow } from "./CaseFolderRow";
 import { filesControls } from "./filesRules";
 import { useFocusCase } from "./useFirmContext";
 import {
@@ -37,7 +28,6 @@ const fingerprintOptions = [
   { value: "OPEN", label: "Every time a file opens" },
   { value: "DAILY", label: "Once a day" },
 ];
-const STATUS_EVERY_MS = 30_000;
 
 export function FilesPane({ focusMatter }: { focusMatter: string | null }) {
   const { openCases, id, matter } = useFocusCase(focusMatter);
@@ -54,72 +44,6 @@ export function FilesPane({ focusMatter }: { focusMatter: string | null }) {
           matterId={id}
           canManage={matter.data?.capabilities.includes("firm.manage") ?? false}
         />
-      )}
-    </div>
-  );
-}
-
-export function CaseFolderRow({
-  matter,
-  focused,
-}: {
-  matter: Matter;
-  focused: boolean;
-}) {
-  useStore(caseFolderVersion); // a folder set anywhere shows here at once
-  const root = getCaseFolder(matter.id);
-  const status = useQuery({
-    ...driveStatusQuery(root ?? ""),
-    enabled: root !== null,
-    refetchInterval: STATUS_EVERY_MS,
-  });
-  const choose = async () => {
-    try {
-      const picked = await chooseCaseFolder();
-      if (picked !== null) setCaseFolder(matter.id, picked);
-    } catch (failure) {
-      showToast(errorText(failure, "The folder couldn’t be used."), {
-        tone: "error",
-      });
-    }
-  };
-  return (
-    <div className={focused ? "prefs-case hl" : "prefs-case"}>
-      <div className="grow">
-        <div className="name">{matter.name}</div>
-        {root === null ? (
-          <div className="sub muted">Not set on this computer</div>
-        ) : (
-          <div className="sub mono path" title={root}>
-            {root}
-          </div>
-        )}
-      </div>
-      {root !== null &&
-        status.data &&
-        (status.data.online ? (
-          <span className="pill green">
-            Online · {formatBytes(status.data.bytes)}
-          </span>
-        ) : (
-          <span className="pill red">Offline</span>
-        ))}
-      <button
-        type="button"
-        className="btn secondary"
-        disabled={!caseFolderSupported()}
-        onClick={() => void choose()}
-      >
-        Choose…
-      </button>
-      {root !== null && (
-        <button
-          type="button"
-          className="btn secondary"
-          onClick={() => setCaseFolder(matter.id, null)}
-        >
-          Clear
-        </button>
       )}
     </div>
   );
