@@ -1,7 +1,7 @@
 // The one layer between the interface and the case-folder commands. The folder's path differs
 // from computer to computer, so it is remembered per case in local storage; outside the shell
 // every operation has a fixed answer and no command is invoked.
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
 import { invoke } from "../../shared/contract/bridge";
 import { isAppError, type AppError } from "../../shared/contract/errors";

@@ -1,6 +1,6 @@
 // What this computer last found for each firm-drive evidence file of a case: its fingerprint and
 // when it matched. Lets a "DAILY" case skip hashing a file that matched within the last day.
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import { readJson, writeKey } from "../../shared/contract/storage";
 
 export const FINGERPRINT_TRUST_MS = 86_400_000;

@@ -1,6 +1,6 @@
 // Opening an evidence file kept in the case folder: where it stands (folder unset, offline,
 // missing, changed since it was registered) and, when it can be shown, its web-view address.
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
 import { getFilesSettings } from "../../shared/contract/filesSettings";
 import { invoke } from "../../shared/contract/bridge";

@@ -1,6 +1,7 @@
 // The window's upload queue: files added to a case's evidence go to the service or into the
 // case folder, at most two at a time, in the order they were queued. Progress and results live
 // in `uploadList`; the status bar, the popover and one system notification show them.
+import "../../shared/contract/zod"; // transfer events are checked as they arrive
 import { backend } from "../../shared/contract/backend";
 import { invoke, listen } from "../../shared/contract/bridge";
 import {

@@ -1,6 +1,6 @@
 import { Upload } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { z } from "zod";
+import { z } from "../contract/zod";
 import { listen } from "../contract/bridge";
 import { inShell } from "../frame/platform";
 

@@ -1,5 +1,5 @@
 import { AlertTriangle, CheckCircle2, OctagonAlert } from "lucide-react";
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import type { CaptionFields } from "../../shared/contract/records";
 import { Hint } from "../../shared/kit/fields";
 import { NeedsReview } from "../../features/readin/ReadingView";
