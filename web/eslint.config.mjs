@@ -150,5 +150,25 @@ export default tseslint.config(
       ],
     },
   },
+  {
+    // zod runs only where shared/contract/zod hands it to the lazy schemas (see schemaLibrary.ts).
+    files: ["**/*.{ts,tsx}"],
+    ignores: ["shared/contract/zod.ts", "**/*.test.{ts,tsx}"],
+    rules: {
+      "@typescript-eslint/no-restricted-imports": [
+        "error",
+        {
+          paths: [
+            {
+              name: "zod",
+              allowTypeImports: true,
+              message:
+                "Import z from shared/contract/zod, or await loadSchemaLibrary() from shared/contract/schemaLibrary.",
+            },
+          ],
+        },
+      ],
+    },
+  },
   { linterOptions: { reportUnusedDisableDirectives: "error" } },
 );

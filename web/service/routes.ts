@@ -10,6 +10,7 @@
 //   ({status, code, message}) becomes the service's error body with that status.
 // - Every "/api/v1/" route needs a valid bearer token unless it says `open: true`.
 // Tests of a route go in service.test.ts.
+import "../shared/contract/zod"; // requests are checked at once
 import {
   sampleExportFile,
   sampleExportManifest,

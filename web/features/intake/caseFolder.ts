@@ -1,7 +1,6 @@
 // The one layer between the interface and the case-folder commands. The folder's path differs
 // from computer to computer, so it is remembered per case in local storage; outside the shell
 // every operation has a fixed answer and no command is invoked.
-import { z } from "zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
 import { invoke } from "../../shared/contract/bridge";
 import { isAppError, type AppError } from "../../shared/contract/errors";
@@ -11,8 +10,13 @@ import {
   type AddedFile,
   type UploadRequestAnswer,
 } from "../../shared/contract/intake";
+import { lazySchema } from "../../shared/contract/lazySchema";
 import { DuplicateOfSchema } from "../../shared/contract/records";
 import { type RegistrationBody } from "../../shared/contract/sample";
+import {
+  checked,
+  loadSchemaLibrary,
+} from "../../shared/contract/schemaLibrary";
 import { readKey, removeKey, writeKey } from "../../shared/contract/storage";
 import { inShell } from "../../shared/frame/platform";
 import { loadDialog } from "../../shared/frame/shellAdapters";
@@ -112,10 +116,12 @@ export interface PlacedFile {
   added: AddedFile;
 }
 
-const RegisteredRowSchema = z.looseObject({
-  code: z.string(),
-  duplicateOf: z.unknown().optional(),
-});
+const RegisteredRowSchema = lazySchema((z) =>
+  z.looseObject({
+    code: z.string(),
+    duplicateOf: z.unknown().optional(),
+  }),
+);
 
 async function register(
   matterId: string,
@@ -145,6 +151,7 @@ async function register(
     };
   } catch (error) {
     if (!isAppError(error) || error.code !== "duplicate") throw error;
+    await loadSchemaLibrary(); // the refusal may come before zod has
     const named = DuplicateOfSchema.partial().safeParse(error.duplicateOf);
     const dup = named.success ? named.data : {};
     return { code: dup.code ?? null, duplicateOf: dup.id ?? "screened" };
@@ -171,8 +178,9 @@ export async function addToFirmDrive(
   if (!inShell) throw failure("no_shell", NEEDS_APP_MESSAGE);
   let added = options.placed?.root === root ? options.placed.added : undefined;
   if (!added) {
-    added = AddedFileSchema.parse(
-      await invoke("drive_add", { root, subfolder: "Evidence", file }),
+    added = await checked(
+      invoke("drive_add", { root, subfolder: "Evidence", file }),
+      () => AddedFileSchema,
     );
     options.onPlaced?.({ root, added });
   }
@@ -196,7 +204,7 @@ export async function caseFolderText(
 ): Promise<string> {
   const at = located(matterId, relativePath);
   if (!at) return "";
-  return z.string().parse(await invoke("drive_text", at));
+  return checked(invoke("drive_text", at), (z) => z.string());
 }
 
 /** The file's SHA-256 (64 hex digits); null without a folder or a shell. */
@@ -206,7 +214,7 @@ export async function caseFolderFingerprint(
 ): Promise<string | null> {
   const at = located(matterId, relativePath);
   if (!at) return null;
-  return z.string().parse(await invoke("drive_fingerprint", at));
+  return checked(invoke("drive_fingerprint", at), (z) => z.string());
 }
 
 /** The file's absolute path; null without a folder or a shell. */
@@ -216,7 +224,7 @@ export async function caseFolderPath(
 ): Promise<string | null> {
   const at = located(matterId, relativePath);
   if (!at) return null;
-  return z.string().parse(await invoke("drive_path", at));
+  return checked(invoke("drive_path", at), (z) => z.string());
 }
 
 /** Shows the file's folder in the system's file browser; nothing without a folder or a shell. */
@@ -235,10 +243,10 @@ export async function readCaseFolderFile(
 ): Promise<string | null> {
   const at = located(matterId, relativePath);
   if (!at) return null;
-  return z
-    .string()
-    .nullable()
-    .parse((await invoke("drive_read", at)) ?? null);
+  return checked(
+    invoke("drive_read", at).then((answer) => answer ?? null),
+    (z) => z.string().nullable(),
+  );
 }
 
 /** Replaces the file's text; fails without a folder or a shell. */

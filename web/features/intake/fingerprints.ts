@@ -1,11 +1,15 @@
 // What this computer last found for each firm-drive evidence file of a case: its fingerprint and
 // when it matched. Lets a "DAILY" case skip hashing a file that matched within the last day.
-import { z } from "zod";
+// What it stored is checked with zod: its caller has asked the folder's status, which loads it.
+import { lazySchema } from "../../shared/contract/lazySchema";
 import { readJson, writeKey } from "../../shared/contract/storage";
+import type { z } from "../../shared/contract/zod";
 
 export const FINGERPRINT_TRUST_MS = 86_400_000;
 
-const EntrySchema = z.object({ sha256: z.string(), at: z.number() });
+const EntrySchema = lazySchema((z) =>
+  z.object({ sha256: z.string(), at: z.number() }),
+);
 type Entry = z.infer<typeof EntrySchema>;
 
 const memoryKey = (matterId: string) => `zr.fingerprints.${matterId}`;

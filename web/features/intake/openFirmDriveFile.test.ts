@@ -185,6 +185,10 @@ describe("opening a firm-drive file", () => {
 describe("the fingerprint memory", () => {
   it("reads an unreadable value as empty and merges new entries", async () => {
     const memory = await import("./fingerprints");
+    // As its caller has, by asking the folder's status first.
+    await (
+      await import("../../shared/contract/schemaLibrary")
+    ).loadSchemaLibrary();
     localStorage.setItem("zr.fingerprints.m", "{not json");
     expect(memory.fingerprintFresh("m", "e1", SHA, 0)).toBe(false);
     memory.recordFingerprint("m", "e1", SHA, 10);

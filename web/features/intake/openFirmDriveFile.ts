@@ -1,6 +1,5 @@
 // Opening an evidence file kept in the case folder: where it stands (folder unset, offline,
 // missing, changed since it was registered) and, when it can be shown, its web-view address.
-import { z } from "zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
 import { getFilesSettings } from "../../shared/contract/filesSettings";
 import { invoke } from "../../shared/contract/bridge";
@@ -9,6 +8,7 @@ import type {
   EvidenceDetail,
   FilesSettings,
 } from "../../shared/contract/records";
+import { checked } from "../../shared/contract/schemaLibrary";
 import { inShell } from "../../shared/frame/platform";
 import { caseFolderStatus, getCaseFolder } from "./caseFolder";
 import { fingerprintFresh, recordFingerprint } from "./fingerprints";
@@ -58,7 +58,7 @@ export async function openFirmDriveFile(
 
   const settings = await settingsRead;
   const address = async () =>
-    assetUrl(z.string().parse(await invoke("drive_path", at)));
+    assetUrl(await checked(invoke("drive_path", at), (z) => z.string()));
   if (
     settings?.fingerprintCheck === "DAILY" &&
     fingerprintFresh(matterId, item.id, item.sha256, now())
@@ -70,7 +70,7 @@ export async function openFirmDriveFile(
   addressed.catch(() => {});
   let found: string;
   try {
-    found = z.string().parse(await invoke("drive_fingerprint", at));
+    found = await checked(invoke("drive_fingerprint", at), (z) => z.string());
   } catch {
     return { state: "missing" };
   }

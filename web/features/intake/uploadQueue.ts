@@ -11,6 +11,7 @@ import {
 import { invalidateEvidence } from "../../shared/contract/evidence";
 import { invalidateMatter } from "../../shared/contract/matter";
 import { queryClient } from "../../shared/contract/queryClient";
+import { loadSchemaLibrary } from "../../shared/contract/schemaLibrary";
 import { notifySystem } from "../../shared/frame/notify";
 import { inShell } from "../../shared/frame/platform";
 import { createStore } from "../../shared/frame/store";
@@ -106,12 +107,15 @@ let listening: Promise<void> | null = null;
 /** Installs the "upload" listener once per page, inside the shell; resolves once it listens. */
 function ensureProgressListener(): Promise<void> {
   if (!inShell) return Promise.resolve();
-  listening ??= listen("upload", onProgress).then(
-    () => undefined,
-    () => {
-      listening = null; // uploads still run; only their progress goes unseen until a retry
-    },
-  );
+  // zod first: the events are checked as they arrive.
+  listening ??= loadSchemaLibrary()
+    .then(() => listen("upload", onProgress))
+    .then(
+      () => undefined,
+      () => {
+        listening = null; // uploads still run; only their progress goes unseen until a retry
+      },
+    );
   return listening;
 }
 
@@ -138,11 +142,19 @@ const reporter =
       total,
     });
 
+// A simulated answer is checked as the service's is: zod loads while the transfer runs.
+async function simulated(answer: Promise<unknown>): Promise<unknown> {
+  const [value] = await Promise.all([answer, loadSchemaLibrary()]);
+  return value;
+}
+
 /** The transfer of an "upload-later" item: the original of a firm-drive row, to the service. */
 export async function runOriginalUpload(item: UploadItem): Promise<unknown> {
   if (backend().can("transfer"))
     return nativeUpload(item, { custodian: null, source: null });
-  return simulateOriginalUpload(item.evidenceId ?? "", reporter(item));
+  return simulated(
+    simulateOriginalUpload(item.evidenceId ?? "", reporter(item)),
+  );
 }
 
 async function transfer(item: UploadItem): Promise<unknown> {
@@ -160,7 +172,9 @@ async function transfer(item: UploadItem): Promise<unknown> {
           custodian: orNull(item.fields.custodian),
           source: orNull(item.fields.source),
         });
-      return simulateUpload(item.name, item.fields.custodian, reporter(item));
+      return simulated(
+        simulateUpload(item.name, item.fields.custodian, reporter(item)),
+      );
   }
 }
 

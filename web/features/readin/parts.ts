@@ -1,6 +1,6 @@
 // The findings the service streams while it reads a pleading, checked once as they arrive, and
 // the proposal of what may be added to a case that they make.
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import { entityPattern } from "./names";
 
 const paragraphList = z.array(z.coerce.string()).catch([]);

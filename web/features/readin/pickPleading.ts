@@ -1,4 +1,4 @@
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import { inShell } from "../../shared/contract/bridge";
 import { loadDialog } from "../../shared/frame/shellAdapters";
 

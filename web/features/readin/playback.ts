@@ -1,6 +1,6 @@
 // The paced playback of a reading: stream events only queue steps, and a 60 ms tick is the one
 // place where queued steps reach the view, one at a time in arrival order.
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import { entityPattern, normaliseName, partyRoleText } from "./names";
 import { readPart, type Part } from "./parts";
 

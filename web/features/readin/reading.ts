@@ -1,7 +1,7 @@
 // The three service calls of a pleading read-in: save the pleading as evidence, stream its
 // reading, and apply the picks the user kept.
 import { mutationOptions, type QueryClient } from "@tanstack/react-query";
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import { apiSend, matterPath } from "../../shared/contract/api";
 import { invoke, listen } from "../../shared/contract/bridge";
 import { toAppError, type AppError } from "../../shared/contract/errors";

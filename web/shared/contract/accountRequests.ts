@@ -1,7 +1,6 @@
 // The user's own account and signed-in devices on the service, as the settings window reads and
 // changes them: the only place their query keys are written.
 import { queryOptions, type QueryClient } from "@tanstack/react-query";
-import { z } from "zod";
 import { lazySchema } from "./lazySchema";
 import { apiGet, apiSend } from "./api";
 import { changeMarkingStale } from "./queryClient";
@@ -18,10 +17,10 @@ export interface AccountChanges {
   phone?: string | null;
 }
 
-const DevicesAnswerSchema = lazySchema(() =>
+const DevicesAnswerSchema = lazySchema((z) =>
   z.looseObject({ devices: z.array(DeviceSchema) }),
 );
-const RevokedSchema = lazySchema(() => z.looseObject({ revoked: z.number() }));
+const RevokedSchema = lazySchema((z) => z.looseObject({ revoked: z.number() }));
 
 export function getAccount(): Promise<AccountDetails> {
   return apiGet("/api/v1/account", AccountDetailsSchema);

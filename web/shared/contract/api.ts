@@ -4,6 +4,7 @@ import type { z } from "zod";
 import { inShell, invoke } from "./bridge";
 import { notFoundError, toAppError, type AppError } from "./errors";
 import { answerSample } from "./sample/routes";
+import { hasSchemaLibrary, loadSchemaLibrary } from "./schemaLibrary";
 import { getBackendChoice } from "./settings";
 
 /** How long the sample backend takes to answer, like a quick service would. */
@@ -52,9 +53,13 @@ async function live<T>(
   body: unknown,
   schema?: z.ZodType<T>,
 ) {
+  // zod is fetched while the service answers; the request goes out first all the same.
+  const library = schema && loadSchemaLibrary();
+  library?.catch(() => undefined);
   let answer: unknown;
   try {
     answer = await invoke("api_request", { method, path, body: body ?? null });
+    await library;
   } catch (failure) {
     throw toAppError(failure);
   }
@@ -91,19 +96,39 @@ export function apiSend<T>(
   });
 }
 
+type Outcome<T> = { ok: true; value: T } | { ok: false; error: AppError };
+
+function runSample<T>(build: () => T): Outcome<T> {
+  try {
+    return { ok: true, value: structuredClone(build()) };
+  } catch (failure) {
+    return { ok: false, error: toAppError(failure) };
+  }
+}
+
+function settle<T>(outcome: Outcome<T>): T {
+  if (!outcome.ok) throw outcome.error;
+  return outcome.value;
+}
+
 /**
  * Runs a sample route now and settles after the sample delay with a structured copy of its
  * answer (later changes to the sample case must not leak in) or with its failure as an `AppError`.
+ * The sample checks what it stored with zod: before zod has loaded, the route waits for it.
  */
 function sampleAnswer<T>(build: () => T): Promise<T> {
-  let outcome: { ok: true; value: T } | { ok: false; error: AppError };
-  try {
-    outcome = { ok: true, value: structuredClone(build()) };
-  } catch (failure) {
-    outcome = { ok: false, error: toAppError(failure) };
+  if (hasSchemaLibrary()) {
+    const outcome = runSample(build);
+    return later(() => settle(outcome));
   }
-  return later(() => {
-    if (!outcome.ok) throw outcome.error;
-    return outcome.value;
-  });
+  // The delay runs while zod loads, so the first answer comes no later than the others.
+  const delay = later(() => undefined);
+  return loadSchemaLibrary().then(
+    async () => {
+      const outcome = runSample(build);
+      await delay;
+      return settle(outcome);
+    },
+    (failure: unknown) => Promise.reject(toAppError(failure)),
+  );
 }

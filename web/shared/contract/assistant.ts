@@ -1,6 +1,6 @@
 // The assistant of a case: questions answered as a stream of events, and agent runs that look
 // through the case and leave suggestions in the review queue.
-import { z } from "zod";
+import type { z } from "zod";
 import { lazySchema } from "./lazySchema";
 import { apiGet, apiSend, matterPath } from "./api";
 import { backend } from "./backend";
@@ -10,7 +10,7 @@ import { toAppError } from "./errors";
 /** What a question or a run is about ({personId | countId | evidenceId | factId, label}), or null. */
 type Focus = object | null;
 
-export const AgentJobSchema = lazySchema(() =>
+export const AgentJobSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     status: z.string(), // "QUEUED", "RUNNING", "DONE", "FAILED"

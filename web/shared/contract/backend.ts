@@ -1,5 +1,4 @@
 // The active backend: the service itself, or the sample case answering the same questions.
-import { z } from "zod";
 import { lazySchema } from "./lazySchema";
 import { apiGet, backendKind, matterPath } from "./api";
 import {
@@ -44,7 +43,7 @@ export interface Backend {
 export const EVIDENCE_PAGE_SIZE = 200;
 export const EVIDENCE_ROW_LIMIT = 20_000;
 
-const MattersAnswerSchema = lazySchema(() =>
+const MattersAnswerSchema = lazySchema((z) =>
   z.looseObject({ matters: z.array(MatterSchema) }),
 );
 

@@ -1,13 +1,13 @@
 // The export of a whole case: the service lists the parts (a file name and the API path that
 // answers the file); the sample backend builds the same parts from the sample case.
 import { queryOptions } from "@tanstack/react-query";
-import { z } from "zod";
+import type { z } from "zod";
 import { lazySchema } from "./lazySchema";
 import { apiGet, matterPath } from "./api";
 import { sampleEvidence, sampleMatter, sampleState } from "./sample";
 import { SAMPLE_CASE_ID } from "./sample/case";
 
-export const ExportPartSchema = lazySchema(() =>
+export const ExportPartSchema = lazySchema((z) =>
   z.looseObject({
     key: z.string(),
     fileName: z.string(),
@@ -16,7 +16,7 @@ export const ExportPartSchema = lazySchema(() =>
 );
 export type ExportPart = z.infer<typeof ExportPartSchema>;
 
-const ExportManifestSchema = lazySchema(() =>
+const ExportManifestSchema = lazySchema((z) =>
   z.looseObject({
     parts: z.array(ExportPartSchema),
   }),

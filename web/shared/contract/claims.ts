@@ -1,9 +1,9 @@
 // The case's counts as the case window and the case areas read them.
-import { z } from "zod";
+import type { z } from "zod";
 import { lazySchema } from "./lazySchema";
 import { apiGet, matterPath } from "./api";
 
-export const CountSchema = lazySchema(() =>
+export const CountSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     number: z.number(),
@@ -20,7 +20,7 @@ export interface CountList {
   items: Count[];
 }
 
-export const CountListSchema: z.ZodType<CountList> = lazySchema(() =>
+export const CountListSchema: z.ZodType<CountList> = lazySchema((z) =>
   z.looseObject({
     items: z.array(CountSchema),
   }),

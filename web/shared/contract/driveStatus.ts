@@ -4,6 +4,7 @@ import { queryOptions } from "@tanstack/react-query";
 import { inShell, invoke } from "./bridge";
 import { isAppError } from "./errors";
 import { DriveStatusSchema, type DriveStatus } from "./intake";
+import { loadSchemaLibrary } from "./schemaLibrary";
 
 const unreachable = (): DriveStatus => ({
   online: false,
@@ -16,7 +17,11 @@ const unreachable = (): DriveStatus => ({
 export async function caseFolderStatus(root: string): Promise<DriveStatus> {
   if (!inShell) return unreachable();
   try {
-    return DriveStatusSchema.parse(await invoke("drive_status", { root }));
+    const [answer] = await Promise.all([
+      invoke("drive_status", { root }),
+      loadSchemaLibrary(),
+    ]);
+    return DriveStatusSchema.parse(answer);
   } catch (error) {
     if (isAppError(error) && error.code === "not_chosen") return unreachable();
     throw error;

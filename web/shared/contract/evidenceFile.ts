@@ -2,10 +2,10 @@
 // fetches it into the session directory once per page and the page reads it through the asset
 // scheme; on the sample backend the sample's own bytes stand in, as a data address.
 import type { QueryKey } from "@tanstack/react-query";
-import { z } from "zod";
 import { backendKind, matterPath } from "./api";
 import { invoke } from "./bridge";
 import { notFoundError, toAppError } from "./errors";
+import { loadSchemaLibrary } from "./schemaLibrary";
 import { findSampleRow } from "./sample";
 
 /** The shell's asset address of a local file the file-access scope admits. */
@@ -108,6 +108,7 @@ export async function fetchServiceFile(
   }
   let stored: string;
   try {
+    const z = await loadSchemaLibrary();
     stored = z.string().parse(
       await invoke("api_fetch_file", {
         path: evidenceFilePath(matterId, evidenceId),

@@ -3,7 +3,7 @@
 // the query options and changes here, the only place their query keys are written. Every key of
 // the firm starts with "firm", so a change that reaches the whole firm marks that prefix stale.
 import { queryOptions, type QueryClient } from "@tanstack/react-query";
-import { z } from "zod";
+import { z } from "./zod";
 import { apiGet, apiSend, matterPath } from "./api";
 import { backend } from "./backend";
 import { changeMarkingStale } from "./queryClient";

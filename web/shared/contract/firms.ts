@@ -1,11 +1,10 @@
 // The firms the user belongs to, and whether each may open cases.
 import { queryOptions } from "@tanstack/react-query";
-import { z } from "zod";
 import { lazySchema } from "./lazySchema";
 import { apiGet } from "./api";
 import { FirmSchema, type Firm } from "./records";
 
-const FirmsAnswerSchema = lazySchema(() =>
+const FirmsAnswerSchema = lazySchema((z) =>
   z.looseObject({ items: z.array(FirmSchema) }),
 );
 

@@ -1,9 +1,9 @@
 // Records of getting files into a case: the case-folder commands' answers and the progress of a
 // native upload. Checked here once; past this file they are trusted.
-import { z } from "zod";
+import type { z } from "zod";
 import { lazySchema } from "./lazySchema";
 
-export const DriveStatusSchema = lazySchema(() =>
+export const DriveStatusSchema = lazySchema((z) =>
   z.object({
     online: z.boolean(),
     writable: z.boolean(),
@@ -13,7 +13,7 @@ export const DriveStatusSchema = lazySchema(() =>
 );
 export type DriveStatus = z.infer<typeof DriveStatusSchema>;
 
-export const AddedFileSchema = lazySchema(() =>
+export const AddedFileSchema = lazySchema((z) =>
   z.object({
     relativePath: z.string(),
     filename: z.string(),
@@ -24,12 +24,12 @@ export const AddedFileSchema = lazySchema(() =>
 );
 export type AddedFile = z.infer<typeof AddedFileSchema>;
 
-export const UploadStageSchema = lazySchema(() =>
+export const UploadStageSchema = lazySchema((z) =>
   z.enum(["hashing", "sending", "waiting", "finishing", "done"]),
 );
 export type UploadStage = z.infer<typeof UploadStageSchema>;
 
-export const UploadProgressSchema = lazySchema(() =>
+export const UploadProgressSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     stage: UploadStageSchema,
@@ -40,7 +40,7 @@ export const UploadProgressSchema = lazySchema(() =>
 export type UploadProgress = z.infer<typeof UploadProgressSchema>;
 
 /** What the service answers for a transfer: the row now holding the file, or the one that did. */
-export const TransferAnswerSchema = lazySchema(() =>
+export const TransferAnswerSchema = lazySchema((z) =>
   z.looseObject({
     code: z.string().nullish(),
     duplicateOf: z.unknown().optional(),
@@ -48,7 +48,7 @@ export const TransferAnswerSchema = lazySchema(() =>
 );
 
 /** The answer of asking the team for a firm-drive file's original. */
-export const UploadRequestAnswerSchema = lazySchema(() =>
+export const UploadRequestAnswerSchema = lazySchema((z) =>
   z.looseObject({
     notified: z.number(),
   }),

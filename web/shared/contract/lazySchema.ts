@@ -1,14 +1,18 @@
 // A schema built the first time it is used. Building the contract's schemas costs tens of
 // milliseconds, and every window's first screen loads this layer before any answer arrives.
 import type { z } from "zod";
+import { schemaLibrary, type SchemaLibrary } from "./schemaLibrary";
 
 /**
- * Stands for the schema `build` answers, built once on the first access. Schemas nest: one
- * lazy schema may sit inside another's definition and is built with it.
+ * Stands for the schema `build` answers from zod, built once on the first access, which needs
+ * zod loaded (see ./schemaLibrary). Schemas nest: one lazy schema may sit inside another's
+ * definition and is built with it.
  */
-export function lazySchema<S extends z.ZodType>(build: () => S): S {
+export function lazySchema<S extends z.ZodType>(
+  build: (z: SchemaLibrary) => S,
+): S {
   let built: S | undefined;
-  const schema = (): S => (built ??= build());
+  const schema = (): S => (built ??= build(schemaLibrary()));
   // The target stays an empty extensible object: every question goes to the built schema.
   return new Proxy({} as S, {
     get: (_, key) => Reflect.get(schema(), key) as unknown,

@@ -1,23 +1,24 @@
 // The service's records as the interface reads them. Every object schema is loose: the
 // service may add members, and those pass through untouched.
-import { z } from "zod";
+import type { z } from "zod";
 import { lazySchema } from "./lazySchema";
+import { schemaLibrary } from "./schemaLibrary";
 
 const maybe = <T extends z.ZodType>(schema: T) => schema.nullable().optional();
 
-export const MatterRoleSchema = lazySchema(() => z.string()); // "LEAD_ATTORNEY", "ATTORNEY", … (the service may add roles)
-export const FileLocationSchema = lazySchema(() =>
+export const MatterRoleSchema = lazySchema((z) => z.string()); // "LEAD_ATTORNEY", "ATTORNEY", … (the service may add roles)
+export const FileLocationSchema = lazySchema((z) =>
   z.enum(["FIRM_DRIVE", "ZARDEN", "ASK"]),
 );
 
-export const MetaSchema = lazySchema(() =>
+export const MetaSchema = lazySchema((z) =>
   z.looseObject({
     minDesktopVersion: maybe(z.string()),
   }),
 );
 export type Meta = z.infer<typeof MetaSchema>;
 
-export const MeSchema = lazySchema(() =>
+export const MeSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     name: z.string(),
@@ -26,14 +27,14 @@ export const MeSchema = lazySchema(() =>
 );
 export type Me = z.infer<typeof MeSchema>;
 
-export const FirmRefSchema = lazySchema(() =>
+export const FirmRefSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     name: z.string(),
   }),
 );
 
-export const MatterSchema = lazySchema(() =>
+export const MatterSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     name: z.string(),
@@ -47,7 +48,7 @@ export const MatterSchema = lazySchema(() =>
 );
 export type Matter = z.infer<typeof MatterSchema>;
 
-export const MatterStandingSchema = lazySchema(() =>
+export const MatterStandingSchema = lazySchema((z) =>
   z.looseObject({
     firm: z.string(), // "ok", "read-only" or "closed"
     readOnlyUntil: maybe(z.string()),
@@ -58,7 +59,7 @@ export const MatterStandingSchema = lazySchema(() =>
 );
 export type MatterStanding = z.infer<typeof MatterStandingSchema>;
 
-export const MatterBadgesSchema = lazySchema(() =>
+export const MatterBadgesSchema = lazySchema((z) =>
   z.looseObject({
     evidence: z.number(),
     unresolved: z.number(),
@@ -69,7 +70,7 @@ export const MatterBadgesSchema = lazySchema(() =>
 );
 export type MatterBadges = z.infer<typeof MatterBadgesSchema>;
 
-export const MatterDetailSchema = lazySchema(() =>
+export const MatterDetailSchema = lazySchema((z) =>
   MatterSchema.extend({
     practiceArea: z.string(),
     capabilities: z.array(z.string()),
@@ -80,7 +81,7 @@ export const MatterDetailSchema = lazySchema(() =>
 );
 export type MatterDetail = z.infer<typeof MatterDetailSchema>;
 
-export const FirmSchema = lazySchema(() =>
+export const FirmSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     name: z.string(),
@@ -93,7 +94,7 @@ export const FirmSchema = lazySchema(() =>
 );
 export type Firm = z.infer<typeof FirmSchema>;
 
-export const FilesSettingsSchema = lazySchema(() =>
+export const FilesSettingsSchema = lazySchema((z) =>
   z.looseObject({
     allowFirmDrive: z.boolean(),
     defaultFileLocation: FileLocationSchema,
@@ -105,7 +106,7 @@ export const FilesSettingsSchema = lazySchema(() =>
 );
 export type FilesSettings = z.infer<typeof FilesSettingsSchema>;
 
-export const DeviceSchema = lazySchema(() =>
+export const DeviceSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     deviceName: z.string(),
@@ -118,7 +119,7 @@ export const DeviceSchema = lazySchema(() =>
 );
 export type Device = z.infer<typeof DeviceSchema>;
 
-export const EvidenceRowSchema = lazySchema(() =>
+export const EvidenceRowSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     code: z.string(),
@@ -131,14 +132,14 @@ export const EvidenceRowSchema = lazySchema(() =>
 );
 export type EvidenceRow = z.infer<typeof EvidenceRowSchema>;
 
-export const EvidenceDetailSchema = lazySchema(() =>
+export const EvidenceDetailSchema = lazySchema((z) =>
   EvidenceRowSchema.extend({
     sha256: z.string(),
   }),
 );
 export type EvidenceDetail = z.infer<typeof EvidenceDetailSchema>;
 
-export const EvidencePageSchema = lazySchema(() =>
+export const EvidencePageSchema = lazySchema((z) =>
   z.looseObject({
     items: z.array(EvidenceRowSchema),
     nextCursor: maybe(z.string()),
@@ -147,7 +148,7 @@ export const EvidencePageSchema = lazySchema(() =>
 );
 export type EvidencePage = z.infer<typeof EvidencePageSchema>;
 
-export const CaptionFieldsSchema = lazySchema(() =>
+export const CaptionFieldsSchema = lazySchema((z) =>
   z.looseObject({
     name: z.string(),
     court: z.string(),
@@ -160,7 +161,7 @@ export const CaptionFieldsSchema = lazySchema(() =>
 );
 export type CaptionFields = z.infer<typeof CaptionFieldsSchema>;
 
-export const CaptionReadingSchema = lazySchema(() =>
+export const CaptionReadingSchema = lazySchema((z) =>
   z.looseObject({
     fields: CaptionFieldsSchema,
     kind: z.string(),
@@ -172,9 +173,10 @@ export const CaptionReadingSchema = lazySchema(() =>
 );
 export type CaptionReading = z.infer<typeof CaptionReadingSchema>;
 
-const text = (min: number, max: number) => z.string().min(min).max(max);
+const text = (min: number, max: number) =>
+  schemaLibrary().string().min(min).max(max);
 
-export const NewMatterSchema = lazySchema(() =>
+export const NewMatterSchema = lazySchema((z) =>
   z.discriminatedUnion("from", [
     z.object({
       from: z.literal("pleading"),
@@ -202,7 +204,7 @@ export const NewMatterSchema = lazySchema(() =>
 );
 export type NewMatter = z.infer<typeof NewMatterSchema>;
 
-export const ReadingPicksSchema = lazySchema(() =>
+export const ReadingPicksSchema = lazySchema((z) =>
   z.object({
     caseDetails: z.boolean(),
     pleading: z.boolean(),
@@ -217,7 +219,7 @@ export const ReadingPicksSchema = lazySchema(() =>
 export type ReadingPicks = z.infer<typeof ReadingPicksSchema>;
 
 /** The service's duplicate-file error names the row already holding the file, when it knows it. */
-export const DuplicateOfSchema = lazySchema(() =>
+export const DuplicateOfSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     code: z.string(),
@@ -225,7 +227,7 @@ export const DuplicateOfSchema = lazySchema(() =>
 );
 export type DuplicateOf = z.infer<typeof DuplicateOfSchema>;
 
-export const RegistrationSchema = lazySchema(() =>
+export const RegistrationSchema = lazySchema((z) =>
   z.looseObject({
     code: z.string(),
     duplicateOf: maybe(z.string()),
@@ -235,7 +237,7 @@ export type Registration = z.infer<typeof RegistrationSchema>;
 
 // Settings records (account, firm, people, seats, walls, AI usage, integrations).
 
-export const AccountDetailsSchema = lazySchema(() =>
+export const AccountDetailsSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     name: z.string(),
@@ -254,7 +256,7 @@ export const AccountDetailsSchema = lazySchema(() =>
 );
 export type AccountDetails = z.infer<typeof AccountDetailsSchema>;
 
-export const FirmDetailsSchema = lazySchema(() =>
+export const FirmDetailsSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     name: z.string(),
@@ -265,7 +267,7 @@ export const FirmDetailsSchema = lazySchema(() =>
 );
 export type FirmDetails = z.infer<typeof FirmDetailsSchema>;
 
-export const FirmPersonSchema = lazySchema(() =>
+export const FirmPersonSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     name: z.string(),
@@ -278,7 +280,7 @@ export const FirmPersonSchema = lazySchema(() =>
 );
 export type FirmPerson = z.infer<typeof FirmPersonSchema>;
 
-export const FirmSeatsSchema = lazySchema(() =>
+export const FirmSeatsSchema = lazySchema((z) =>
   z.looseObject({
     attorneys: z.number(),
     paralegals: z.number(),
@@ -290,7 +292,7 @@ export const FirmSeatsSchema = lazySchema(() =>
 );
 export type FirmSeats = z.infer<typeof FirmSeatsSchema>;
 
-export const EthicalWallSchema = lazySchema(() =>
+export const EthicalWallSchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     userId: z.string(),
@@ -306,7 +308,7 @@ export const EthicalWallSchema = lazySchema(() =>
 );
 export type EthicalWall = z.infer<typeof EthicalWallSchema>;
 
-export const AiUsageSchema = lazySchema(() =>
+export const AiUsageSchema = lazySchema((z) =>
   z.looseObject({
     periodStart: z.string(),
     periodEnd: z.string(),
@@ -327,7 +329,7 @@ export const AiUsageSchema = lazySchema(() =>
 );
 export type AiUsage = z.infer<typeof AiUsageSchema>;
 
-export const IntegrationSchema = lazySchema(() =>
+export const IntegrationSchema = lazySchema((z) =>
   z.looseObject({
     key: z.string(),
     name: z.string(),

@@ -1,6 +1,6 @@
 // Time recording: the case's time entries, the user's running timer and the activity ping.
 import { queryOptions } from "@tanstack/react-query";
-import { z } from "zod";
+import type { z } from "zod";
 import { lazySchema } from "./lazySchema";
 import { apiGet, apiSend, matterPath } from "./api";
 import { sampleMatter } from "./sample";
@@ -8,7 +8,7 @@ import { SAMPLE_CASE_ID } from "./sample/case";
 
 const maybe = <T extends z.ZodType>(schema: T) => schema.nullable().optional();
 
-export const TimeEntrySchema = lazySchema(() =>
+export const TimeEntrySchema = lazySchema((z) =>
   z.looseObject({
     id: z.string(),
     date: z.string(), // "YYYY-MM-DD"
@@ -21,13 +21,13 @@ export const TimeEntrySchema = lazySchema(() =>
 );
 export type TimeEntry = z.infer<typeof TimeEntrySchema>;
 
-export const TimeEntryListSchema = lazySchema(() =>
+export const TimeEntryListSchema = lazySchema((z) =>
   z.looseObject({
     items: z.array(TimeEntrySchema),
   }),
 );
 
-export const RunningTimerSchema = lazySchema(() =>
+export const RunningTimerSchema = lazySchema((z) =>
   z.looseObject({
     matterId: z.string(),
     startedAt: z.string(),
@@ -36,7 +36,7 @@ export const RunningTimerSchema = lazySchema(() =>
 );
 export type RunningTimer = z.infer<typeof RunningTimerSchema>;
 
-const TimerAnswerSchema = lazySchema(() =>
+const TimerAnswerSchema = lazySchema((z) =>
   z.looseObject({
     timer: RunningTimerSchema.nullable(),
   }),

@@ -1,5 +1,6 @@
 // The window, sign-in and save commands, each with its answer for a plain browser.
 import { invoke } from "../contract/bridge";
+import { loadSchemaLibrary } from "../contract/schemaLibrary";
 import { getServer } from "../contract/settings";
 import type { DialogFilter } from "./adapters/dialog";
 import { browserNav } from "./browser";
@@ -55,9 +56,8 @@ export async function openItemWindow(
   browserNav.openTab(`?${q.join("&")}`);
 }
 
-// The dialogs' answers are checked with the schema library, loaded with the dialog: the main
-// window's first screen, which needs this module, needs no schema.
-const loadZod = () => import("zod").then((m) => m.z);
+// The dialogs' answers are checked with zod, loaded with the dialog: the main window's first
+// screen, which needs this module, needs no schema.
 
 /** The save dialog: the chosen path, or null when cancelled (always null outside the shell). */
 export async function pickSavePath(
@@ -65,7 +65,7 @@ export async function pickSavePath(
   filters?: DialogFilter[],
 ): Promise<string | null> {
   if (!inShell) return null;
-  const [{ save }, z] = await Promise.all([loadDialog(), loadZod()]);
+  const [{ save }, z] = await Promise.all([loadDialog(), loadSchemaLibrary()]);
   return z
     .string()
     .nullable()
@@ -77,7 +77,7 @@ export async function pickSavePath(
 /** The open dialog for several files: the chosen paths, empty when cancelled or outside the shell. */
 export async function pickFiles(): Promise<string[]> {
   if (!inShell) return [];
-  const [{ open }, z] = await Promise.all([loadDialog(), loadZod()]);
+  const [{ open }, z] = await Promise.all([loadDialog(), loadSchemaLibrary()]);
   const picked = z
     .union([z.string(), z.array(z.string()), z.null()])
     .parse((await open({ multiple: true, directory: false })) ?? null);

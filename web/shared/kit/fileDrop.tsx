@@ -1,10 +1,13 @@
 import { Upload } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { z } from "zod";
 import { listen } from "../contract/bridge";
+import { lazySchema } from "../contract/lazySchema";
+import { loadSchemaLibrary } from "../contract/schemaLibrary";
 import { inShell } from "../frame/platform";
 
-const DropSchema = z.looseObject({ paths: z.array(z.string()) });
+const DropSchema = lazySchema((z) =>
+  z.looseObject({ paths: z.array(z.string()) }),
+);
 
 /** Whether files are being dragged over this window; dropped paths go to the latest handler. */
 export function useFileDrop(
@@ -26,11 +29,15 @@ export function useFileDrop(
     on("drag-enter", () => setDragging(true));
     on("drag-over", () => setDragging(true));
     on("drag-leave", () => setDragging(false));
-    on("drop", (payload) => {
-      setDragging(false);
-      const drop = DropSchema.safeParse(payload);
-      if (drop.success && drop.data.paths.length > 0)
-        latest.current(drop.data.paths);
+    // Drops are checked with zod: their listener goes in once zod is here.
+    void loadSchemaLibrary().then(() => {
+      if (gone) return;
+      on("drop", (payload) => {
+        setDragging(false);
+        const drop = DropSchema.safeParse(payload);
+        if (drop.success && drop.data.paths.length > 0)
+          latest.current(drop.data.paths);
+      });
     });
     return () => {
       gone = true;

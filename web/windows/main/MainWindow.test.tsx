@@ -103,7 +103,10 @@ describe("inside the shell", () => {
     expect(cmds()).toEqual([]);
     expect(localStorage.getItem("zr.cases.lastRun")).toBe('["m-rowe"]');
     expect(localStorage.getItem("zr.cases.thisRun")).toBeNull();
-    expect(shell.shellCalls.map((c) => c.op)).toContain("update.check");
+    // The daily update check starts with the window; it may end after the screen shows.
+    await waitFor(() =>
+      expect(shell.shellCalls.map((c) => c.op)).toContain("update.check"),
+    );
     expect(
       screen.queryByRole("button", { name: "Open the sample case" }),
     ).toBeNull();

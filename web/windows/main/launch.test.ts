@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   initialLaunch,
+  launchAtOnce,
   launchReducer,
   runLaunchFlow,
   type LaunchEvent,
@@ -107,6 +108,8 @@ describe("runLaunchFlow", () => {
     const probe = inputs(row);
     expect(await runLaunchFlow(probe.given)).toEqual({ state, error: null });
     expect(probe.asked).toEqual(asked);
+    // The first render shows the same screen whenever no server is asked for it.
+    expect(launchAtOnce(probe.given)).toBe(asked.length ? null : state);
   });
 
   it.each([

@@ -95,21 +95,23 @@ export function mayReachCases(
 
 export const RESTORE_FAILED = "Can’t reach Brivel OZT.";
 
+/** The launch screen when no server needs asking for it, else null. */
+export function launchAtOnce(
+  inputs: Pick<LaunchInputs, "inShell" | "stage" | "choice">,
+): LaunchState | null {
+  if (!inputs.inShell)
+    return inputs.stage === "signin" || inputs.stage === "update"
+      ? inputs.stage
+      : "cases"; // the sample is offered outside the shell
+  return inputs.choice === "live" ? null : "signin";
+}
+
 /** Picks the launch screen. Inside the shell, without a "live" choice, no server is asked. */
 export async function runLaunchFlow(
   inputs: LaunchInputs,
 ): Promise<{ state: LaunchState; error: string | null }> {
-  const sampleOffered = !inputs.inShell;
-  const choice = inputs.inShell ? inputs.choice : "sample";
-  if (
-    !inputs.inShell &&
-    (inputs.stage === "signin" || inputs.stage === "update")
-  ) {
-    return { state: inputs.stage, error: null };
-  }
-  if (choice === "sample" && sampleOffered)
-    return { state: "cases", error: null };
-  if (choice !== "live") return { state: "signin", error: null };
+  const atOnce = launchAtOnce(inputs);
+  if (atOnce) return { state: atOnce, error: null };
   if (await inputs.needsNewerApp()) return { state: "update", error: null };
   try {
     return {

@@ -22,6 +22,7 @@ import { dailyUpdateCheck } from "../../features/session/updates";
 import { loadCasesList } from "./CasesScreen";
 import {
   initialLaunch,
+  launchAtOnce,
   launchReducer,
   mayReachCases,
   runLaunchFlow,
@@ -44,7 +45,15 @@ function startOnce() {
 /** The launch flow and the session changes, over the launch reducer. */
 export function useMainWindow() {
   const client = useQueryClient();
-  const [view, dispatch] = useReducer(launchReducer, initialLaunch);
+  // A screen that needs no server shows in the first render, not after the launch's effect.
+  const [view, dispatch] = useReducer(launchReducer, initialLaunch, (view) => {
+    const state = launchAtOnce({
+      inShell,
+      stage: queryParams().get("stage"),
+      choice: getBackendChoice(),
+    });
+    return state ? { ...view, state } : view;
+  });
   const signInAttempt = useRef(0);
 
   const launch = useCallback(async () => {

@@ -1,5 +1,6 @@
 // The version gate: whether the server requires a newer desktop program than this one.
 import { inShell, invoke, shellCall } from "../../shared/contract/bridge";
+import { loadSchemaLibrary } from "../../shared/contract/schemaLibrary";
 import { getServer } from "../../shared/contract/settings";
 
 const part = (parts: string[], i: number) => Number(parts[i] ?? "0");
@@ -24,8 +25,11 @@ export function isOlderThan(own: string, required: string): boolean {
 export async function needsNewerApp(): Promise<boolean> {
   if (!inShell) return false;
   try {
-    // The records' schemas load with the cases list; the sign-in screen needs none of them.
-    const { MetaSchema } = await import("../../shared/contract/records");
+    // The sign-in screen needs neither the records nor zod: they load here, in the shell only.
+    const [{ MetaSchema }] = await Promise.all([
+      import("../../shared/contract/records"),
+      loadSchemaLibrary(),
+    ]);
     const meta = MetaSchema.parse(
       await invoke("api_meta", { server: getServer() }),
     );

@@ -1,5 +1,5 @@
 // The reading's summary of a new case, checked here; a part it sends malformed reads as empty.
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 
 const text = z.coerce.string();
 export const LookSchema = z.looseObject({

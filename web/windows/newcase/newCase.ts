@@ -1,4 +1,5 @@
 // The new-case window's service calls and the rules its forms follow.
+import "../../shared/contract/zod"; // the reading's answer is checked at once
 import { apiSend } from "../../shared/contract/api";
 import { emit, invoke } from "../../shared/contract/bridge";
 import { toAppError, type AppError } from "../../shared/contract/errors";

@@ -1,6 +1,6 @@
 // General: appearance, what opens at start, system notifications, and about this copy.
 import { useEffect, useState } from "react";
-import { z } from "zod";
+import { z } from "../../shared/contract/zod";
 import { backend } from "../../shared/contract/backend";
 import { shellCall } from "../../shared/contract/bridge";
 import { getServer } from "../../shared/contract/settings";

@@ -1,5 +1,5 @@
 // Shell adapter: base directories and joining paths.
-import { z } from "zod";
+import { z } from "../../contract/zod";
 import { shellCall } from "../../contract/bridge";
 import type { BaseDir } from "../../contract/commands";
 

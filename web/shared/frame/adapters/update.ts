@@ -1,17 +1,22 @@
 // Shell adapter: the update facility. A check answers an update object, or null when the
 // program is up to date.
-import { z } from "zod";
 import { listen, shellCall } from "../../contract/bridge";
+import { lazySchema } from "../../contract/lazySchema";
+import { loadSchemaLibrary } from "../../contract/schemaLibrary";
 
-const FoundSchema = z.looseObject({
-  version: z.string(),
-  date: z.string().nullish(),
-  notes: z.string().nullish(),
-});
-const ProgressSchema = z.object({
-  downloaded: z.number(),
-  total: z.number().nullish(),
-});
+const FoundSchema = lazySchema((z) =>
+  z.looseObject({
+    version: z.string(),
+    date: z.string().nullish(),
+    notes: z.string().nullish(),
+  }),
+);
+const ProgressSchema = lazySchema((z) =>
+  z.object({
+    downloaded: z.number(),
+    total: z.number().nullish(),
+  }),
+);
 
 export interface Update {
   version: string;
@@ -24,7 +29,11 @@ export interface Update {
 }
 
 export async function check(): Promise<Update | null> {
-  const found = FoundSchema.nullable().parse(await shellCall("update.check"));
+  const [answer] = await Promise.all([
+    shellCall("update.check"),
+    loadSchemaLibrary(), // so the progress below is checked at once too
+  ]);
+  const found = FoundSchema.nullable().parse(answer);
   if (!found) return null;
   return {
     version: found.version,
