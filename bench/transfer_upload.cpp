@@ -13,7 +13,10 @@
 
 #include <httplib.h>
 
+#include "drive/scope.hpp"
+#include "server/auth_state.hpp"
 #include "server/keychain.hpp"
+#include "server/memory_keychain.hpp"
 #include "support/fake_shell.hpp"
 #include "transfer/service_link.hpp"
 #include "transfer/upload.hpp"
@@ -97,11 +100,14 @@ int main(int argc, char **argv) {
 
   SinkService service;
   ozt::testing::FakeShell shell;
-  shell.scope().allow_directory(dir, true);
+  ozt::drive::Scope scope;
+  ozt::server::AuthState auth;
+  ozt::server::MemoryKeychain keychain;
+  scope.allow_directory(dir, true);
   {
-    auto session = shell.auth().lock();
+    auto session = auth.lock();
     const auto stored = ozt::server::store_session(
-        session, shell.keychain(), service.origin(),
+        session, keychain, service.origin(),
         ozt::server::TokenResponse{"bench-access", "bench-refresh", 86400});
     if (!stored) {
       std::cerr << "cannot sign in: " << stored.error().message << "\n";
@@ -130,11 +136,11 @@ int main(int argc, char **argv) {
 
   double ours = 1e9, theirs = 1e9, one_put = 1e9;
   for (int round = 0; round < rounds; ++round) {
-    ozt::transfer::ServiceLink link(shell);
+    ozt::transfer::ServiceLink link(auth, keychain);
     ozt::transfer::SleepPause pause;
     auto start = Clock::now();
-    const auto done =
-        ozt::transfer::upload_file(shell, link, pause, "bench", "bench", file.native(), nullptr);
+    const auto done = ozt::transfer::upload_file(shell, scope, link, pause, "bench", "bench",
+                                                 file.native(), nullptr);
     const double t = seconds_since(start);
     if (!done || service.received() != size) {
       std::cerr << "upload failed: " << (done ? "short" : done.error().message) << "\n";

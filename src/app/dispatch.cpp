@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "app/save_commands.hpp"
+#include "app/services.hpp"
 #include "app/web_launcher.hpp"
 #include "app/window_commands.hpp"
 #include "drive/commands.hpp"
@@ -102,21 +103,23 @@ struct Command {
   std::string_view name;
   Kind kind;
   std::vector<ArgSpec> args;
-  std::function<std::optional<base::Reply>(base::Shell &, const base::Call &)> run;
+  std::function<std::optional<base::Reply>(base::Shell &, const Services &, const base::Call &)>
+      run;
 };
 
-// A command whose arguments are read by `specs`, in order, and handed to `body` after the shell
-// and the call; the same specs describe the command in `command_table`.
+// A command whose arguments are read by `specs`, in order, and handed to `body` after the shell,
+// the services and the call; the same specs describe the command in `command_table`.
 template <class Body, class... Specs>
 Command command(std::string_view name, Kind kind, Body body, Specs... specs) {
-  return Command{name,
-                 kind,
-                 {ArgSpec{specs.key, Specs::kind}...},
-                 [body, specs...](base::Shell &shell, const base::Call &call) {
-                   return with_args(
-                       call, [&](auto &...values) { return body(shell, call, values...); },
-                       specs...);
-                 }};
+  return Command{
+      name,
+      kind,
+      {ArgSpec{specs.key, Specs::kind}...},
+      [body, specs...](base::Shell &shell, const Services &services, const base::Call &call) {
+        return with_args(
+            call, [&](auto &...values) { return body(shell, services, call, values...); },
+            specs...);
+      }};
 }
 
 // Grouped by name length, in the order names are compared within each length. Built on first
@@ -126,164 +129,169 @@ const std::vector<Command> &commands() {
       // length 8
       command(
           "api_meta", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &server) {
-            return server::api_meta(s, server);
+          [](base::Shell &, const Services &, const base::Call &, auto &server) {
+            return server::api_meta(server);
           },
           Text{"server"}),
       command(
           "open_web", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &path) { return open_web(s, path); },
+          [](base::Shell &s, const Services &v, const base::Call &, auto &path) {
+            return open_web(s, v.auth, path);
+          },
           Text{"path"}),
       // length 9
       command(
           "open_case", Kind::Immediate,
-          [](base::Shell &s, const base::Call &, auto &matter, auto &title) {
+          [](base::Shell &s, const Services &, const base::Call &, auto &matter, auto &title) {
             return open_case(s, matter, title);
           },
           Text{"matterId"}, Text{"title"}),
       command(
           "open_item", Kind::Immediate,
-          [](base::Shell &s, const base::Call &, auto &matter, auto &kind, auto &id, auto &title) {
-            return open_item(s, matter, kind, id, title);
-          },
+          [](base::Shell &s, const Services &, const base::Call &, auto &matter, auto &kind,
+             auto &id, auto &title) { return open_item(s, matter, kind, id, title); },
           Text{"matterId"}, Text{"kind"}, Text{"id"}, Text{"title"}),
       command("lock_idle", Kind::NetworkTask,
-              [](base::Shell &s, const base::Call &) { return server::lock_idle(s); }),
+              [](base::Shell &s, const Services &v, const base::Call &) {
+                return server::lock_idle(s, v.auth, v.keychain);
+              }),
       command(
           "drive_add", Kind::Task,
-          [](base::Shell &s, const base::Call &, auto &root, auto &subfolder, auto &file) {
-            return drive::drive_add(s, root, subfolder, file);
-          },
+          [](base::Shell &, const Services &v, const base::Call &, auto &root, auto &subfolder,
+             auto &file) { return drive::drive_add(v.scope, root, subfolder, file); },
           Text{"root"}, Text{"subfolder"}, Text{"file"}),
       // length 10
       command("show_cases", Kind::Immediate,
-              [](base::Shell &s, const base::Call &) { return show_cases(s); }),
+              [](base::Shell &s, const Services &, const base::Call &) { return show_cases(s); }),
       command(
           "api_stream", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &id, auto &path, auto &body) {
-            return transfer::api_stream(s, id, path, body);
-          },
+          [](base::Shell &s, const Services &v, const base::Call &, auto &id, auto &path,
+             auto &body) { return transfer::api_stream(s, v.auth, v.keychain, id, path, body); },
           Text{"id"}, Text{"path"}, Value{"body"}),
       command(
           "api_upload", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &id, auto &matter, auto &file, auto &fields) {
-            return transfer::api_upload(s, id, matter, file, fields);
+          [](base::Shell &s, const Services &v, const base::Call &, auto &id, auto &matter,
+             auto &file, auto &fields) {
+            return transfer::api_upload(s, v.scope, v.auth, v.keychain, id, matter, file, fields);
           },
           Text{"id"}, Text{"matterId"}, Text{"file"}, Value{"fields"}),
       command(
           "drive_path", Kind::Immediate,
-          [](base::Shell &s, const base::Call &, auto &root, auto &rel) {
-            return drive::drive_path(s, root, rel);
+          [](base::Shell &, const Services &v, const base::Call &, auto &root, auto &rel) {
+            return drive::drive_path(v.scope, root, rel);
           },
           Text{"root"}, Text{"relativePath"}),
       command(
           "drive_text", Kind::Task,
-          [](base::Shell &s, const base::Call &, auto &root, auto &rel) {
-            return drive::drive_text(s, root, rel);
+          [](base::Shell &, const Services &v, const base::Call &, auto &root, auto &rel) {
+            return drive::drive_text(v.scope, root, rel);
           },
           Text{"root"}, Text{"relativePath"}),
       command(
           "drive_read", Kind::Task,
-          [](base::Shell &s, const base::Call &, auto &root, auto &rel) {
-            return drive::drive_read(s, root, rel);
+          [](base::Shell &, const Services &v, const base::Call &, auto &root, auto &rel) {
+            return drive::drive_read(v.scope, root, rel);
           },
           Text{"root"}, Text{"relativePath"}),
       command(
           "open_prefs", Kind::Immediate,
-          [](base::Shell &s, const base::Call &, auto &pane, auto &matter) {
+          [](base::Shell &s, const Services &, const base::Call &, auto &pane, auto &matter) {
             return open_prefs(s, pane, matter);
           },
           OptText{"pane"}, OptText{"matterId"}),
       // length 11
       command(
           "drive_allow", Kind::Immediate,
-          [](base::Shell &s, const base::Call &, auto &root) {
-            return drive::drive_allow(s, root);
+          [](base::Shell &s, const Services &v, const base::Call &, auto &root) {
+            return drive::drive_allow(s, v.scope, root);
           },
           Text{"root"}),
       command(
           "api_request", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &method, auto &path, auto &body) {
-            return server::api_request(s, method, path, body);
-          },
+          [](base::Shell &, const Services &v, const base::Call &, auto &method, auto &path,
+             auto &body) { return server::api_request(v.auth, v.keychain, method, path, body); },
           Text{"method"}, Text{"path"}, OptValue{"body"}),
       command(
           "drive_write", Kind::Task,
-          [](base::Shell &s, const base::Call &, auto &root, auto &rel, auto &text) {
-            return drive::drive_write(s, root, rel, text);
-          },
+          [](base::Shell &, const Services &v, const base::Call &, auto &root, auto &rel,
+             auto &text) { return drive::drive_write(v.scope, root, rel, text); },
           Text{"root"}, Text{"relativePath"}, Text{"text"}),
       // length 12
       command(
           "auth_restore", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &server) {
-            return server::auth_restore(s, server);
+          [](base::Shell &, const Services &v, const base::Call &, auto &server) {
+            return server::auth_restore(v.auth, v.keychain, server);
           },
           Text{"server"}),
       command(
           "auth_sign_in", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &server) {
-            return server::auth_sign_in(s, server);
+          [](base::Shell &s, const Services &v, const base::Call &, auto &server) {
+            return server::auth_sign_in(s, v.auth, v.keychain, server);
           },
           Text{"server"}),
       command(
           "drive_status", Kind::Task,
-          [](base::Shell &s, const base::Call &, auto &root) {
-            return drive::drive_status(s, root);
+          [](base::Shell &, const Services &v, const base::Call &, auto &root) {
+            return drive::drive_status(v.scope, root);
           },
           Text{"root"}),
       command(
           "drive_reveal", Kind::Immediate,
-          [](base::Shell &s, const base::Call &c, auto &root, auto &rel) {
-            drive::drive_reveal(s, root, rel, answer_later(c));
+          [](base::Shell &s, const Services &v, const base::Call &c, auto &root, auto &rel) {
+            drive::drive_reveal(s, v.scope, root, rel, answer_later(c));
             return Later{};
           },
           Text{"root"}, Text{"relativePath"}),
       command("print_window", Kind::Immediate,
-              [](base::Shell &s, const base::Call &c) {
+              [](base::Shell &s, const Services &, const base::Call &c) {
                 return print_window(s, base::Caller{c.window});
               }),
       // length 13
       command("auth_sign_out", Kind::NetworkTask,
-              [](base::Shell &s, const base::Call &) { return server::auth_sign_out(s); }),
+              [](base::Shell &, const Services &v, const base::Call &) {
+                return server::auth_sign_out(v.auth, v.keychain);
+              }),
       command(
           "api_save_file", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &path, auto &dest) {
-            return transfer::api_save_file(s, path, dest);
+          [](base::Shell &, const Services &v, const base::Call &, auto &path, auto &dest) {
+            return transfer::api_save_file(v.scope, v.auth, v.keychain, path, dest);
           },
           Text{"path"}, Text{"dest"}),
-      command("open_new_case", Kind::Immediate,
-              [](base::Shell &s, const base::Call &) { return open_new_case(s); }),
+      command(
+          "open_new_case", Kind::Immediate,
+          [](base::Shell &s, const Services &, const base::Call &) { return open_new_case(s); }),
       command(
           "api_multipart", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &, auto &path, auto &file, auto &field) {
-            return transfer::api_multipart(s, path, file, field);
+          [](base::Shell &, const Services &v, const base::Call &, auto &path, auto &file,
+             auto &field) {
+            return transfer::api_multipart(v.scope, v.auth, v.keychain, path, file, field);
           },
           Text{"path"}, Text{"file"}, Text{"field"}),
       // length 14
       command(
           "api_fetch_file", Kind::NetworkTask,
-          [](base::Shell &s, const base::Call &,
-             auto &path) { return server::api_fetch_file(s, path); },
+          [](base::Shell &, const Services &v, const base::Call &, auto &path) {
+            return server::api_fetch_file(v.auth, v.keychain, path);
+          },
           Text{"path"}),
       command(
           "save_text_file", Kind::Immediate,
-          [](base::Shell &s, const base::Call &, auto &dest, auto &text) {
-            return save_text_file(s, dest, text);
+          [](base::Shell &, const Services &v, const base::Call &, auto &dest, auto &text) {
+            return save_text_file(v.scope, dest, text);
           },
           Text{"dest"}, Text{"text"}),
       // length 15
       command(
           "save_bytes_file", Kind::Immediate,
-          [](base::Shell &s, const base::Call &, auto &dest, auto &bytes) {
-            return save_bytes_file(s, dest, bytes);
+          [](base::Shell &, const Services &v, const base::Call &, auto &dest, auto &bytes) {
+            return save_bytes_file(v.scope, dest, bytes);
           },
           Text{"dest"}, Bytes{"bytes"}),
       // length 17
       command(
           "drive_fingerprint", Kind::Task,
-          [](base::Shell &s, const base::Call &, auto &root, auto &rel) {
-            return drive::drive_fingerprint(s, root, rel);
+          [](base::Shell &, const Services &v, const base::Call &, auto &root, auto &rel) {
+            return drive::drive_fingerprint(v.scope, root, rel);
           },
           Text{"root"}, Text{"relativePath"}),
   };
@@ -302,9 +310,10 @@ const Command *find_command(std::string_view name) {
 
 // One backstop per command: an exception that escapes a body still answers the page.
 [[nodiscard]] std::optional<base::Reply> run_guarded(const Command &command, base::Shell &shell,
+                                                     const Services &services,
                                                      const base::Call &call) {
   try {
-    return command.run(shell, call);
+    return command.run(shell, services, call);
   } catch (const std::exception &e) {
     return base::Reply{false, base::AppError::with_message(
                                   0, "internal", std::string("Unexpected failure: ") + e.what())
@@ -325,12 +334,12 @@ std::vector<CommandSpec> command_table() {
   return table;
 }
 
-bool dispatch_command(base::Shell &shell, base::Call call) {
+bool dispatch_command(base::Shell &shell, const Services &services, base::Call call) {
   const Command *command = find_command(call.name);
   if (!command)
     return false;
   if (command->kind == Kind::Immediate) {
-    if (auto reply = run_guarded(*command, shell, call))
+    if (auto reply = run_guarded(*command, shell, services, call))
       call.reply(std::move(*reply));
     return true;
   }
@@ -338,8 +347,8 @@ bool dispatch_command(base::Shell &shell, base::Call call) {
   // Shared so that the call can still be answered here when no thread can take it.
   auto shared = std::make_shared<base::Call>(std::move(call));
   auto &lane = command->kind == Kind::NetworkTask ? support::network_pool() : support::task_pool();
-  const auto started = lane.submit([&shell, command, shared] {
-    if (auto reply = run_guarded(*command, shell, *shared))
+  const auto started = lane.submit([&shell, services, command, shared] {
+    if (auto reply = run_guarded(*command, shell, services, *shared))
       shared->reply(std::move(*reply));
   });
   if (!started)

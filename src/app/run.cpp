@@ -7,10 +7,12 @@
 
 #include "app/dispatch.hpp"
 #include "app/run_event.hpp"
+#include "app/services.hpp"
 #include "app/setup.hpp"
 #include "app/windows.hpp"
 #include "base/context.hpp"
 #include "platform/gtk/desktop.hpp"
+#include "platform/keychain_secret.hpp"
 #include "platform/process.hpp"
 #include "platform/program_file.hpp"
 #include "server/auth_state.hpp"
@@ -19,6 +21,14 @@ namespace ozt::app {
 namespace {
 
 constexpr std::size_t kContextStack = 8u << 20; // 8 MiB
+
+// What the program's services stand on. Never freed, like the shell: running command tasks may
+// still use it when the process ends.
+struct ProgramServices {
+  drive::Scope scope;
+  server::AuthState auth;
+  platform::SecretKeychain keychain;
+};
 
 [[noreturn]] void fatal(const std::string &text) {
   std::fprintf(stderr, "%s\n", text.c_str());
@@ -53,19 +63,20 @@ void run(int argc, char **argv) {
       options.automation = true;
   }
 
-  auto auth = std::make_unique<server::AuthState>();
+  auto *own = new ProgramServices;
+  const Services services{own->scope, own->auth, own->keychain};
   platform::gtk::ShellHandlers handlers;
-  handlers.setup = [](base::Shell &shell) { return setup_app(shell); };
+  handlers.setup = [services](base::Shell &shell) { return setup_app(shell, services); };
   handlers.window_event = [](base::Shell &shell, const std::string &label,
                              base::WindowEvent event) {
     return on_window_event(shell, label, event);
   };
-  handlers.command = [](base::Shell &shell, base::Call call) {
-    return dispatch_command(shell, std::move(call));
+  handlers.command = [services](base::Shell &shell, base::Call call) {
+    return dispatch_command(shell, services, std::move(call));
   };
 
-  const auto ended = platform::gtk::run_desktop(context_on_own_thread(), std::move(handlers),
-                                                std::move(auth), options);
+  const auto ended =
+      platform::gtk::run_desktop(context_on_own_thread(), std::move(handlers), own->scope, options);
   if (!ended)
     fatal("error while running Brivel OZT: " + ended.error());
   on_run_event(RunEvent::Exit);

@@ -17,12 +17,12 @@ namespace {
 // no rename, so an existing file keeps its permissions. What is written is the file that was
 // opened and checked, whatever the path names meanwhile. A failure after opening leaves the
 // file as far as it got.
-[[nodiscard]] base::CommandResult write_in_place(base::Shell &shell, const std::string &dest,
+[[nodiscard]] base::CommandResult write_in_place(const drive::Scope &scope, const std::string &dest,
                                                  std::string_view content) {
-  const auto allowed = drive::ensure_allowed(shell, dest);
+  const auto allowed = drive::ensure_allowed(scope, dest);
   if (!allowed)
     return std::unexpected(allowed.error());
-  auto file = drive::open_chosen_destination(shell, *allowed, "file");
+  auto file = drive::open_chosen_destination(scope, *allowed, "file");
   if (!file)
     return std::unexpected(file.error());
   if (auto written = drive::replace_contents(file->fd, content); !written)
@@ -35,15 +35,15 @@ namespace {
 
 } // namespace
 
-base::CommandResult save_text_file(base::Shell &shell, const std::string &dest,
+base::CommandResult save_text_file(const drive::Scope &scope, const std::string &dest,
                                    const std::string &text) {
-  return write_in_place(shell, dest, text);
+  return write_in_place(scope, dest, text);
 }
 
-base::CommandResult save_bytes_file(base::Shell &shell, const std::string &dest,
+base::CommandResult save_bytes_file(const drive::Scope &scope, const std::string &dest,
                                     const std::vector<std::uint8_t> &bytes) {
   return write_in_place(
-      shell, dest, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+      scope, dest, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
 } // namespace ozt::app

@@ -51,25 +51,25 @@ void remove_stale_session_dirs(const fs::path &temp, const fs::path &own) {
   }
 }
 
-void reallow_case_folders(base::Shell &shell, const std::vector<std::string> &roots) {
+void reallow_case_folders(drive::Scope &scope, const std::vector<std::string> &roots) {
   for (const auto &root : roots) {
     std::error_code ec;
     if (fs::is_directory(fs::path(root), ec))
-      shell.scope().allow_directory(root, true);
+      scope.allow_directory(root, true);
   }
 }
 
-std::expected<void, std::string> setup_app(base::Shell &shell) {
-  return setup_app(shell, update::compiled_update_settings());
+std::expected<void, std::string> setup_app(base::Shell &shell, const Services &services) {
+  return setup_app(shell, services, update::compiled_update_settings());
 }
 
-std::expected<void, std::string> setup_app(base::Shell &shell,
+std::expected<void, std::string> setup_app(base::Shell &shell, const Services &services,
                                            update::UpdateSettings update_settings) {
   remove_stale_session_dirs(base::system_temp_dir(), base::session_temp_dir());
 
   // The list file stays as it is: a root that is missing now is tried again at the next start.
   if (const auto list = drive::case_folders_path(shell))
-    reallow_case_folders(shell, drive::load_case_folders(*list));
+    reallow_case_folders(services.scope, drive::load_case_folders(*list));
 
   if (const char *output = std::getenv("ZR_UPDATE_SELFTEST");
       output && support::is_valid_utf8(output)) {

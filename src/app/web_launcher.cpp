@@ -6,13 +6,13 @@
 
 namespace ozt::app {
 
-base::TextResult open_web(base::Shell &shell, const std::string &path) {
+base::TextResult open_web(base::Shell &shell, server::AuthState &auth, const std::string &path) {
   // With the origin in front, a path that starts with one "/" cannot name another host.
   if (path.empty() || path[0] != '/' || path.starts_with("//"))
     return std::unexpected(std::string("Only Brivel OZT pages can be opened."));
   std::string origin;
   {
-    auto session = shell.auth().lock();
+    auto session = auth.lock();
     origin = session->server;
   }
   if (origin.empty())

@@ -8,14 +8,6 @@
 
 #include "support/json.hpp"
 
-namespace ozt::drive {
-class Scope;
-}
-namespace ozt::server {
-class AuthState;
-class Keychain;
-} // namespace ozt::server
-
 namespace ozt::base {
 
 // A window to open or focus: label, app-relative url, title, inner and minimum size.
@@ -73,12 +65,6 @@ public:
   // Queues `fn` for the main thread and returns at once. Any thread.
   virtual void run_on_main(std::function<void()> fn) = 0;
 
-  // The process's file-access scope, shared with the asset scheme.
-  virtual drive::Scope &scope() = 0;
-  // The managed session state.
-  virtual server::AuthState &auth() = 0;
-  // The system keychain (the Secret Service here). Any thread.
-  virtual server::Keychain &keychain() = 0;
   // The application data directory (created by its users when they write).
   virtual std::filesystem::path app_data_dir() const = 0;
   // Hands a web address or a folder path to the system launcher and returns once it has started.

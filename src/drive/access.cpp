@@ -16,13 +16,13 @@ base::AppError bad_path() {
   return base::AppError::make(0, "bad_path", "That path is outside the case folder.");
 }
 
-PathResult ensure_allowed(base::Shell &shell, std::string_view path) {
+PathResult ensure_allowed(const Scope &scope, std::string_view path) {
   // A NUL would end the text the kernel sees before the text we checked ends.
   if (path.empty() || path[0] != '/' || path.find('\0') != std::string_view::npos)
     return std::unexpected(not_chosen());
   // A name the page could only show with U+FFFD leads back to the file it was shown for.
   const std::filesystem::path candidate{path_from_page(path)};
-  if (!shell.scope().is_allowed(candidate))
+  if (!scope.is_allowed(candidate))
     return std::unexpected(not_chosen());
   return candidate;
 }
@@ -41,9 +41,9 @@ PathResult resolve_in_case_folder(std::string_view root, std::string_view relati
   return std::filesystem::path(std::move(joined));
 }
 
-PathResult resolve_under_root(base::Shell &shell, std::string_view root,
+PathResult resolve_under_root(const Scope &scope, std::string_view root,
                               std::string_view relative) {
-  const auto allowed = ensure_allowed(shell, root);
+  const auto allowed = ensure_allowed(scope, root);
   if (!allowed)
     return allowed;
   auto joined = resolve_in_case_folder(allowed->native(), relative);

@@ -115,8 +115,8 @@ std::string case_folders_text(const std::vector<std::string> &roots) {
   return out;
 }
 
-base::CommandResult drive_allow(base::Shell &shell, const std::string &root) {
-  if (auto allowed = ensure_allowed(shell, root); !allowed)
+base::CommandResult drive_allow(base::Shell &shell, const Scope &scope, const std::string &root) {
+  if (auto allowed = ensure_allowed(scope, root); !allowed)
     return std::unexpected(allowed.error());
   std::error_code ec;
   if (!fs::is_directory(root, ec))

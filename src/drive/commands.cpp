@@ -27,8 +27,9 @@ template <class F> CommandResult on_blocking_pool(F fn) {
 
 } // namespace
 
-CommandResult drive_path(Shell &shell, const std::string &root, const std::string &relative_path) {
-  const auto path = resolve_under_root(shell, root, relative_path);
+CommandResult drive_path(const Scope &scope, const std::string &root,
+                         const std::string &relative_path) {
+  const auto path = resolve_under_root(scope, root, relative_path);
   if (!path)
     return std::unexpected(path.error());
   // Opened rather than looked up by name, so that a path past the system's limit is found too.
@@ -39,9 +40,9 @@ CommandResult drive_path(Shell &shell, const std::string &root, const std::strin
   return Json(path->native());
 }
 
-void drive_reveal(Shell &shell, const std::string &root, const std::string &relative_path,
-                  std::function<void(CommandResult)> done) {
-  const auto path = resolve_under_root(shell, root, relative_path);
+void drive_reveal(Shell &shell, const Scope &scope, const std::string &root,
+                  const std::string &relative_path, std::function<void(CommandResult)> done) {
+  const auto path = resolve_under_root(scope, root, relative_path);
   if (!path)
     return done(std::unexpected(path.error()));
   // The folder is absolute (the root is), so the launcher can never read it as an option.
@@ -52,25 +53,25 @@ void drive_reveal(Shell &shell, const std::string &root, const std::string &rela
   });
 }
 
-CommandResult drive_status(Shell &shell, const std::string &root) {
-  const auto path = ensure_allowed(shell, root);
+CommandResult drive_status(const Scope &scope, const std::string &root) {
+  const auto path = ensure_allowed(scope, root);
   if (!path)
     return std::unexpected(path.error());
   return on_blocking_pool(
       [path = *path]() -> CommandResult { return measure_case_folder(path).to_json(); });
 }
 
-CommandResult drive_add(Shell &shell, const std::string &root, const std::string &subfolder,
+CommandResult drive_add(const Scope &scope, const std::string &root, const std::string &subfolder,
                         const std::string &file) {
-  const auto root_path = ensure_allowed(shell, root);
+  const auto root_path = ensure_allowed(scope, root);
   if (!root_path)
     return std::unexpected(root_path.error());
-  const auto file_path = ensure_allowed(shell, file);
+  const auto file_path = ensure_allowed(scope, file);
   if (!file_path)
     return std::unexpected(file_path.error());
-  // The scope outlives the task: it belongs to the shell, which lives as long as the process.
+  // The scope outlives the task: this command waits for it on the blocking pool.
   return on_blocking_pool(
-      [root = *root_path, subfolder, file = *file_path, scope = &shell.scope()]() -> CommandResult {
+      [root = *root_path, subfolder, file = *file_path, scope = &scope]() -> CommandResult {
         auto added = place_file_in_folder(root, subfolder, file, scope);
         if (!added)
           return std::unexpected(added.error());
@@ -78,8 +79,9 @@ CommandResult drive_add(Shell &shell, const std::string &root, const std::string
       });
 }
 
-CommandResult drive_read(Shell &shell, const std::string &root, const std::string &relative_path) {
-  const auto path = resolve_under_root(shell, root, relative_path);
+CommandResult drive_read(const Scope &scope, const std::string &root,
+                         const std::string &relative_path) {
+  const auto path = resolve_under_root(scope, root, relative_path);
   if (!path)
     return std::unexpected(path.error());
   return on_blocking_pool([path = *path]() -> CommandResult {
@@ -90,9 +92,9 @@ CommandResult drive_read(Shell &shell, const std::string &root, const std::strin
   });
 }
 
-CommandResult drive_write(Shell &shell, const std::string &root, const std::string &relative_path,
-                          const std::string &text) {
-  const auto path = resolve_under_root(shell, root, relative_path);
+CommandResult drive_write(const Scope &scope, const std::string &root,
+                          const std::string &relative_path, const std::string &text) {
+  const auto path = resolve_under_root(scope, root, relative_path);
   if (!path)
     return std::unexpected(path.error());
   // A relative path of nothing but "." names the root itself, which is no file to replace.
@@ -109,16 +111,17 @@ CommandResult drive_write(Shell &shell, const std::string &root, const std::stri
   });
 }
 
-CommandResult drive_fingerprint(Shell &shell, const std::string &root,
+CommandResult drive_fingerprint(const Scope &scope, const std::string &root,
                                 const std::string &relative_path) {
-  const auto path = resolve_under_root(shell, root, relative_path);
+  const auto path = resolve_under_root(scope, root, relative_path);
   if (!path)
     return std::unexpected(path.error());
   return on_blocking_pool([path = *path] { return fingerprint_answer(path); });
 }
 
-CommandResult drive_text(Shell &shell, const std::string &root, const std::string &relative_path) {
-  const auto path = resolve_under_root(shell, root, relative_path);
+CommandResult drive_text(const Scope &scope, const std::string &root,
+                         const std::string &relative_path) {
+  const auto path = resolve_under_root(scope, root, relative_path);
   if (!path)
     return std::unexpected(path.error());
   return on_blocking_pool([path = *path]() -> CommandResult {

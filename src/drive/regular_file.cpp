@@ -89,19 +89,19 @@ std::optional<std::string> opened_path(int fd) {
 }
 
 std::expected<Fd, base::AppError>
-open_chosen_file(base::Shell &shell, const std::filesystem::path &path, std::string_view code) {
+open_chosen_file(const Scope &scope, const std::filesystem::path &path, std::string_view code) {
   auto file = open_regular_file(path);
   if (!file && (file.error() == std::errc::is_a_directory || file.error() == not_a_regular_file()))
     return std::unexpected(base::AppError::make(0, code, "That isn't a file."));
   if (!file)
     return std::unexpected(base::AppError::from_display(code, file.error()));
   const auto where = opened_path(file->fd);
-  if (!where || !shell.scope().is_allowed(*where))
+  if (!where || !scope.is_allowed(*where))
     return std::unexpected(not_chosen());
   return std::move(*file);
 }
 
-std::expected<Fd, base::AppError> open_chosen_destination(base::Shell &shell,
+std::expected<Fd, base::AppError> open_chosen_destination(const Scope &scope,
                                                           const std::filesystem::path &path,
                                                           std::string_view code) {
   const auto fail = [&](std::error_code error) {
@@ -119,13 +119,13 @@ std::expected<Fd, base::AppError> open_chosen_destination(base::Shell &shell,
   // The folder actually reached must hold the name the scope admits before anything is made
   // in it; a file that already stands there is checked once it is open.
   const auto folder = opened_path(dir.fd);
-  if (!folder || !shell.scope().is_allowed(*folder == "/" ? "/" + name : *folder + "/" + name))
+  if (!folder || !scope.is_allowed(*folder == "/" ? "/" + name : *folder + "/" + name))
     return std::unexpected(not_chosen());
   auto file = open_regular_for_writing(dir.fd, name, true, 0666);
   if (!file)
     return fail(file.error());
   const auto where = opened_path(file->fd);
-  if (!where || !shell.scope().is_allowed(*where))
+  if (!where || !scope.is_allowed(*where))
     return std::unexpected(not_chosen());
   return std::move(*file);
 }

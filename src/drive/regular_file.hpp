@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "base/app_error.hpp"
-#include "base/shell.hpp"
 #include "drive/posix_file.hpp"
+#include "drive/scope.hpp"
 
 namespace ozt::drive {
 
@@ -40,13 +40,13 @@ std::string descriptor_path(int fd);
 // Failures: 0 "not_chosen", or 0 `code` with the system's text, or with "That isn't a file."
 // for a folder or anything else that is not a regular file.
 [[nodiscard]] std::expected<Fd, base::AppError>
-open_chosen_file(base::Shell &shell, const std::filesystem::path &path, std::string_view code);
+open_chosen_file(const Scope &scope, const std::filesystem::path &path, std::string_view code);
 
 // The same for a destination written in place: an existing regular file (a link at its name
 // followed, as the scope's rules allow) or a new file created in a folder checked first, never
 // through a link at its name. Nothing is truncated: the caller truncates once this answers.
 [[nodiscard]] std::expected<Fd, base::AppError>
-open_chosen_destination(base::Shell &shell, const std::filesystem::path &path,
+open_chosen_destination(const Scope &scope, const std::filesystem::path &path,
                         std::string_view code);
 
 // Truncates the open file and writes all of `bytes` into it, going on after partial writes.

@@ -1,6 +1,5 @@
 #include "server/api_commands.hpp"
 
-#include "base/shell.hpp"
 #include "server/commands.hpp"
 #include "server/fetched_file.hpp"
 #include "server/http.hpp"
@@ -18,16 +17,17 @@ namespace {
 // Sends with a token, and once more with a fresh one after a 401 (the cached one is dropped,
 // so access_token refreshes). Whatever the second answer is, it stands.
 [[nodiscard]] std::expected<HttpResponse, AppError>
-send_with_retry(Shell &shell, const std::string &method, const std::string &path,
-                const std::optional<Json> &body, const BodySink *sink = nullptr) {
-  auto token = access_token(shell);
+send_with_retry(AuthState &auth, Keychain &keychain, const std::string &method,
+                const std::string &path, const std::optional<Json> &body,
+                const BodySink *sink = nullptr) {
+  auto token = access_token(auth, keychain);
   if (!token)
     return std::unexpected(token.error());
   auto answer = send_authed(method, token->server, path, token->token, body, sink);
   if (!answer || answer->status != 401)
     return answer;
-  shell.auth().lock()->access.reset();
-  token = access_token(shell);
+  auth.lock()->access.reset();
+  token = access_token(auth, keychain);
   if (!token)
     return std::unexpected(token.error());
   return send_authed(method, token->server, path, token->token, body, sink);
@@ -139,7 +139,7 @@ std::string extension_for(const std::optional<std::string> &content_type) {
   return "bin";
 }
 
-CommandResult api_meta(Shell &, const std::string &server) {
+CommandResult api_meta(const std::string &server) {
   const auto origin = server_origin(server);
   if (!origin)
     return std::unexpected(origin.error());
@@ -151,8 +151,8 @@ CommandResult api_meta(Shell &, const std::string &server) {
   return json_of(*answer);
 }
 
-CommandResult api_request(Shell &shell, const std::string &method, const std::string &path,
-                          const std::optional<Json> &body) {
+CommandResult api_request(AuthState &auth, Keychain &keychain, const std::string &method,
+                          const std::string &path, const std::optional<Json> &body) {
   if (!is_desktop_api_path(path))
     return std::unexpected(bad_path());
   const auto verb = request_method(method);
@@ -161,7 +161,7 @@ CommandResult api_request(Shell &shell, const std::string &method, const std::st
   std::optional<Json> sent;
   if (body && !body->is_null())
     sent = *body;
-  const auto answer = send_with_retry(shell, *verb, path, sent);
+  const auto answer = send_with_retry(auth, keychain, *verb, path, sent);
   if (!answer)
     return std::unexpected(answer.error());
   if (answer->status == 204)
@@ -171,7 +171,7 @@ CommandResult api_request(Shell &shell, const std::string &method, const std::st
   return json_of(*answer);
 }
 
-CommandResult api_fetch_file(Shell &shell, const std::string &path,
+CommandResult api_fetch_file(AuthState &auth, Keychain &keychain, const std::string &path,
                              const base::FetchedFileBudget &budget) {
   if (!is_desktop_api_path(path))
     return std::unexpected(bad_path());
@@ -183,7 +183,7 @@ CommandResult api_fetch_file(Shell &shell, const std::string &path,
                         return head.ok();
                       },
                       [&](std::string_view piece) { return file->write(piece); }};
-  const auto answer = send_with_retry(shell, "GET", path, std::nullopt, &sink);
+  const auto answer = send_with_retry(auth, keychain, "GET", path, std::nullopt, &sink);
   if (!answer)
     return std::unexpected(answer.error());
   if (file && file->failure())

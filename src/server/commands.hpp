@@ -6,6 +6,8 @@
 #include "base/call.hpp"
 #include "base/context.hpp"
 #include "base/shell.hpp"
+#include "server/auth_state.hpp"
+#include "server/keychain.hpp"
 
 namespace ozt::server {
 
@@ -13,17 +15,20 @@ using base::CommandResult;
 using base::Shell;
 
 // Sign-in, restore and sign-out; tasks.
-[[nodiscard]] CommandResult auth_sign_in(Shell &shell, const std::string &server);
-[[nodiscard]] CommandResult auth_restore(Shell &shell, const std::string &server);
-[[nodiscard]] CommandResult auth_sign_out(Shell &shell);
-[[nodiscard]] CommandResult lock_idle(Shell &shell);
+[[nodiscard]] CommandResult auth_sign_in(Shell &shell, AuthState &auth, Keychain &keychain,
+                                         const std::string &server);
+[[nodiscard]] CommandResult auth_restore(AuthState &auth, Keychain &keychain,
+                                         const std::string &server);
+[[nodiscard]] CommandResult auth_sign_out(AuthState &auth, Keychain &keychain);
+[[nodiscard]] CommandResult lock_idle(Shell &shell, AuthState &auth, Keychain &keychain);
 // Service requests; tasks.
-[[nodiscard]] CommandResult api_meta(Shell &shell, const std::string &server);
-[[nodiscard]] CommandResult api_request(Shell &shell, const std::string &method,
-                                        const std::string &path, const std::optional<Json> &body);
+[[nodiscard]] CommandResult api_meta(const std::string &server);
+[[nodiscard]] CommandResult api_request(AuthState &auth, Keychain &keychain,
+                                        const std::string &method, const std::string &path,
+                                        const std::optional<Json> &body);
 // `budget` bounds the file and the session directory; the program's comes from config/app.json.
 [[nodiscard]] CommandResult
-api_fetch_file(Shell &shell, const std::string &path,
+api_fetch_file(AuthState &auth, Keychain &keychain, const std::string &path,
                const base::FetchedFileBudget &budget = base::compiled_fetched_file_budget());
 
 } // namespace ozt::server

@@ -32,22 +32,22 @@ void revoke_and_clear(AuthState &auth, Keychain &keychain) {
   keychain_delete(keychain, server);
 }
 
-CommandResult auth_restore(Shell &shell, const std::string &server) {
+CommandResult auth_restore(AuthState &auth, Keychain &keychain, const std::string &server) {
   const auto origin = server_origin(server);
   if (!origin)
     return std::unexpected(origin.error());
-  const auto stored = keychain_read(shell.keychain(), *origin);
+  const auto stored = keychain_read(keychain, *origin);
   if (!stored)
     return std::unexpected(stored.error());
   if (!*stored)
     return Json(false);
-  auto session = shell.auth().lock();
+  auto session = auth.lock();
   // A token cached for another server must never be sent to this one, even when the refresh
   // below fails and leaves the session naming this server.
   if (session->server != *origin)
     session->access.reset();
   session->server = *origin;
-  if (auto refreshed = refresh_session(session, shell.keychain(), *origin); !refreshed) {
+  if (auto refreshed = refresh_session(session, keychain, *origin); !refreshed) {
     if (refreshed.error().code == "signed_out")
       return Json(false);
     return std::unexpected(refreshed.error());
@@ -55,13 +55,13 @@ CommandResult auth_restore(Shell &shell, const std::string &server) {
   return Json(true);
 }
 
-CommandResult auth_sign_out(Shell &shell) {
-  revoke_and_clear(shell.auth(), shell.keychain());
+CommandResult auth_sign_out(AuthState &auth, Keychain &keychain) {
+  revoke_and_clear(auth, keychain);
   return Json(nullptr);
 }
 
-CommandResult lock_idle(Shell &shell) {
-  revoke_and_clear(shell.auth(), shell.keychain());
+CommandResult lock_idle(Shell &shell, AuthState &auth, Keychain &keychain) {
+  revoke_and_clear(auth, keychain);
   shell.run_on_main([&shell] {
     for (const auto &label : shell.window_labels())
       if (label != "main")

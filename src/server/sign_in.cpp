@@ -130,7 +130,8 @@ LoopbackLimits sign_in_limits() {
   return limits_value;
 }
 
-base::CommandResult auth_sign_in(base::Shell &shell, const std::string &server) {
+base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth, Keychain &keychain,
+                                 const std::string &server) {
   const auto origin = server_origin(server);
   if (!origin)
     return std::unexpected(origin.error());
@@ -175,8 +176,8 @@ base::CommandResult auth_sign_in(base::Shell &shell, const std::string &server) 
   if (!tokens)
     return std::unexpected(tokens.error());
 
-  auto session = shell.auth().lock();
-  if (auto stored = store_session(session, shell.keychain(), *origin, *tokens); !stored)
+  auto session = auth.lock();
+  if (auto stored = store_session(session, keychain, *origin, *tokens); !stored)
     return std::unexpected(stored.error());
   return Json(nullptr);
 }

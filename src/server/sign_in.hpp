@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "base/call.hpp"
+#include "server/auth_state.hpp"
 #include "server/http.hpp"
+#include "server/keychain.hpp"
 #include "server/loopback.hpp"
 
 namespace ozt::base {
@@ -44,6 +46,7 @@ LoopbackLimits sign_in_limits();
 // `auth_sign_in`: the browser sign-in with PKCE and a loopback callback, then the token
 // exchange and the stored session. Runs as a task; the wait runs on the blocking pool and the
 // session lock is taken only to store the result, so a failure leaves the session as it was.
-[[nodiscard]] base::CommandResult auth_sign_in(base::Shell &shell, const std::string &server);
+[[nodiscard]] base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth,
+                                               Keychain &keychain, const std::string &server);
 
 } // namespace ozt::server

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/shell.hpp"
 #include "server/http.hpp"
 #include "support/bounded_json.hpp"
 
@@ -31,10 +30,6 @@ std::expected<ServerToken, AppError> access_token(AuthState &auth, Keychain &key
   if (auto refreshed = refresh_session(session, keychain, server); !refreshed)
     return std::unexpected(refreshed.error());
   return ServerToken{session->server, session->access->token};
-}
-
-std::expected<ServerToken, AppError> access_token(base::Shell &shell) {
-  return access_token(shell.auth(), shell.keychain());
 }
 
 std::expected<void, AppError> refresh_session(const AuthState::Guard &session, Keychain &keychain,

@@ -9,10 +9,6 @@
 #include "server/keychain.hpp"
 #include "support/json.hpp"
 
-namespace ozt::base {
-class Shell;
-}
-
 namespace ozt::server {
 
 // A cached access token is used only while now + this margin is strictly before its expiry.
@@ -33,8 +29,6 @@ struct ServerToken {
 // or no stored refresh token, and those of refresh_session.
 [[nodiscard]] std::expected<ServerToken, AppError> access_token(AuthState &auth,
                                                                 Keychain &keychain);
-// The same, with the shell's session state and keychain.
-[[nodiscard]] std::expected<ServerToken, AppError> access_token(base::Shell &shell);
 
 // Trades the keychain's refresh token for a new pair and stores it. A refusal (400 or 401)
 // deletes the item and drops the cached token ("signed_out"); other failures keep both.

@@ -11,43 +11,48 @@
 
 namespace ozt::transfer {
 
-CommandResult api_upload(Shell &shell, const std::string &id, const std::string &matter_id,
-                         const std::string &file, const Json &fields) {
-  ServiceLink link(shell);
-  return upload_file(shell, link, upload_pause(), id, matter_id, file, fields);
+CommandResult api_upload(Shell &shell, const drive::Scope &scope, server::AuthState &auth,
+                         server::Keychain &keychain, const std::string &id,
+                         const std::string &matter_id, const std::string &file,
+                         const Json &fields) {
+  ServiceLink link(auth, keychain);
+  return upload_file(shell, scope, link, upload_pause(), id, matter_id, file, fields);
 }
 
-CommandResult api_multipart(Shell &shell, const std::string &path, const std::string &file,
-                            const std::string &field) {
+CommandResult api_multipart(const drive::Scope &scope, server::AuthState &auth,
+                            server::Keychain &keychain, const std::string &path,
+                            const std::string &file, const std::string &field) {
   if (auto checked = api_path_check(path); !checked)
     return std::unexpected(checked.error());
-  const auto allowed = drive::ensure_allowed(shell, file);
+  const auto allowed = drive::ensure_allowed(scope, file);
   if (!allowed)
     return std::unexpected(allowed.error());
   // Held until the post is sent: the bytes read are those of the file checked here.
-  const auto opened = drive::open_chosen_file(shell, *allowed, "file");
+  const auto opened = drive::open_chosen_file(scope, *allowed, "file");
   if (!opened)
     return std::unexpected(opened.error());
-  ServiceLink link(shell);
+  ServiceLink link(auth, keychain);
   return multipart_post(link, path, *allowed, field, kMultipartLimit,
                         drive::descriptor_path(opened->fd));
 }
 
-CommandResult api_save_file(Shell &shell, const std::string &path, const std::string &dest) {
+CommandResult api_save_file(const drive::Scope &scope, server::AuthState &auth,
+                            server::Keychain &keychain, const std::string &path,
+                            const std::string &dest) {
   if (auto checked = api_path_check(path); !checked)
     return std::unexpected(checked.error());
-  const auto allowed = drive::ensure_allowed(shell, dest);
+  const auto allowed = drive::ensure_allowed(scope, dest);
   if (!allowed)
     return std::unexpected(allowed.error());
-  ServiceLink link(shell);
-  return save_to_file(shell, link, path, *allowed);
+  ServiceLink link(auth, keychain);
+  return save_to_file(scope, link, path, *allowed);
 }
 
-CommandResult api_stream(Shell &shell, const std::string &id, const std::string &path,
-                         const Json &body) {
+CommandResult api_stream(Shell &shell, server::AuthState &auth, server::Keychain &keychain,
+                         const std::string &id, const std::string &path, const Json &body) {
   if (auto checked = api_path_check(path); !checked)
     return std::unexpected(checked.error());
-  ServiceLink link(shell);
+  ServiceLink link(auth, keychain);
   return relay_stream(shell, link, id, path, body);
 }
 

@@ -29,9 +29,9 @@ std::expected<std::uint64_t, AppError> sendable_size(const std::filesystem::path
   return size;
 }
 
-std::expected<base::Fd, AppError> open_in_place(base::Shell &shell,
+std::expected<base::Fd, AppError> open_in_place(const drive::Scope &scope,
                                                 const std::filesystem::path &path) {
-  auto file = drive::open_chosen_destination(shell, path, "file");
+  auto file = drive::open_chosen_destination(scope, path, "file");
   if (!file)
     return std::unexpected(file.error());
   if (::ftruncate(file->fd, 0) != 0)

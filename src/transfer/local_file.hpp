@@ -8,7 +8,7 @@
 
 #include "base/app_error.hpp"
 #include "base/fd.hpp"
-#include "base/shell.hpp"
+#include "drive/scope.hpp"
 
 namespace ozt::transfer {
 
@@ -26,7 +26,7 @@ read_whole_file(const std::filesystem::path &path);
 // Opens `path`, which passed `ensure_allowed`, to be written in place: created when missing,
 // emptied when present; no parent is created and no temporary sibling is used. The file opened
 // is checked against the scope. Blocking.
-[[nodiscard]] std::expected<base::Fd, AppError> open_in_place(base::Shell &shell,
+[[nodiscard]] std::expected<base::Fd, AppError> open_in_place(const drive::Scope &scope,
                                                               const std::filesystem::path &path);
 
 } // namespace ozt::transfer

@@ -5,7 +5,7 @@
 
 namespace ozt::transfer {
 
-base::CommandResult save_to_file(base::Shell &shell, Link &link, const std::string &path,
+base::CommandResult save_to_file(const drive::Scope &scope, Link &link, const std::string &path,
                                  const std::filesystem::path &dest) {
   // `dest` is opened at the first piece of a 2xx body, so a refused answer leaves it alone, and
   // each piece is written as it arrives: the download never sits whole in memory.
@@ -13,7 +13,7 @@ base::CommandResult save_to_file(base::Shell &shell, Link &link, const std::stri
   std::optional<AppError> failure;
   const auto write = [&](std::string_view piece) -> std::expected<void, AppError> {
     if (!file) {
-      auto opened = open_in_place(shell, dest);
+      auto opened = open_in_place(scope, dest);
       if (!opened)
         return std::unexpected(opened.error());
       file.emplace(std::move(*opened));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/call.hpp"
-#include "base/shell.hpp"
+#include "drive/scope.hpp"
 #include "transfer/link.hpp"
 
 namespace ozt::transfer {
@@ -13,7 +13,7 @@ namespace ozt::transfer {
 // the access check; the file opened once a 2xx answer is in is checked again, as a link may
 // have been planted at `dest` meanwhile. A download that fails after `dest` was opened leaves
 // what was written. Answers null. Runs on a task thread; blocks.
-[[nodiscard]] base::CommandResult save_to_file(base::Shell &shell, Link &link,
+[[nodiscard]] base::CommandResult save_to_file(const drive::Scope &scope, Link &link,
                                                const std::string &path,
                                                const std::filesystem::path &dest);
 

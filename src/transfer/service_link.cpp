@@ -6,7 +6,7 @@ namespace ozt::transfer {
 
 std::expected<Exchange, AppError> ServiceLink::exchange(Request request,
                                                         const server::BodySink *sink) {
-  auto built = authed_request(shell_, std::move(request.method), request.path,
+  auto built = authed_request(auth_, keychain_, std::move(request.method), request.path,
                               request.timeout.value_or(limit_));
   if (!built)
     return std::unexpected(built.error());

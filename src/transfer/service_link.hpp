@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include "base/shell.hpp"
+#include "server/auth_state.hpp"
+#include "server/keychain.hpp"
 #include "transfer/link.hpp"
 
 namespace ozt::transfer {
@@ -12,8 +13,9 @@ namespace ozt::transfer {
 // `limit`. No request is sent a second time after a 401.
 class ServiceLink final : public Link {
 public:
-  explicit ServiceLink(base::Shell &shell, std::chrono::milliseconds limit = server::kRequestLimit)
-      : shell_(shell), limit_(limit) {}
+  ServiceLink(server::AuthState &auth, server::Keychain &keychain,
+              std::chrono::milliseconds limit = server::kRequestLimit)
+      : auth_(auth), keychain_(keychain), limit_(limit) {}
 
   [[nodiscard]] std::expected<Exchange, AppError> send(Request request) override;
   [[nodiscard]] std::expected<Exchange, AppError>
@@ -23,7 +25,8 @@ private:
   [[nodiscard]] std::expected<Exchange, AppError> exchange(Request request,
                                                            const server::BodySink *sink);
 
-  base::Shell &shell_;
+  server::AuthState &auth_;
+  server::Keychain &keychain_;
   std::chrono::milliseconds limit_;
 };
 

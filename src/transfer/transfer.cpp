@@ -57,10 +57,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kMediaTy
 
 } // namespace
 
-std::expected<AuthedRequest, AppError> authed_request(base::Shell &shell, std::string method,
-                                                      std::string_view path,
+std::expected<AuthedRequest, AppError> authed_request(server::AuthState &auth,
+                                                      server::Keychain &keychain,
+                                                      std::string method, std::string_view path,
                                                       std::chrono::milliseconds limit) {
-  const auto token = server::access_token(shell);
+  const auto token = server::access_token(auth, keychain);
   if (!token)
     return std::unexpected(token.error());
   AuthedRequest out{server::http_client(limit), {}};

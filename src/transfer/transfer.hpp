@@ -7,8 +7,9 @@
 #include <system_error>
 
 #include "base/app_error.hpp"
-#include "base/shell.hpp"
+#include "server/auth_state.hpp"
 #include "server/http.hpp"
+#include "server/keychain.hpp"
 
 namespace ozt::transfer {
 
@@ -28,8 +29,8 @@ struct AuthedRequest {
 // the total `limit`. The caller adds headers and a body and sends it. The session lock is held
 // only while the token is taken. Fails as access_token does, before any connection.
 [[nodiscard]] std::expected<AuthedRequest, AppError>
-authed_request(base::Shell &shell, std::string method, std::string_view path,
-               std::chrono::milliseconds limit = server::kRequestLimit);
+authed_request(server::AuthState &auth, server::Keychain &keychain, std::string method,
+               std::string_view path, std::chrono::milliseconds limit = server::kRequestLimit);
 
 // Refuses every path but the service's desktop interface: the first 8 bytes must be exactly
 // "/api/v1/". Nothing else about the path is examined.

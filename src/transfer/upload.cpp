@@ -272,14 +272,14 @@ CommandResult send_upload(Shell &shell, const UploadJob &job, Link &link, Pause 
   return Upload(shell, job, link, pause).run();
 }
 
-CommandResult upload_file(Shell &shell, Link &link, Pause &pause, const std::string &id,
-                          const std::string &matter_id, const std::string &file,
-                          const Json &fields) {
-  const auto path = drive::ensure_allowed(shell, file);
+CommandResult upload_file(Shell &shell, const drive::Scope &scope, Link &link, Pause &pause,
+                          const std::string &id, const std::string &matter_id,
+                          const std::string &file, const Json &fields) {
+  const auto path = drive::ensure_allowed(scope, file);
   if (!path)
     return std::unexpected(path.error());
   // Held for the whole upload: every read goes to the file checked here.
-  const auto opened = drive::open_chosen_file(shell, *path, "file");
+  const auto opened = drive::open_chosen_file(scope, *path, "file");
   if (!opened)
     return std::unexpected(opened.error());
   const auto source = drive::descriptor_path(opened->fd);

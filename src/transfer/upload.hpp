@@ -8,6 +8,7 @@
 
 #include "base/call.hpp"
 #include "base/shell.hpp"
+#include "drive/scope.hpp"
 #include "transfer/link.hpp"
 
 namespace ozt::transfer {
@@ -74,8 +75,9 @@ struct UploadJob {
 
 // `upload_file`: checks the file (access, kind, at most 100 MiB), announces "hashing",
 // fingerprints it on the blocking pool and sends it with `send_upload`. Runs on a task thread.
-[[nodiscard]] CommandResult upload_file(Shell &shell, Link &link, Pause &pause,
-                                        const std::string &id, const std::string &matter_id,
-                                        const std::string &file, const Json &fields);
+[[nodiscard]] CommandResult upload_file(Shell &shell, const drive::Scope &scope, Link &link,
+                                        Pause &pause, const std::string &id,
+                                        const std::string &matter_id, const std::string &file,
+                                        const Json &fields);
 
 } // namespace ozt::transfer

@@ -15,6 +15,7 @@
 #include "server/keychain.hpp"
 #include "support/fake_shell.hpp"
 #include "support/test_files.hpp"
+#include "support/test_services.hpp"
 
 namespace ozt::app {
 namespace {
@@ -83,11 +84,12 @@ private:
 
 TEST(DispatchLanes, RequestsHeldByTheServiceLeaveLocalCommandsTheirThreads) {
   FakeShell shell;
+  testing::TestServices services;
   BlackHole service;
   {
     // A fresh access token: no refresh is needed before the requests go out.
     const auto stored =
-        server::store_session(shell.auth().lock(), shell.keychain(), service.origin(),
+        server::store_session(services.auth.lock(), services.keychain, service.origin(),
                               server::TokenResponse{"access", "refresh", 3600});
     ASSERT_TRUE(stored);
   }
@@ -95,10 +97,11 @@ TEST(DispatchLanes, RequestsHeldByTheServiceLeaveLocalCommandsTheirThreads) {
   Answers held;
   for (std::size_t i = 0; i < kRequests; ++i)
     ASSERT_TRUE(dispatch_command(
-        shell, call_of("api_request", {{"method", "GET"}, {"path", "/api/v1/matters"}}, held)));
+        shell, services,
+        call_of("api_request", {{"method", "GET"}, {"path", "/api/v1/matters"}}, held)));
   for (std::size_t i = 0; i < kStreams; ++i)
     ASSERT_TRUE(dispatch_command(
-        shell,
+        shell, services,
         call_of("api_stream",
                 {{"id", "s" + std::to_string(i)}, {"path", "/api/v1/ask"}, {"body", {}}}, held)));
   for (int i = 0; i < 2000 && service.held() < kRequests + kStreams; ++i)
@@ -106,9 +109,10 @@ TEST(DispatchLanes, RequestsHeldByTheServiceLeaveLocalCommandsTheirThreads) {
   EXPECT_EQ(service.held(), kRequests + kStreams) << "not every request reached the service";
 
   const auto root = testing::make_test_dir("lanes");
-  shell.scope().allow_directory(root, true);
+  services.scope.allow_directory(root, true);
   Answers local;
-  ASSERT_TRUE(dispatch_command(shell, call_of("drive_status", {{"root", root.string()}}, local)));
+  ASSERT_TRUE(
+      dispatch_command(shell, services, call_of("drive_status", {{"root", root.string()}}, local)));
   const auto status = local.wait(1, std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value()) << "drive_status waited behind the held requests";
   EXPECT_TRUE(status->ok) << status->value;

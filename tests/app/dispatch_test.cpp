@@ -7,6 +7,7 @@
 
 #include "support/fake_shell.hpp"
 #include "support/task_pool.hpp"
+#include "support/test_services.hpp"
 
 namespace ozt::app {
 namespace {
@@ -16,9 +17,10 @@ using testing::call_of;
 using testing::FakeShell;
 
 // Dispatches one call and waits for its single answer.
-base::Reply dispatch_and_wait(FakeShell &shell, const std::string &name, Json args) {
+base::Reply dispatch_and_wait(FakeShell &shell, const Services &services, const std::string &name,
+                              Json args) {
   Answers answers;
-  EXPECT_TRUE(dispatch_command(shell, call_of(name, std::move(args), answers)));
+  EXPECT_TRUE(dispatch_command(shell, services, call_of(name, std::move(args), answers)));
   auto reply = answers.wait();
   EXPECT_TRUE(reply.has_value()) << name << " was never answered";
   return reply.value_or(base::Reply{});
@@ -26,13 +28,14 @@ base::Reply dispatch_and_wait(FakeShell &shell, const std::string &name, Json ar
 
 TEST(DispatchNames, MatchesExactlyAndLeavesOthersUnanswered) {
   FakeShell shell;
+  testing::TestServices services;
   using namespace std::string_literals;
   for (const std::string &name :
        {"open_cases"s, "Open_case"s, "open_case "s, ""s, "drive_fingerprints"s, "api"s,
         "drive_fingerprin"s, "auth_sign_in\0x"s, "auth_sign_in\0"s}) {
     SCOPED_TRACE(name);
     Answers answers;
-    EXPECT_FALSE(dispatch_command(shell, call_of(name, Json::object(), answers)));
+    EXPECT_FALSE(dispatch_command(shell, services, call_of(name, Json::object(), answers)));
     EXPECT_EQ(answers.size(), 0u);
   }
   EXPECT_EQ(base::command_not_found("open_cases"), "Command open_cases not found");
@@ -40,6 +43,7 @@ TEST(DispatchNames, MatchesExactlyAndLeavesOthersUnanswered) {
 
 TEST(DispatchArguments, WordsEachFailureAsTheReaderDoes) {
   FakeShell shell;
+  testing::TestServices services;
   const struct {
     const char *name;
     Json args;
@@ -99,7 +103,7 @@ TEST(DispatchArguments, WordsEachFailureAsTheReaderDoes) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.want);
-    const auto reply = dispatch_and_wait(shell, c.name, c.args);
+    const auto reply = dispatch_and_wait(shell, services, c.name, c.args);
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.value, Json(c.want));
   }
@@ -107,10 +111,11 @@ TEST(DispatchArguments, WordsEachFailureAsTheReaderDoes) {
 
 TEST(DispatchArguments, RawBytesPayloadIsRefusedByKey) {
   FakeShell shell;
+  testing::TestServices services;
   Answers answers;
   auto call = call_of("drive_allow", Json::object(), answers);
   call.raw_bytes = true;
-  ASSERT_TRUE(dispatch_command(shell, std::move(call)));
+  ASSERT_TRUE(dispatch_command(shell, services, std::move(call)));
   const auto reply = answers.wait();
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->value, Json("invalid args `root` for command `drive_allow`: command drive_allow "
@@ -120,6 +125,7 @@ TEST(DispatchArguments, RawBytesPayloadIsRefusedByKey) {
 
 TEST(DispatchArguments, OptionalAndValueKindsAcceptAbsenceAndNullAsTheyShould) {
   FakeShell shell;
+  testing::TestServices services;
   // Each of these reads its arguments successfully, so the answer is the body's own, never an
   // argument failure text.
   const struct {
@@ -136,7 +142,7 @@ TEST(DispatchArguments, OptionalAndValueKindsAcceptAbsenceAndNullAsTheyShould) {
   };
   for (const auto &c : accepted) {
     SCOPED_TRACE(std::string(c.name) + " " + c.args.dump());
-    const auto reply = dispatch_and_wait(shell, c.name, c.args);
+    const auto reply = dispatch_and_wait(shell, services, c.name, c.args);
     if (!reply.ok && reply.value.is_string()) {
       EXPECT_EQ(reply.value.get<std::string>().rfind("invalid args", 0), std::string::npos)
           << reply.value;
@@ -146,6 +152,7 @@ TEST(DispatchArguments, OptionalAndValueKindsAcceptAbsenceAndNullAsTheyShould) {
 
 TEST(DispatchTasks, ArgumentFailureComesFromTheTask) {
   FakeShell shell;
+  testing::TestServices services;
   Answers answers;
   const auto dispatching = std::this_thread::get_id();
   std::atomic<bool> answered_on_dispatching_thread{false};
@@ -158,7 +165,7 @@ TEST(DispatchTasks, ArgumentFailureComesFromTheTask) {
       answered_on_dispatching_thread = true;
     inner(std::move(r));
   };
-  ASSERT_TRUE(dispatch_command(shell, std::move(call)));
+  ASSERT_TRUE(dispatch_command(shell, services, std::move(call)));
   const auto reply = answers.wait();
   ASSERT_TRUE(reply);
   EXPECT_FALSE(answered_on_dispatching_thread);
@@ -204,8 +211,9 @@ TEST(DispatchTasks, BlockingWorkThatThrowsBecomesATaskFailure) {
 
 TEST(DispatchAnswers, ImmediateCommandsAnswerBeforeReturning) {
   FakeShell shell;
+  testing::TestServices services;
   Answers answers;
-  ASSERT_TRUE(dispatch_command(shell, call_of("open_case", {{"title", "x"}}, answers)));
+  ASSERT_TRUE(dispatch_command(shell, services, call_of("open_case", {{"title", "x"}}, answers)));
   EXPECT_EQ(answers.size(), 1u);
 }
 

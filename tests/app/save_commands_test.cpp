@@ -10,6 +10,7 @@
 
 #include "app/dispatch.hpp"
 #include "support/fake_shell.hpp"
+#include "support/test_services.hpp"
 #include "support/time_limit.hpp"
 
 namespace ozt::app {
@@ -33,20 +34,21 @@ protected:
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "chosen");
     fs::create_directories(dir_ / "elsewhere");
-    shell_.scope().allow_directory(dir_ / "chosen", true);
+    services_.scope.allow_directory(dir_ / "chosen", true);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs a save command through the dispatcher, as the page does.
   base::Reply save(const std::string &name, Json args) {
     Answers answers;
-    EXPECT_TRUE(dispatch_command(shell_, call_of(name, std::move(args), answers)));
+    EXPECT_TRUE(dispatch_command(shell_, services_, call_of(name, std::move(args), answers)));
     EXPECT_EQ(answers.size(), 1u) << "save commands answer before the dispatcher returns";
     return answers.wait().value_or(base::Reply{false, "no answer"});
   }
   std::string chosen(const std::string &name) const { return (dir_ / "chosen" / name).string(); }
 
   FakeShell shell_;
+  testing::TestServices services_;
   fs::path dir_;
 };
 
@@ -155,7 +157,7 @@ TEST_F(SaveTest, RefusesAFifoAndOtherSpecialFilesWithoutWaitingForThem) {
   const auto fifo = chosen("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_symlink("/dev/null", chosen("null"));
-  shell_.scope().allow_file("/dev/null"); // as if picked: the link alone would not pass the scope
+  services_.scope.allow_file("/dev/null"); // as if picked: the link alone would not pass the scope
   for (const auto &dest : {fifo, chosen("null")}) {
     SCOPED_TRACE(dest);
     // A blocked open would hold the main thread, and so every window, until a reader came.

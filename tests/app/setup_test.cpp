@@ -9,6 +9,7 @@
 #include "base/session_dir.hpp"
 #include "support/fake_shell.hpp"
 #include "support/scoped_env.hpp"
+#include "support/test_services.hpp"
 
 namespace ozt::app {
 namespace {
@@ -67,7 +68,8 @@ TEST_F(SetupTest, RemovesStaleSessionDirectoriesButSparesOwnFilesLinksTargetsAnd
   fs::create_directory_symlink(base_ / "target", tmp() / "zarden-55");
 
   FakeShell shell;
-  ASSERT_TRUE(setup_app(shell).has_value());
+  testing::TestServices services;
+  ASSERT_TRUE(setup_app(shell, services).has_value());
 
   for (const char *gone : {"brivel-ozt-0042", "zarden-7", "zarden-55"}) {
     SCOPED_TRACE(gone);
@@ -94,8 +96,9 @@ TEST_F(SetupTest, LeavesAnotherUsersSessionDirectory) {
 
 TEST_F(SetupTest, CarriesOnWhenTheTemporaryDirectoryCannotBeListed) {
   FakeShell shell; // before TMPDIR goes: the fake keeps its data folder under it
+  testing::TestServices services;
   ::setenv("TMPDIR", (base_ / "missing").c_str(), 1);
-  EXPECT_TRUE(setup_app(shell).has_value());
+  EXPECT_TRUE(setup_app(shell, services).has_value());
   EXPECT_FALSE(shell.menu.empty());
 }
 
@@ -112,17 +115,20 @@ TEST_F(SetupTest, ReallowsSavedCaseFoldersThatAreDirectoriesNowAndKeepsTheList) 
   std::ofstream(data / "case-folders.json") << list;
 
   FakeShell first;
+  testing::TestServices first_services;
   first.data_dir_ = data;
-  ASSERT_TRUE(setup_app(first).has_value());
-  EXPECT_TRUE(first.scope().is_allowed(smith / "Evidence" / "a.pdf"));
-  EXPECT_FALSE(first.scope().is_allowed(jones / "a.pdf")) << "Jones is not there at this start";
-  EXPECT_FALSE(first.scope().is_allowed(plain_file));
+  ASSERT_TRUE(setup_app(first, first_services).has_value());
+  EXPECT_TRUE(first_services.scope.is_allowed(smith / "Evidence" / "a.pdf"));
+  EXPECT_FALSE(first_services.scope.is_allowed(jones / "a.pdf"))
+      << "Jones is not there at this start";
+  EXPECT_FALSE(first_services.scope.is_allowed(plain_file));
 
   fs::create_directories(jones); // the network volume is back at the next start
   FakeShell next;
+  testing::TestServices next_services;
   next.data_dir_ = data;
-  ASSERT_TRUE(setup_app(next).has_value());
-  EXPECT_TRUE(next.scope().is_allowed(jones / "a.pdf"));
+  ASSERT_TRUE(setup_app(next, next_services).has_value());
+  EXPECT_TRUE(next_services.scope.is_allowed(jones / "a.pdf"));
   std::ifstream in(data / "case-folders.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), list)
       << "the list is not rewritten";
@@ -130,15 +136,17 @@ TEST_F(SetupTest, ReallowsSavedCaseFoldersThatAreDirectoriesNowAndKeepsTheList) 
 
 TEST_F(SetupTest, IgnoresAMalformedCaseFolderList) {
   FakeShell shell;
+  testing::TestServices services;
   fs::create_directories(shell.app_data_dir());
   std::ofstream(shell.app_data_dir() / "case-folders.json") << "{\"roots\": [\"/\"]}";
-  EXPECT_TRUE(setup_app(shell).has_value());
-  EXPECT_FALSE(shell.scope().is_allowed("/etc/passwd"));
+  EXPECT_TRUE(setup_app(shell, services).has_value());
+  EXPECT_FALSE(services.scope.is_allowed("/etc/passwd"));
 }
 
 TEST_F(SetupTest, InstallsTheMenuWhoseClicksReachTheMenuHandler) {
   FakeShell shell;
-  ASSERT_TRUE(setup_app(shell).has_value());
+  testing::TestServices services;
+  ASSERT_TRUE(setup_app(shell, services).has_value());
   ASSERT_EQ(shell.menu.size(), 7u);
   EXPECT_EQ(shell.menu.front().text, "Brivel OZT");
   ASSERT_TRUE(shell.menu_handler);

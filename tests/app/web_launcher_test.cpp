@@ -37,14 +37,15 @@ TEST(DefaultServer, TakesAValidServerFromTheEnvironmentElseTheCompiledIn) {
 TEST(OpenWeb, PutsTheKnownServerOrTheDefaultOriginBeforeThePathUnchanged) {
   ScopedEnv env(server::kServerVariable, "");
   FakeShell shell;
+  server::AuthState auth;
   const std::string fallback = base::compiled_default_server();
   EXPECT_TRUE(fallback.starts_with("https://"));
   EXPECT_FALSE(fallback.ends_with("/"));
 
-  EXPECT_EQ(open_web(shell, "/billing"), Json(nullptr));
-  shell.auth().lock()->server = "https://firm.example:8443";
-  EXPECT_EQ(open_web(shell, "/"), Json(nullptr));
-  EXPECT_EQ(open_web(shell, "/settings/usage?from=2025-01-01&q=a b%20c#top"), Json(nullptr));
+  EXPECT_EQ(open_web(shell, auth, "/billing"), Json(nullptr));
+  auth.lock()->server = "https://firm.example:8443";
+  EXPECT_EQ(open_web(shell, auth, "/"), Json(nullptr));
+  EXPECT_EQ(open_web(shell, auth, "/settings/usage?from=2025-01-01&q=a b%20c#top"), Json(nullptr));
   EXPECT_EQ(shell.launched,
             (std::vector<std::string>{
                 fallback + "/billing",
@@ -55,10 +56,11 @@ TEST(OpenWeb, PutsTheKnownServerOrTheDefaultOriginBeforeThePathUnchanged) {
 
 TEST(OpenWeb, RefusesAPathThatCouldLeaveTheOriginWithoutTouchingTheSession) {
   FakeShell shell;
-  auto held = shell.auth().lock(); // a refresh in progress: touching the session would wait
+  server::AuthState auth;
+  auto held = auth.lock(); // a refresh in progress: touching the session would wait
   for (const std::string path : {"", "billing", "//evil.example/x", "https://evil.example"}) {
     SCOPED_TRACE(path);
-    auto answer = std::async(std::launch::async, [&] { return open_web(shell, path); });
+    auto answer = std::async(std::launch::async, [&] { return open_web(shell, auth, path); });
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const auto result = answer.get();
     ASSERT_FALSE(result.has_value());
@@ -69,8 +71,9 @@ TEST(OpenWeb, RefusesAPathThatCouldLeaveTheOriginWithoutTouchingTheSession) {
 
 TEST(OpenWeb, AnswersTheLaunchersFailureText) {
   FakeShell shell;
+  server::AuthState auth;
   shell.fail_launch = "xdg-open exited with status 4";
-  const auto result = open_web(shell, "/guides");
+  const auto result = open_web(shell, auth, "/guides");
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "xdg-open exited with status 4");
 }

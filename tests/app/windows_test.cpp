@@ -4,6 +4,7 @@
 
 #include "app/dispatch.hpp"
 #include "support/fake_shell.hpp"
+#include "support/test_services.hpp"
 
 namespace ozt::app {
 namespace {
@@ -12,11 +13,13 @@ using testing::Answers;
 using testing::call_of;
 using testing::FakeShell;
 
-// Runs an immediate window command through the dispatcher, as the page would.
+// Runs an immediate window command through the dispatcher, as the page would. Window commands
+// answer before dispatch returns and use no services.
 base::Reply command(FakeShell &shell, const std::string &name, Json args = Json::object(),
                     const std::string &window = "main") {
   Answers answers;
-  EXPECT_TRUE(dispatch_command(shell, call_of(name, std::move(args), answers, window)));
+  testing::TestServices services;
+  EXPECT_TRUE(dispatch_command(shell, services, call_of(name, std::move(args), answers, window)));
   return answers.wait().value_or(base::Reply{false, "no answer"});
 }
 

@@ -15,7 +15,6 @@
 #include "drive/path_text.hpp"
 #include "drive/scope.hpp"
 #include "drive/temp_tree.hpp"
-#include "support/fake_shell.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -141,18 +140,18 @@ TEST(AccessRulesRandomized, AdmittedPathsOnlyEverReachWhatWasChosen) {
     std::mt19937 rng(seed);
     TempTree tree;
     RandomTree random(rng, tree);
-    testing::FakeShell shell;
+    Scope scope;
     const std::string inside = (tree / "inside").native();
     const std::string picked = (tree / "outside/f-picked.txt").native();
     tree.write("outside/f-picked.txt", "p");
-    shell.scope().allow_directory(inside, true);
-    shell.scope().allow_file(picked);
+    scope.allow_directory(inside, true);
+    scope.allow_file(picked);
 
     int admitted = 0;
     for (int i = 0; i < 300; ++i) {
       const std::string text = random.absolute_text();
       SCOPED_TRACE(text);
-      if (!ensure_allowed(shell, text))
+      if (!ensure_allowed(scope, text))
         continue;
       ++admitted;
       const auto before = listing(tree.path());

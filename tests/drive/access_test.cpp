@@ -5,12 +5,10 @@
 #include "drive/path_text.hpp"
 #include "drive/scope.hpp"
 #include "drive/temp_tree.hpp"
-#include "support/fake_shell.hpp"
 
 namespace ozt::drive {
 namespace {
 
-using testing::FakeShell;
 using testing::TempTree;
 
 TEST(ResolveInCaseFolder, JoinsByTextAndRefusesClimbing) {
@@ -70,7 +68,7 @@ TEST(ComponentToString, WalksRootNamesAndSpecialComponents) {
 class EnsureAllowed : public ::testing::Test {
 protected:
   bool admits(const std::filesystem::path &p) {
-    const auto got = ensure_allowed(shell, p.native());
+    const auto got = ensure_allowed(scope, p.native());
     if (!got) {
       EXPECT_EQ(got.error().code, "not_chosen");
       EXPECT_EQ(got.error().message, "Choose that file or folder again: only "
@@ -80,12 +78,12 @@ protected:
     EXPECT_EQ(got->native(), p.native()) << "the caller's text comes back unchanged";
     return true;
   }
-  FakeShell shell;
+  Scope scope;
   TempTree tree;
 };
 
 TEST_F(EnsureAllowed, RefusesEmptyAndRelativeTextsWithoutAFilesystemCall) {
-  shell.scope().allow_pattern("**"); // would admit anything that got as far as the scope
+  scope.allow_pattern("**"); // would admit anything that got as far as the scope
   for (const char *text : {"", "notes.txt", "Cases/a.pdf", "~/Cases", "./x"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(admits(text));
@@ -98,8 +96,8 @@ TEST_F(EnsureAllowed, AFolderAdmitsWhatIsBelowItAndAFileOnlyItself) {
   tree.write("Smith/a/b/c/deep.pdf");
   const auto picked = tree.write("loose/picked.txt");
   tree.write("loose/beside.txt");
-  shell.scope().allow_directory(folder, true);
-  shell.scope().allow_file(picked);
+  scope.allow_directory(folder, true);
+  scope.allow_file(picked);
 
   EXPECT_TRUE(admits(folder));
   EXPECT_TRUE(admits(folder / "a/b/c/deep.pdf"));
@@ -115,7 +113,7 @@ TEST_F(EnsureAllowed, AFolderAdmitsWhatIsBelowItAndAFileOnlyItself) {
 TEST_F(EnsureAllowed, ASaveDialogFileIsMatchedAsWritten) {
   const auto target = tree / "out/report.docx";
   tree.mkdir("out");
-  shell.scope().allow_file(target);
+  scope.allow_file(target);
   EXPECT_TRUE(admits(target));
   EXPECT_FALSE(admits(tree / "out/other.docx"));
 }
@@ -124,7 +122,7 @@ TEST_F(EnsureAllowed, FollowsLinksBeforeMatching) {
   const auto folder = tree.mkdir("Smith");
   tree.write("outside/secret.txt", "s");
   tree.write("Smith/real.pdf", "r");
-  shell.scope().allow_directory(folder, true);
+  scope.allow_directory(folder, true);
 
   // Out of the folder: refused, whether the link is absolute, relative, to a
   // folder or dangling.
@@ -153,7 +151,7 @@ TEST_F(EnsureAllowed, FollowsLinksBeforeMatching) {
 TEST_F(EnsureAllowed, AFolderReachedThroughALinkIsAdmittedByBothNames) {
   tree.mkdir("volume/Smith");
   const auto via = tree.link("Cases", (tree / "volume").native());
-  shell.scope().allow_directory(via / "Smith", true);
+  scope.allow_directory(via / "Smith", true);
   EXPECT_TRUE(admits(via / "Smith/new.json"));
   EXPECT_TRUE(admits(tree / "volume/Smith/new.json"));
   EXPECT_FALSE(admits(tree / "volume/other.json"));
@@ -161,7 +159,7 @@ TEST_F(EnsureAllowed, AFolderReachedThroughALinkIsAdmittedByBothNames) {
 
 TEST_F(EnsureAllowed, RefusesClimbingThroughAFolderThatIsNotThere) {
   const auto folder = tree.mkdir("Smith");
-  shell.scope().allow_directory(folder, true);
+  scope.allow_directory(folder, true);
   // The text stays under the folder's pattern, but the kernel would write
   // beside it.
   EXPECT_FALSE(admits(folder.native() + "/../escaped.txt"));
@@ -173,9 +171,9 @@ TEST_F(EnsureAllowed, DeniedPatternsWinAndTheSessionPatternAdmitsSessionFiles) {
   tree.write("Smith/private/x.txt");
   tree.write("brivel-ozt-42/fetched.png");
   tree.write("brivel-ozt-x/fetched.png");
-  shell.scope().allow_directory(folder, true);
-  shell.scope().deny_pattern(folder.native() + "/private/**");
-  shell.scope().allow_pattern(tree.path().native() + "/brivel-ozt-*/**");
+  scope.allow_directory(folder, true);
+  scope.deny_pattern(folder.native() + "/private/**");
+  scope.allow_pattern(tree.path().native() + "/brivel-ozt-*/**");
   EXPECT_FALSE(admits(folder / "private/x.txt"));
   EXPECT_TRUE(admits(tree / "brivel-ozt-42/fetched.png"));
   EXPECT_TRUE(admits(tree / "brivel-ozt-x/fetched.png"));
@@ -183,17 +181,17 @@ TEST_F(EnsureAllowed, DeniedPatternsWinAndTheSessionPatternAdmitsSessionFiles) {
 }
 
 TEST(ResolveUnderRoot, ChecksTheRootThenJoins) {
-  FakeShell shell;
+  Scope scope;
   TempTree tree;
   const auto root = tree.mkdir("Smith");
-  auto refused = resolve_under_root(shell, root.native(), "a.pdf");
+  auto refused = resolve_under_root(scope, root.native(), "a.pdf");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, "not_chosen");
-  shell.scope().allow_directory(root, true);
-  auto joined = resolve_under_root(shell, root.native(), "a.pdf");
+  scope.allow_directory(root, true);
+  auto joined = resolve_under_root(scope, root.native(), "a.pdf");
   ASSERT_TRUE(joined);
   EXPECT_EQ(joined->native(), root.native() + "/a.pdf");
-  auto climbing = resolve_under_root(shell, root.native(), "../a.pdf");
+  auto climbing = resolve_under_root(scope, root.native(), "../a.pdf");
   ASSERT_FALSE(climbing);
   EXPECT_EQ(climbing.error().code, "bad_path");
 }

@@ -13,7 +13,6 @@
 #include "drive/fingerprint.hpp"
 #include "drive/scope.hpp"
 #include "drive/temp_tree.hpp"
-#include "support/fake_shell.hpp"
 #include "support/time_limit.hpp"
 
 namespace ozt::drive {
@@ -190,19 +189,19 @@ TEST_F(PlaceFile, AddsOfTheSameNameAtOnceNeverShareADestination) {
 }
 
 TEST(DriveAddCommand, RefusesARootOrFileNotChosen) {
-  testing::FakeShell shell;
+  Scope scope;
   testing::TempTree tree;
   const auto root = tree.mkdir("Smith");
   const auto file = tree.write("desk/a.pdf", "a");
-  auto refused = drive_add(shell, root.native(), "Evidence", file.native());
+  auto refused = drive_add(scope, root.native(), "Evidence", file.native());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, "not_chosen");
-  shell.scope().allow_directory(root, true);
-  refused = drive_add(shell, root.native(), "Evidence", file.native());
+  scope.allow_directory(root, true);
+  refused = drive_add(scope, root.native(), "Evidence", file.native());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, "not_chosen");
-  shell.scope().allow_file(file);
-  const auto added = drive_add(shell, root.native(), "Evidence", file.native());
+  scope.allow_file(file);
+  const auto added = drive_add(scope, root.native(), "Evidence", file.native());
   ASSERT_TRUE(added);
   EXPECT_EQ((*added)["relativePath"], "Evidence/a.pdf");
 }
@@ -210,44 +209,44 @@ TEST(DriveAddCommand, RefusesARootOrFileNotChosen) {
 // A name in another encoding reaches the page with U+FFFD in place of its odd bytes; that text
 // leads back to the same file, and the copy's relative path to the copy.
 TEST(DriveAddCommand, AddsAFileWhoseNameIsNotUtf8ByTheTextThePageWasShown) {
-  testing::FakeShell shell;
+  Scope scope;
   testing::TempTree tree;
   const auto root = tree.mkdir("Smith");
-  shell.scope().allow_directory(root, true);
+  scope.allow_directory(root, true);
   const auto latin1 = tree.write("desk/caf\xe9.txt", "latin-1 name");
-  shell.scope().allow_file(latin1); // as the open dialog admits it
+  scope.allow_file(latin1); // as the open dialog admits it
   const std::string shown = (tree / "desk").native() + "/caf\xEF\xBF\xBD.txt";
 
-  const auto allowed = ensure_allowed(shell, shown);
+  const auto allowed = ensure_allowed(scope, shown);
   ASSERT_TRUE(allowed);
   EXPECT_EQ(allowed->native(), latin1.native());
-  const auto added = drive_add(shell, root.native(), "Evidence", shown);
+  const auto added = drive_add(scope, root.native(), "Evidence", shown);
   ASSERT_TRUE(added) << added.error().message;
   EXPECT_EQ((*added)["relativePath"], "Evidence/caf\xEF\xBF\xBD.txt");
   EXPECT_EQ((*added)["sha256"], *file_fingerprint(latin1));
   const std::string relative = (*added)["relativePath"];
-  EXPECT_EQ(*drive_fingerprint(shell, root.native(), relative), (*added)["sha256"]);
-  EXPECT_EQ(*drive_path(shell, root.native(), relative),
+  EXPECT_EQ(*drive_fingerprint(scope, root.native(), relative), (*added)["sha256"]);
+  EXPECT_EQ(*drive_path(scope, root.native(), relative),
             (root / "Evidence" / "caf\xe9.txt").native());
 
   // Two names that read alike lead nowhere rather than to a guess; a UTF-8 name stays itself.
-  shell.scope().allow_file(tree.write("desk/caf\xe8.txt", "another"));
-  EXPECT_EQ(ensure_allowed(shell, shown).error().code, "not_chosen");
+  scope.allow_file(tree.write("desk/caf\xe8.txt", "another"));
+  EXPECT_EQ(ensure_allowed(scope, shown).error().code, "not_chosen");
   const auto utf8 = tree.write("desk/caf\xC3\xA9.txt", "utf-8 name");
-  shell.scope().allow_file(utf8);
-  EXPECT_EQ(ensure_allowed(shell, utf8.native())->native(), utf8.native());
+  scope.allow_file(utf8);
+  EXPECT_EQ(ensure_allowed(scope, utf8.native())->native(), utf8.native());
 }
 
 TEST(DriveAddCommand, NeverBringsInTheFileOfALinkSwappedInAfterTheCheck) {
   // Someone with write access to the picked folder swaps the picked name between a file and a
   // link to a secret outside; whatever is added must be the file that was there, never the secret.
-  testing::FakeShell shell;
+  Scope scope;
   testing::TempTree tree;
   const auto root = tree.mkdir("Smith");
   const auto desk = tree.mkdir("desk");
   const auto secret = tree.write("private/secret.txt", "SECRET");
-  shell.scope().allow_directory(root, true);
-  shell.scope().allow_directory(desk, true);
+  scope.allow_directory(root, true);
+  scope.allow_directory(desk, true);
   const auto file = desk / "doc.txt";
   std::atomic<bool> stop{false};
   std::thread flipper([&] {
@@ -267,7 +266,7 @@ TEST(DriveAddCommand, NeverBringsInTheFileOfALinkSwappedInAfterTheCheck) {
   int added = 0;
   // On a busy machine a run of tries can all meet a file being replaced; go on until one lands.
   for (int i = 0; i < 300 || (added == 0 && i < 5000); ++i) {
-    const auto got = drive_add(shell, root.native(), "Evidence", file.native());
+    const auto got = drive_add(scope, root.native(), "Evidence", file.native());
     if (!got) {
       EXPECT_TRUE(got.error().code == "not_chosen" || got.error().code == "file")
           << got.error().code << " " << got.error().message;
@@ -286,16 +285,16 @@ TEST(DriveAddCommand, NeverBringsInTheFileOfALinkSwappedInAfterTheCheck) {
 }
 
 TEST(DriveAddCommand, RefusesAFifoWithoutWaitingForAWriter) {
-  testing::FakeShell shell;
+  Scope scope;
   testing::TempTree tree;
   const auto root = tree.mkdir("Smith");
   const auto desk = tree.mkdir("desk");
-  shell.scope().allow_directory(root, true);
-  shell.scope().allow_directory(desk, true);
+  scope.allow_directory(root, true);
+  scope.allow_directory(desk, true);
   const auto fifo = desk / "pipe.pdf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const auto got = testing::within_limit(
-      [&] { return drive_add(shell, root.native(), "Evidence", fifo.native()); }, fifo);
+      [&] { return drive_add(scope, root.native(), "Evidence", fifo.native()); }, fifo);
   ASSERT_TRUE(got.has_value()) << "no answer";
   ASSERT_FALSE(*got);
   EXPECT_EQ(got->error().to_json(),

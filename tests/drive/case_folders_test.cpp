@@ -22,45 +22,46 @@ protected:
   // A folder the folder dialog returned in this run.
   std::string picked(const std::string &name) {
     const auto dir = tree.mkdir(name);
-    shell.scope().allow_directory(dir, true);
+    scope.allow_directory(dir, true);
     return dir.native();
   }
   testing::FakeShell shell;
+  Scope scope;
   testing::TempTree tree;
 };
 
 TEST_F(CaseFolderList, TheFirstRootCreatesTheFolderAndTheExactLayout) {
   const auto root = picked("Smith");
-  const auto answer = drive_allow(shell, root);
+  const auto answer = drive_allow(shell, scope, root);
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->is_null());
   EXPECT_EQ(read_all(list_file()), "[\n  \"" + root + "\"\n]");
   EXPECT_FALSE(fs::exists(tree / "data/brivel/case-folders.partial"));
 
   const auto second = picked("Jones");
-  ASSERT_TRUE(drive_allow(shell, second));
+  ASSERT_TRUE(drive_allow(shell, scope, second));
   EXPECT_EQ(read_all(list_file()), "[\n  \"" + root + "\",\n  \"" + second + "\"\n]");
   EXPECT_EQ(load_case_folders(list_file()), (std::vector<std::string>{root, second}));
 }
 
 TEST_F(CaseFolderList, TheSameRootTwiceWritesOnce) {
   const auto root = picked("Smith");
-  ASSERT_TRUE(drive_allow(shell, root));
+  ASSERT_TRUE(drive_allow(shell, scope, root));
   struct stat before;
   ASSERT_EQ(::stat(list_file().c_str(), &before), 0);
-  ASSERT_TRUE(drive_allow(shell, root));
+  ASSERT_TRUE(drive_allow(shell, scope, root));
   struct stat after;
   ASSERT_EQ(::stat(list_file().c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino) << "a rewrite would have renamed a new file in";
   EXPECT_EQ(load_case_folders(list_file()), std::vector<std::string>{root});
   // A trailing separator makes another entry.
-  ASSERT_TRUE(drive_allow(shell, root + "/"));
+  ASSERT_TRUE(drive_allow(shell, scope, root + "/"));
   EXPECT_EQ(load_case_folders(list_file()), (std::vector<std::string>{root, root + "/"}));
 }
 
 TEST_F(CaseFolderList, EscapesOnlyWhatJsonRequiresAndReadsItBack) {
   const auto root = picked("Q\"uote\\back\tslash \x01 é/");
-  ASSERT_TRUE(drive_allow(shell, root));
+  ASSERT_TRUE(drive_allow(shell, scope, root));
   const std::string base = tree.path().native();
   EXPECT_EQ(read_all(list_file()), "[\n  \"" + base + "/Q\\\"uote\\\\back\\tslash \\u0001 é/\"\n]");
   EXPECT_EQ(load_case_folders(list_file()), std::vector<std::string>{root});
@@ -94,21 +95,21 @@ TEST_F(CaseFolderList, ReadsAnythingButAnArrayOfStringsAsEmpty) {
 TEST_F(CaseFolderList, ADamagedListIsReplacedByTheNewRootAlone) {
   tree.write("data/brivel/case-folders.json", "[\"/Cases/Old\", 7]");
   const auto root = picked("Smith");
-  ASSERT_TRUE(drive_allow(shell, root));
+  ASSERT_TRUE(drive_allow(shell, scope, root));
   EXPECT_EQ(read_all(list_file()), "[\n  \"" + root + "\"\n]");
 }
 
 TEST_F(CaseFolderList, RefusesFoldersNotChosenInThisRunAndOnesThatAreNotThere) {
   const auto listed = tree.mkdir("Listed").native();
   tree.write("data/brivel/case-folders.json", "[\n  \"" + listed + "\"\n]");
-  const auto refused = drive_allow(shell, listed);
+  const auto refused = drive_allow(shell, scope, listed);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, "not_chosen");
 
-  shell.scope().allow_directory(tree.path(), true);
+  scope.allow_directory(tree.path(), true);
   for (const auto &path : {tree.write("a-file.txt").native(), (tree / "gone").native()}) {
     SCOPED_TRACE(path);
-    const auto offline = drive_allow(shell, path);
+    const auto offline = drive_allow(shell, scope, path);
     ASSERT_FALSE(offline);
     EXPECT_EQ(offline.error().status, 0);
     EXPECT_EQ(offline.error().code, "offline");
@@ -120,12 +121,12 @@ TEST_F(CaseFolderList, RefusesFoldersNotChosenInThisRunAndOnesThatAreNotThere) {
 TEST_F(CaseFolderList, AListThatCannotBeSavedStillAnswersNull) {
   const auto root = picked("Smith");
   tree.write("data/brivel", "a file where the folder should be");
-  const auto answer = drive_allow(shell, root);
+  const auto answer = drive_allow(shell, scope, root);
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->is_null());
 
   shell.data_dir_.clear(); // no home: nothing to save into
-  const auto no_home = drive_allow(shell, root);
+  const auto no_home = drive_allow(shell, scope, root);
   ASSERT_TRUE(no_home);
   EXPECT_TRUE(no_home->is_null());
   EXPECT_FALSE(case_folders_path(shell));

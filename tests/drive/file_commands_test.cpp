@@ -15,6 +15,7 @@
 #include "drive/temp_tree.hpp"
 #include "support/fake_shell.hpp"
 #include "support/launcher_shell.hpp"
+#include "support/test_services.hpp"
 #include "support/time_limit.hpp"
 
 namespace ozt::drive {
@@ -25,7 +26,7 @@ using testing::read_all;
 
 class FileCommands : public ::testing::Test {
 protected:
-  void SetUp() override { shell.scope().allow_directory(root, true); }
+  void SetUp() override { services.scope.allow_directory(root, true); }
   void expect_error(const CommandResult &r, int status, const std::string &code,
                     const std::string &message) {
     ASSERT_FALSE(r);
@@ -34,6 +35,7 @@ protected:
     EXPECT_EQ(r.error().message, message);
   }
   testing::FakeShell shell;
+  testing::TestServices services;
   testing::TempTree tree;
   fs::path root = tree.mkdir("Smith");
   std::string r = root.native();
@@ -41,14 +43,14 @@ protected:
 
 TEST_F(FileCommands, FingerprintAnswersHexOrMissing) {
   tree.write("Smith/Evidence/a.txt", "hello");
-  const auto hex = drive_fingerprint(shell, r, "Evidence/a.txt");
+  const auto hex = drive_fingerprint(services.scope, r, "Evidence/a.txt");
   ASSERT_TRUE(hex);
   EXPECT_EQ(*hex, "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824");
-  expect_error(drive_fingerprint(shell, r, "Evidence/deleted.txt"), 404, "missing",
+  expect_error(drive_fingerprint(services.scope, r, "Evidence/deleted.txt"), 404, "missing",
                "The file isn't in the case folder any more.");
-  expect_error(drive_fingerprint(shell, r, "NoFolder/a.txt"), 404, "missing",
+  expect_error(drive_fingerprint(services.scope, r, "NoFolder/a.txt"), 404, "missing",
                "The file isn't in the case folder any more.");
-  expect_error(drive_fingerprint(shell, r, "../Smith/Evidence/a.txt"), 0, "bad_path",
+  expect_error(drive_fingerprint(services.scope, r, "../Smith/Evidence/a.txt"), 0, "bad_path",
                "That path is outside the case folder.");
 }
 
@@ -64,43 +66,45 @@ TEST_F(FileCommands, FingerprintOfAnUnreadableFileIsAFileError) {
 TEST_F(FileCommands, PathAnswersTheJoinedTextOfARegularFileOnly) {
   tree.write("Smith/Evidence/a.pdf", "a");
   tree.link("Smith/alias.pdf", "Evidence/a.pdf");
-  const auto path = drive_path(shell, r, "Evidence//a.pdf");
+  const auto path = drive_path(services.scope, r, "Evidence//a.pdf");
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, r + "/Evidence//a.pdf");
-  EXPECT_TRUE(drive_path(shell, r, "alias.pdf")); // links are followed
+  EXPECT_TRUE(drive_path(services.scope, r, "alias.pdf")); // links are followed
   for (const char *rel : {"Evidence", "Evidence/gone.pdf", ""}) {
     SCOPED_TRACE(rel);
-    expect_error(drive_path(shell, r, rel), 404, "missing",
+    expect_error(drive_path(services.scope, r, rel), 404, "missing",
                  "The file isn't in the case folder any more.");
   }
-  const auto refused = drive_path(shell, (tree / "Other").native(), "a.pdf");
+  const auto refused = drive_path(services.scope, (tree / "Other").native(), "a.pdf");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, "not_chosen");
 }
 
 TEST_F(FileCommands, PathFindsAFilePastTheLimitOnAPath) {
   const testing::DeepFile deep(root, "far.pdf", "x");
-  const auto path = drive_path(shell, r, deep.relative());
+  const auto path = drive_path(services.scope, r, deep.relative());
   ASSERT_TRUE(path) << path.error().message;
   EXPECT_EQ(*path, r + "/" + deep.relative());
   EXPECT_GT(path->get<std::string>().size(), std::size_t{PATH_MAX});
   std::string gone = deep.relative();
   gone.back() = 'x';
-  expect_error(drive_path(shell, r, gone), 404, "missing",
+  expect_error(drive_path(services.scope, r, gone), 404, "missing",
                "The file isn't in the case folder any more.");
 }
 
 TEST_F(FileCommands, ReadAnswersTextNullOrAFileError) {
   tree.write("Smith/Composer/d1.json", "{\"title\":\"Brief — draft\"}");
   tree.write("Smith/bad.txt", "ok\xff");
-  const auto text = drive_read(shell, r, "Composer/d1.json");
+  const auto text = drive_read(services.scope, r, "Composer/d1.json");
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "{\"title\":\"Brief — draft\"}");
-  const auto missing = drive_read(shell, r, "Composer/none.json");
+  const auto missing = drive_read(services.scope, r, "Composer/none.json");
   ASSERT_TRUE(missing);
   EXPECT_TRUE(missing->is_null());
-  expect_error(drive_read(shell, r, "Composer"), 0, "file", "Is a directory (os error 21)");
-  expect_error(drive_read(shell, r, "bad.txt"), 0, "file", "stream did not contain valid UTF-8");
+  expect_error(drive_read(services.scope, r, "Composer"), 0, "file",
+               "Is a directory (os error 21)");
+  expect_error(drive_read(services.scope, r, "bad.txt"), 0, "file",
+               "stream did not contain valid UTF-8");
 }
 
 // The bytes this process has read through system calls so far, as the kernel counts them.
@@ -118,19 +122,19 @@ TEST_F(FileCommands, ReadRefusesAFileTooLargeForAReplyWithoutReadingIt) {
   const auto big = tree.write("Smith/huge.json");
   fs::resize_file(big, std::uintmax_t{1} << 30); // sparse: no disk, but 1 GiB to read
   const std::uint64_t before = bytes_read_so_far();
-  expect_error(drive_read(shell, r, "huge.json"), 0, "too_large",
+  expect_error(drive_read(services.scope, r, "huge.json"), 0, "too_large",
                "The answer is too large for the window.");
   EXPECT_LT(bytes_read_so_far() - before, std::uint64_t{1} << 20);
 }
 
 TEST_F(FileCommands, WriteCreatesFoldersAndReplacesInOneStep) {
-  ASSERT_TRUE(drive_write(shell, r, "Composer/new/d.json", "one"));
+  ASSERT_TRUE(drive_write(services.scope, r, "Composer/new/d.json", "one"));
   EXPECT_EQ(read_all(root / "Composer/new/d.json"), "one");
   EXPECT_FALSE(fs::exists(root / "Composer/new/d.partial"));
   struct stat first;
   ::stat((root / "Composer/new/d.json").c_str(), &first);
 
-  ASSERT_TRUE(drive_write(shell, r, "Composer/new/d.json", "two"));
+  ASSERT_TRUE(drive_write(services.scope, r, "Composer/new/d.json", "two"));
   EXPECT_EQ(read_all(root / "Composer/new/d.json"), "two");
   struct stat second;
   ::stat((root / "Composer/new/d.json").c_str(), &second);
@@ -141,7 +145,8 @@ TEST_F(FileCommands, WriteCreatesFoldersAndReplacesInOneStep) {
 TEST_F(FileCommands, WriteRefusesTheRootItselfAndWritesNothing) {
   for (const char *rel : {"", ".", "./.", ".//./"}) {
     SCOPED_TRACE(rel);
-    expect_error(drive_write(shell, r, rel, "x"), 0, "drive", "Is a directory (os error 21)");
+    expect_error(drive_write(services.scope, r, rel, "x"), 0, "drive",
+                 "Is a directory (os error 21)");
   }
   EXPECT_TRUE(fs::is_empty(root));
   EXPECT_EQ(std::distance(fs::directory_iterator(tree.path()), {}), 1) << "nothing beside it";
@@ -149,7 +154,7 @@ TEST_F(FileCommands, WriteRefusesTheRootItselfAndWritesNothing) {
 
 TEST_F(FileCommands, AFailedRenameLeavesThePartialBehind) {
   tree.mkdir("Smith/d.json/inside"); // a non-empty folder where the file should go
-  const auto failed = drive_write(shell, r, "d.json", "x");
+  const auto failed = drive_write(services.scope, r, "d.json", "x");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().code, "drive");
   EXPECT_EQ(read_all(root / "d.partial"), "x");
@@ -159,7 +164,7 @@ TEST_F(FileCommands, WriteNeverFollowsALinkAtThePartialsName) {
   const auto outside = tree.path() / "outside.txt";
   tree.write("outside.txt", "kept");
   fs::create_symlink(outside, root / "d.partial");
-  expect_error(drive_write(shell, r, "d.json", "x"), 0, "drive",
+  expect_error(drive_write(services.scope, r, "d.json", "x"), 0, "drive",
                "Too many levels of symbolic links (os error 40)");
   EXPECT_EQ(read_all(outside), "kept");
   EXPECT_FALSE(fs::exists(root / "d.json"));
@@ -174,11 +179,11 @@ TEST_F(FileCommands, SpecialFilesAreRefusedWithoutWaitingOnThem) {
     const char *what;
     std::function<CommandResult()> run;
   } cases[] = {
-      {"read a FIFO", [&] { return drive_read(shell, r, "pipe.txt"); }},
-      {"hash a FIFO", [&] { return drive_fingerprint(shell, r, "pipe.txt"); }},
-      {"text of a FIFO", [&] { return drive_text(shell, r, "pipe.txt"); }},
-      {"hash /dev/zero", [&] { return drive_fingerprint(shell, r, "zero.txt"); }},
-      {"text of /dev/zero", [&] { return drive_text(shell, r, "zero.txt"); }},
+      {"read a FIFO", [&] { return drive_read(services.scope, r, "pipe.txt"); }},
+      {"hash a FIFO", [&] { return drive_fingerprint(services.scope, r, "pipe.txt"); }},
+      {"text of a FIFO", [&] { return drive_text(services.scope, r, "pipe.txt"); }},
+      {"hash /dev/zero", [&] { return drive_fingerprint(services.scope, r, "zero.txt"); }},
+      {"text of /dev/zero", [&] { return drive_text(services.scope, r, "zero.txt"); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,8 +193,8 @@ TEST_F(FileCommands, SpecialFilesAreRefusedWithoutWaitingOnThem) {
   }
   // The draft's partial file standing as a FIFO: the write neither waits nor writes.
   ASSERT_EQ(::mkfifo((root / "d.partial").c_str(), 0600), 0);
-  const auto written = testing::within_limit([&] { return drive_write(shell, r, "d.json", "x"); },
-                                             root / "d.partial");
+  const auto written = testing::within_limit(
+      [&] { return drive_write(services.scope, r, "d.json", "x"); }, root / "d.partial");
   ASSERT_TRUE(written.has_value()) << "no answer";
   expect_error(*written, 0, "drive", "That isn't a file.");
   EXPECT_FALSE(fs::exists(root / "d.json"));
@@ -214,7 +219,8 @@ TEST_F(FileCommands, RevealShowsTheFolderThatHoldsThePath) {
   // The fake shell's launcher answers before launch returns.
   const auto reveal = [&](const std::string &rel) {
     std::optional<CommandResult> answer;
-    drive_reveal(shell, r, rel, [&](CommandResult got) { answer = std::move(got); });
+    drive_reveal(shell, services.scope, r, rel,
+                 [&](CommandResult got) { answer = std::move(got); });
     return answer.value();
   };
   const struct {
@@ -243,11 +249,11 @@ TEST_F(FileCommands, RevealReturnsToTheDispatcherBeforeTheFileBrowserAnswers) {
   testing::write_script(program, "exec sleep 300");
   // A long window: the answer can only come from the file browser's ending.
   testing::LauncherShell desktop(program, std::chrono::seconds(600));
-  desktop.scope().allow_directory(root, true);
   testing::Answers answers;
   ASSERT_TRUE(app::dispatch_command(
-      desktop, testing::call_of("drive_reveal", {{"root", r}, {"relativePath", "Evidence/a.pdf"}},
-                                answers)));
+      desktop, services,
+      testing::call_of("drive_reveal", {{"root", r}, {"relativePath", "Evidence/a.pdf"}},
+                       answers)));
   EXPECT_EQ(answers.size(), 0u);
   ASSERT_EQ(desktop.pids().size(), 1u);
   ::kill(desktop.pids()[0], SIGTERM);
@@ -262,9 +268,10 @@ TEST_F(FileCommands, DispatchRunsTheTasksAndAnswersTheirRecords) {
   tree.write("Smith/a.txt", "hello");
   testing::Answers answers;
   ASSERT_TRUE(app::dispatch_command(
-      shell, testing::call_of("drive_read", {{"root", r}, {"relativePath", "a.txt"}}, answers)));
+      shell, services,
+      testing::call_of("drive_read", {{"root", r}, {"relativePath", "a.txt"}}, answers)));
   ASSERT_TRUE(app::dispatch_command(
-      shell,
+      shell, services,
       testing::call_of("drive_fingerprint", {{"root", r}, {"relativePath", "gone"}}, answers)));
   const auto read = answers.wait(1);
   const auto fingerprint = answers.wait(2);

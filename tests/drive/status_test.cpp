@@ -8,7 +8,6 @@
 #include "drive/commands.hpp"
 #include "drive/scope.hpp"
 #include "drive/temp_tree.hpp"
-#include "support/fake_shell.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -96,14 +95,14 @@ TEST(MeasureCaseFolder, APlantedCheckLinkCannotTruncateAFileElsewhere) {
 }
 
 TEST(DriveStatusCommand, RefusesAFolderNotChosenAndAnswersTheRecord) {
-  testing::FakeShell shell;
+  Scope scope;
   TempTree tree;
   const auto root = tree.write("Smith/a.txt", "1").parent_path();
-  const auto refused = drive_status(shell, root.native());
+  const auto refused = drive_status(scope, root.native());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, "not_chosen");
-  shell.scope().allow_directory(root, true);
-  const auto answer = drive_status(shell, root.native());
+  scope.allow_directory(root, true);
+  const auto answer = drive_status(scope, root.native());
   ASSERT_TRUE(answer);
   EXPECT_EQ(*answer, Json::parse(R"({"online":true,"writable":true,"files":1,"bytes":1})"));
 }

@@ -14,7 +14,6 @@
 #include "drive/pdf_text.hpp"
 #include "drive/scope.hpp"
 #include "drive/temp_tree.hpp"
-#include "support/fake_shell.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -408,13 +407,13 @@ TEST_F(ExtractText, OnlyAFewChildrenRunAtOnceAndTheRestWaitTheirTurn) {
 }
 
 TEST(DriveTextCommand, ChecksThePathsThenAnswersTheText) {
-  testing::FakeShell shell;
+  Scope scope;
   TempTree tree;
   const auto root = tree.write("Smith/a.txt", "words").parent_path();
-  EXPECT_EQ(drive_text(shell, root.native(), "a.txt").error().code, "not_chosen");
-  shell.scope().allow_directory(root, true);
-  EXPECT_EQ(drive_text(shell, root.native(), "../a.txt").error().code, "bad_path");
-  const auto text = drive_text(shell, root.native(), "a.txt");
+  EXPECT_EQ(drive_text(scope, root.native(), "a.txt").error().code, "not_chosen");
+  scope.allow_directory(root, true);
+  EXPECT_EQ(drive_text(scope, root.native(), "../a.txt").error().code, "bad_path");
+  const auto text = drive_text(scope, root.native(), "a.txt");
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "words");
 }

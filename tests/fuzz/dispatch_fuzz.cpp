@@ -7,6 +7,7 @@
 #include "app/dispatch.hpp"
 #include "support/bounded_json.hpp"
 #include "support/fake_shell.hpp"
+#include "support/test_services.hpp"
 
 using ozt::Json;
 
@@ -23,10 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const bool raw = !parsed;
   Json args = raw ? Json::object() : Json(*parsed);
 
-  static ozt::testing::FakeShell shell; // windows and scope live across inputs, as in a session
+  // Windows, scope and session live across inputs, as in a session.
+  static ozt::testing::FakeShell shell;
+  static ozt::testing::TestServices services;
   ozt::testing::Answers answers;
   ozt::base::Call call{name, args, raw, "main", answers.sink()};
-  const bool handled = ozt::app::dispatch_command(shell, std::move(call));
+  const bool handled = ozt::app::dispatch_command(shell, services, std::move(call));
   if (handled != ozt::app::is_command(name))
     std::abort();
   if (!handled)

@@ -39,9 +39,9 @@ Rgb pixel(GdkPixbuf *pixbuf, int x, int y) {
 TEST(About, TheMenuItemShowsTheNameVersionAndIconTheShellReports) {
   if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
     GTEST_SKIP() << "needs a display (scripts/test gives one)";
+  drive::Scope scope; // outlives the shell, which borrows it
   std::optional<GtkShell> shell;
-  shell.emplace(base::make_app_context(), ShellHandlers{}, std::make_unique<server::AuthState>(),
-                ShellOptions{});
+  shell.emplace(base::make_app_context(), ShellHandlers{}, scope, ShellOptions{});
   GError *error = nullptr; // runs its startup, which the menu bar needs
   ASSERT_TRUE(g_application_register(G_APPLICATION(shell->application()), nullptr, &error))
       << error->message;

@@ -15,8 +15,7 @@ protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
       GTEST_SKIP() << "needs a display (scripts/test gives one)";
-    shell.emplace(base::make_app_context(), ShellHandlers{}, std::make_unique<server::AuthState>(),
-                  ShellOptions{});
+    shell.emplace(base::make_app_context(), ShellHandlers{}, scope, ShellOptions{});
     register_dialog_ops();
   }
 
@@ -43,6 +42,7 @@ protected:
       gtk_main_iteration();
   }
 
+  drive::Scope scope; // outlives the shell, which borrows it
   std::optional<GtkShell> shell;
   ShellWindow caller;
 };

@@ -8,7 +8,6 @@
 
 #include "drive/access.hpp"
 #include "platform/gtk/bridge.hpp"
-#include "support/fake_shell.hpp"
 
 namespace ozt::platform::gtk {
 namespace {
@@ -42,19 +41,19 @@ TEST(Drops, AdmitDroppedFoldersWhollyAndFilesAlone) {
 // A dropped name in another encoding reaches the page with U+FFFD for its odd bytes, and the
 // page's text for it leads back to the file.
 TEST(Drops, ANameThatIsNotUtf8LeadsBackToItsFile) {
-  testing::FakeShell shell;
+  drive::Scope scope;
   const fs::path root = fs::temp_directory_path() / ("ozt-drops-l1-" + std::to_string(::getpid()));
   fs::create_directories(root);
   const std::string latin1 = root.string() + "/caf\xe9.txt";
   std::ofstream(latin1) << "x";
   const auto paths = dropped_paths({"file://" + root.string() + "/caf%E9.txt"});
   ASSERT_EQ(paths, std::vector<std::string>{latin1});
-  admit_dropped(shell.scope(), paths);
+  admit_dropped(scope, paths);
   std::string event;
   write_json(event, Json{{"paths", paths}});
   const std::string shown = Json::parse(event)["paths"][0];
   EXPECT_EQ(shown, root.string() + "/caf\xEF\xBF\xBD.txt");
-  const auto allowed = drive::ensure_allowed(shell, shown);
+  const auto allowed = drive::ensure_allowed(scope, shown);
   ASSERT_TRUE(allowed);
   EXPECT_EQ(allowed->native(), latin1);
   fs::remove_all(root);

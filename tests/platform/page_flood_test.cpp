@@ -28,8 +28,7 @@ protected:
       call.reply(base::Reply{true, nullptr});
       return true;
     };
-    shell.emplace(base::make_app_context(), std::move(handlers),
-                  std::make_unique<server::AuthState>(), ShellOptions{});
+    shell.emplace(base::make_app_context(), std::move(handlers), scope, ShellOptions{});
     g_application_register(G_APPLICATION(shell->application()), nullptr, nullptr);
     ASSERT_TRUE(shell->build_window({"main", "index.html", "Brivel OZT", 600, 400, 600, 400}));
     window = shell->find("main");
@@ -83,6 +82,7 @@ protected:
     return result.json;
   }
 
+  drive::Scope scope; // outlives the shell, which borrows it
   std::optional<GtkShell> shell;
   ShellWindow *window = nullptr;
   std::vector<Handled> handled;

@@ -17,7 +17,6 @@ namespace ozt::server {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeShell;
 using testing::StandInService;
 
 const char *const kRefresh = "/api/v1/auth/refresh";
@@ -69,11 +68,12 @@ protected:
   ~ApiCommands() override { base::remove_session_temp_dir(); }
 
   StandInService service;
-  FakeShell shell;
+  AuthState auth;
+  MemoryKeychain keychain;
 };
 
 TEST_F(ApiCommands, ChecksThePathBeforeTheMethodAndSendsNothingWhenRefused) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   const struct {
     std::string method, path, code;
   } cases[] = {
@@ -84,7 +84,7 @@ TEST_F(ApiCommands, ChecksThePathBeforeTheMethodAndSendsNothingWhenRefused) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.method + " " + c.path);
-    const auto got = api_request(shell, c.method, c.path, std::nullopt);
+    const auto got = api_request(auth, keychain, c.method, c.path, std::nullopt);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().status, 0);
     EXPECT_EQ(got.error().code, c.code);
@@ -98,7 +98,7 @@ TEST_F(ApiCommands, ChecksThePathBeforeTheMethodAndSendsNothingWhenRefused) {
 }
 
 TEST_F(ApiCommands, SendsTheBodyOnlyWhenItIsNotNull) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   const struct {
     std::string method;
     std::optional<Json> body;
@@ -114,7 +114,7 @@ TEST_F(ApiCommands, SendsTheBodyOnlyWhenItIsNotNull) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sent_method + " " + c.sent_body);
-    const auto got = api_request(shell, c.method, "/api/v1/echo?x=1", c.body);
+    const auto got = api_request(auth, keychain, c.method, "/api/v1/echo?x=1", c.body);
     ASSERT_TRUE(got.has_value()) << got.error().message;
     EXPECT_EQ((*got)["method"], c.sent_method);
     EXPECT_EQ((*got)["body"], c.sent_body);
@@ -123,7 +123,7 @@ TEST_F(ApiCommands, SendsTheBodyOnlyWhenItIsNotNull) {
 }
 
 TEST_F(ApiCommands, ReadsAnswersAsJsonWith204AsNull) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   service.cue("/api/v1/x", {.status = 204});
   service.cue("/api/v1/x", {.status = 200, .body = "null"});
   service.cue("/api/v1/x", {.status = 200, .body = ""});
@@ -135,46 +135,46 @@ TEST_F(ApiCommands, ReadsAnswersAsJsonWith204AsNull) {
            R"({"error":{"code":"duplicate","message":"Have it."},"duplicateOf":{"id":"e1","code":"EX-1"}})"});
   service.cue("/api/v1/x", {.status = 200, .body = R"({"long":"body"})", .drop = true});
 
-  auto got = api_request(shell, "DELETE", "/api/v1/x", std::nullopt);
+  auto got = api_request(auth, keychain, "DELETE", "/api/v1/x", std::nullopt);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(nullptr));
-  got = api_request(shell, "POST", "/api/v1/x", Json::object());
+  got = api_request(auth, keychain, "POST", "/api/v1/x", Json::object());
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(nullptr));
-  got = api_request(shell, "GET", "/api/v1/x", std::nullopt);
+  got = api_request(auth, keychain, "GET", "/api/v1/x", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_response");
   EXPECT_EQ(got.error().status, 0);
-  got = api_request(shell, "GET", "/api/v1/x", std::nullopt);
+  got = api_request(auth, keychain, "GET", "/api/v1/x", std::nullopt);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->dump(), R"({"a":2,"z":1})");
-  got = api_request(shell, "POST", "/api/v1/x", std::nullopt);
+  got = api_request(auth, keychain, "POST", "/api/v1/x", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(
       got.error().to_json().dump(),
       R"({"status":409,"code":"duplicate","message":"Have it.","duplicateOf":{"code":"EX-1","id":"e1"}})");
-  got = api_request(shell, "GET", "/api/v1/x", std::nullopt);
+  got = api_request(auth, keychain, "GET", "/api/v1/x", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_response");
 }
 
 TEST_F(ApiCommands, RetriesOnceAfterA401WithAFreshToken) {
-  const auto first = testing::sign_in_directly(shell, service);
+  const auto first = testing::sign_in_directly(auth, keychain, service);
   service.cue("/api/v1/echo",
               {.status = 401, .body = StandInService::error_body("expired", "Old.")});
-  auto got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  auto got = api_request(auth, keychain, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ((*got)["method"], "GET");
   EXPECT_EQ(service.count("/api/v1/echo"), 2u);
   EXPECT_EQ(service.count(kRefresh), 1u);
-  EXPECT_NE(shell.auth().lock()->access->token, first.access);
+  EXPECT_NE(auth.lock()->access->token, first.access);
 
   // Twice 401: the second answer stands, with the service's own words.
   service.cue("/api/v1/echo",
               {.status = 401, .body = StandInService::error_body("expired", "Old.")});
   service.cue("/api/v1/echo",
               {.status = 401, .body = StandInService::error_body("locked", "Held.")});
-  got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  got = api_request(auth, keychain, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 401);
   EXPECT_EQ(got.error().code, "locked");
@@ -183,70 +183,70 @@ TEST_F(ApiCommands, RetriesOnceAfterA401WithAFreshToken) {
 }
 
 TEST_F(ApiCommands, A401WhoseRefreshIsRefusedSignsOutWithoutASecondRequest) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   service.cue("/api/v1/echo", {.status = 401, .body = "{}"});
   service.cue(kRefresh, {.status = 401, .body = "{}"});
-  const auto got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  const auto got = api_request(auth, keychain, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().to_json(),
             Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
   EXPECT_EQ(service.count("/api/v1/echo"), 1u);
-  EXPECT_EQ(shell.memory_keychain().size(), 0u);
+  EXPECT_EQ(keychain.size(), 0u);
 
-  const auto later = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  const auto later = api_request(auth, keychain, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_FALSE(later.has_value());
   EXPECT_EQ(later.error().code, "signed_out");
   EXPECT_EQ(service.count("/api/v1/echo"), 1u);
 }
 
 TEST_F(ApiCommands, MetaNeedsNoSessionSendsNoTokenAndDoesNotRetry) {
-  auto got = api_meta(shell, service.origin() + "/whatever");
+  auto got = api_meta(service.origin() + "/whatever");
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ((*got)["apiVersion"], 1);
   EXPECT_EQ(service.requests("/api/v1/meta")[0].header("Authorization"), "");
 
   service.cue("/api/v1/meta", {.status = 401, .body = StandInService::error_body("nope", "No.")});
-  got = api_meta(shell, service.origin());
+  got = api_meta(service.origin());
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 401);
   EXPECT_EQ(got.error().code, "nope");
   EXPECT_EQ(service.count("/api/v1/meta"), 2u);
 
   service.cue("/api/v1/meta", {.status = 200, .body = "<html>"});
-  got = api_meta(shell, service.origin());
+  got = api_meta(service.origin());
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_response");
 
-  got = api_meta(shell, "http://10.0.0.2");
+  got = api_meta("http://10.0.0.2");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_server");
-  EXPECT_EQ(api_meta(shell, "http://127.0.0.1:1").error().code, "network");
+  EXPECT_EQ(api_meta("http://127.0.0.1:1").error().code, "network");
 }
 
 TEST_F(ApiCommands, AnswersNestedTooDeepAreBadResponsesAndTheProgramGoesOn) {
   // 30,000 nested arrays (60 KB) from any address typed at sign-in overflowed the stack.
   const std::string deep = std::string(30000, '[') + std::string(30000, ']');
   service.cue("/api/v1/meta", {.status = 200, .body = deep});
-  auto got = api_meta(shell, service.origin());
+  auto got = api_meta(service.origin());
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_response");
   EXPECT_EQ(got.error().message, "error decoding response body: nesting deeper than 256 levels");
 
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   service.cue("/api/v1/echo", {.status = 200, .body = deep});
-  got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  got = api_request(auth, keychain, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_response");
 
   // Real documents nest far less; the bound is generous.
   const std::string fine = std::string(256, '[') + std::string(256, ']');
   service.cue("/api/v1/meta", {.status = 200, .body = fine});
-  got = api_meta(shell, service.origin());
+  got = api_meta(service.origin());
   ASSERT_TRUE(got.has_value()) << got.error().message;
 }
 
 TEST_F(ApiCommands, AnAnswerLargerThanThePageCanTakeIsRefusedBeforeItsBodyIsRead) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   constexpr std::size_t kAnnounced = 600u << 20, kPiece = 1 << 20;
   std::atomic<std::size_t> sent{0};
   // 600 MB announced; the service gives up after 64 MB, which a client reading it all would
@@ -261,7 +261,7 @@ TEST_F(ApiCommands, AnAnswerLargerThanThePageCanTakeIsRefusedBeforeItsBodyIsRead
           return true;
         });
   });
-  const auto got = api_request(shell, "GET", "/api/v1/huge", std::nullopt);
+  const auto got = api_request(auth, keychain, "GET", "/api/v1/huge", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "too_large");
   EXPECT_EQ(got.error().message, "The answer is too large for the window.");
@@ -270,7 +270,7 @@ TEST_F(ApiCommands, AnAnswerLargerThanThePageCanTakeIsRefusedBeforeItsBodyIsRead
 }
 
 TEST_F(ApiCommands, FetchStoresTheBodyUnderARandomNameWithTheTypesExtension) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   const struct {
     std::optional<std::string> type;
     std::string extension;
@@ -293,7 +293,7 @@ TEST_F(ApiCommands, FetchStoresTheBodyUnderARandomNameWithTheTypesExtension) {
       if (c.type)
         r.set_header("Content-Type", *c.type);
     });
-    const auto got = api_fetch_file(shell, "/api/v1/file");
+    const auto got = api_fetch_file(auth, keychain, "/api/v1/file");
     ASSERT_TRUE(got.has_value()) << got.error().message;
     const std::filesystem::path path = got->get<std::string>();
     EXPECT_EQ(path.parent_path(), base::session_temp_dir());
@@ -307,28 +307,28 @@ TEST_F(ApiCommands, FetchStoresTheBodyUnderARandomNameWithTheTypesExtension) {
 }
 
 TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   service.cue("/api/v1/file", {.status = 204});
-  const auto empty = api_fetch_file(shell, "/api/v1/file");
+  const auto empty = api_fetch_file(auth, keychain, "/api/v1/file");
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(read_file(empty->get<std::string>()), "");
 
   service.cue("/api/v1/file",
               {.status = 404, .body = StandInService::error_body("missing", "Gone.")});
-  auto got = api_fetch_file(shell, "/api/v1/file");
+  auto got = api_fetch_file(auth, keychain, "/api/v1/file");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 404);
   EXPECT_EQ(got.error().code, "missing");
 
   const auto before = session_files();
   service.cue("/api/v1/file", {.status = 200, .body = std::string(5000, 'p'), .drop = true});
-  got = api_fetch_file(shell, "/api/v1/file");
+  got = api_fetch_file(auth, keychain, "/api/v1/file");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "network");
   EXPECT_TRUE(got.error().message.starts_with("Can't reach Brivel OZT: "));
   EXPECT_EQ(session_files(), before); // what arrived is not left behind
 
-  got = api_fetch_file(shell, "/files/x");
+  got = api_fetch_file(auth, keychain, "/files/x");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_path");
 
@@ -339,7 +339,7 @@ TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
   std::filesystem::create_directories(elsewhere);
   std::filesystem::create_directory_symlink(elsewhere, base::session_temp_dir());
   service.cue("/api/v1/file", {.status = 200, .body = "x"});
-  got = api_fetch_file(shell, "/api/v1/file");
+  got = api_fetch_file(auth, keychain, "/api/v1/file");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "cache");
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
@@ -347,7 +347,7 @@ TEST_F(ApiCommands, FetchFailuresKeepTheirOwnCodes) {
 }
 
 TEST_F(ApiCommands, FetchWritesTheBodyToItsFileAsItArrives) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
   std::uintmax_t on_disk_midway = 0;
   // Two thirds in, the service waits until most of what it sent is on disk: a fetch that held
@@ -361,19 +361,19 @@ TEST_F(ApiCommands, FetchWritesTheBodyToItsFileAsItArrives) {
           std::this_thread::sleep_for(10ms);
         on_disk_midway = session_bytes();
       }));
-  const auto got = api_fetch_file(shell, "/api/v1/big");
+  const auto got = api_fetch_file(auth, keychain, "/api/v1/big");
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_GE(on_disk_midway, 16u << 20);
   EXPECT_EQ(std::filesystem::file_size(got->get<std::string>()), 48u << 20);
 }
 
 TEST_F(ApiCommands, AFetchPastItsBudgetStopsAndLeavesNoFile) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
   // As good as endless: a fetch that never stopped would take all of it and succeed.
   service.route("GET", "/api/v1/endless",
                 testing::repeated_body("video/mp4", "frame ", 256u << 20, sent));
-  const auto got = api_fetch_file(shell, "/api/v1/endless", {4u << 20, 64u << 20});
+  const auto got = api_fetch_file(auth, keychain, "/api/v1/endless", {4u << 20, 64u << 20});
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().to_json(), Json::parse(R"({"status":0,"code":"too_large",
       "message":"Files over 4 MB can't be shown."})"));
@@ -382,29 +382,29 @@ TEST_F(ApiCommands, AFetchPastItsBudgetStopsAndLeavesNoFile) {
 }
 
 TEST_F(ApiCommands, FetchesShareTheSessionDirectorysBudget) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   service.route("GET", "/api/v1/part", [](const httplib::Request &, httplib::Response &r) {
     r.set_content(std::string(3u << 20, 'p'), "application/pdf");
   });
   const base::FetchedFileBudget budget{4u << 20, 7u << 20};
   for (int i = 0; i < 2; ++i) {
-    const auto got = api_fetch_file(shell, "/api/v1/part", budget);
+    const auto got = api_fetch_file(auth, keychain, "/api/v1/part", budget);
     ASSERT_TRUE(got.has_value()) << got.error().message;
   }
   const auto kept = session_files();
   EXPECT_EQ(kept.size(), 2u);
-  const auto full = api_fetch_file(shell, "/api/v1/part", budget);
+  const auto full = api_fetch_file(auth, keychain, "/api/v1/part", budget);
   ASSERT_FALSE(full.has_value());
   EXPECT_EQ(full.error().to_json(), Json::parse(R"({"status":0,"code":"cache",
       "message":"Files shown this session already take 7 MB. Sign out or restart Brivel OZT to free the space."})"));
   EXPECT_EQ(session_files(), kept);
 
   base::remove_session_temp_dir(); // as a sign-out does
-  EXPECT_TRUE(api_fetch_file(shell, "/api/v1/part", budget).has_value());
+  EXPECT_TRUE(api_fetch_file(auth, keychain, "/api/v1/part", budget).has_value());
 }
 
 TEST_F(ApiCommands, SignedOutRequestsAnswerSignedOut) {
-  const auto got = api_request(shell, "GET", "/api/v1/echo", std::nullopt);
+  const auto got = api_request(auth, keychain, "GET", "/api/v1/echo", std::nullopt);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 401);
   EXPECT_EQ(got.error().code, "signed_out");

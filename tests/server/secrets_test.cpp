@@ -9,6 +9,8 @@
 #include "base/session_dir.hpp"
 #include "server/session_fixture.hpp"
 #include "server/sign_in.hpp"
+#include "support/fake_shell.hpp"
+#include "support/test_services.hpp"
 
 namespace ozt::server {
 namespace {
@@ -39,6 +41,7 @@ std::string contents_below(const std::filesystem::path &dir) {
 TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
   StandInService service;
   FakeShell shell;
+  testing::TestServices services;
   set_sign_in_limits({10s, 1s, 5ms});
   std::future<std::optional<testing::BrowserVisit>> browser;
   shell.on_launch = [&](const std::string &url) {
@@ -52,7 +55,8 @@ TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
   Answers answers;
   std::size_t calls = 0;
   const auto call = [&](const std::string &name, Json args) {
-    EXPECT_TRUE(app::dispatch_command(shell, testing::call_of(name, std::move(args), answers)));
+    EXPECT_TRUE(
+        app::dispatch_command(shell, services, testing::call_of(name, std::move(args), answers)));
     const auto reply = answers.wait(++calls, 20s);
     EXPECT_TRUE(reply.has_value()) << name;
   };
@@ -97,7 +101,7 @@ TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
     EXPECT_EQ(answered.find(secret), std::string::npos);
     EXPECT_EQ(written.find(secret), std::string::npos);
   }
-  EXPECT_EQ(shell.memory_keychain().size(), 0u);
+  EXPECT_EQ(services.keychain.size(), 0u);
   base::remove_session_temp_dir();
 }
 

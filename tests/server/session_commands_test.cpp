@@ -8,6 +8,7 @@
 #include "server/commands.hpp"
 #include "server/session_fixture.hpp"
 #include "server/tokens.hpp"
+#include "support/fake_shell.hpp"
 
 namespace ozt::server {
 namespace {
@@ -24,90 +25,92 @@ protected:
   ~SessionCommands() override { base::remove_session_temp_dir(); }
   StandInService service;
   FakeShell shell;
+  server::AuthState auth;
+  server::MemoryKeychain keychain;
 };
 
 TEST_F(SessionCommands, RestoreWithoutAnItemIsFalseAndSendsNothing) {
-  const auto got = auth_restore(shell, service.origin());
+  const auto got = auth_restore(auth, keychain, service.origin());
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(false));
   EXPECT_TRUE(service.requests().empty());
-  EXPECT_TRUE(shell.auth().lock()->server.empty());
+  EXPECT_TRUE(auth.lock()->server.empty());
 }
 
 TEST_F(SessionCommands, RestoreRefreshesTheStoredSession) {
   const auto tokens = service.issue_tokens();
-  shell.memory_keychain().put(service.origin(), tokens.refresh);
-  const auto got = auth_restore(shell, " " + service.origin() + "/ignored/path ");
+  keychain.put(service.origin(), tokens.refresh);
+  const auto got = auth_restore(auth, keychain, " " + service.origin() + "/ignored/path ");
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(true));
-  auto session = shell.auth().lock();
+  auto session = auth.lock();
   EXPECT_EQ(session->server, service.origin());
   ASSERT_TRUE(session->access.has_value());
   EXPECT_TRUE(service.access_valid(session->access->token));
-  EXPECT_NE(shell.memory_keychain().secret(service.origin()), tokens.refresh);
+  EXPECT_NE(keychain.secret(service.origin()), tokens.refresh);
 }
 
 TEST_F(SessionCommands, RestoreRefusedIsFalseAndLeavesNoItem) {
-  shell.memory_keychain().put(service.origin(), "rt-unknown");
-  const auto got = auth_restore(shell, service.origin());
+  keychain.put(service.origin(), "rt-unknown");
+  const auto got = auth_restore(auth, keychain, service.origin());
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(false));
-  EXPECT_EQ(shell.memory_keychain().size(), 0u);
+  EXPECT_EQ(keychain.size(), 0u);
   EXPECT_EQ(service.count(kRefresh), 1u);
 }
 
 TEST_F(SessionCommands, RestoreWhileUnreachableNamesTheServerAndKeepsTheItem) {
   const std::string offline = "http://127.0.0.1:1";
-  shell.memory_keychain().put(offline, "rt-kept");
-  const auto got = auth_restore(shell, offline);
+  keychain.put(offline, "rt-kept");
+  const auto got = auth_restore(auth, keychain, offline);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "network");
-  auto session = shell.auth().lock();
+  auto session = auth.lock();
   EXPECT_EQ(session->server, offline);
   EXPECT_FALSE(session->access.has_value());
-  EXPECT_EQ(shell.memory_keychain().secret(offline), "rt-kept");
+  EXPECT_EQ(keychain.secret(offline), "rt-kept");
 }
 
 TEST_F(SessionCommands, RestoreOfAnotherServerNeverKeepsTheFirstServersToken) {
   const std::string offline = "http://127.0.0.1:1";
-  shell.memory_keychain().put(offline, "rt-other");
+  keychain.put(offline, "rt-other");
   {
-    auto session = shell.auth().lock();
+    auto session = auth.lock();
     session->server = service.origin();
     session->access = AccessToken{"at-first", Clock::now() + 1h};
   }
-  ASSERT_FALSE(auth_restore(shell, offline).has_value());
-  auto session = shell.auth().lock();
+  ASSERT_FALSE(auth_restore(auth, keychain, offline).has_value());
+  auto session = auth.lock();
   EXPECT_EQ(session->server, offline);
   EXPECT_FALSE(session->access.has_value());
 }
 
 TEST_F(SessionCommands, RestoreOfTheSameServerWhileUnreachableKeepsItsToken) {
   const std::string offline = "http://127.0.0.1:1";
-  shell.memory_keychain().put(offline, "rt-kept");
+  keychain.put(offline, "rt-kept");
   {
-    auto session = shell.auth().lock();
+    auto session = auth.lock();
     session->server = offline;
     session->access = AccessToken{"at-kept", Clock::now() + 1h};
   }
-  ASSERT_FALSE(auth_restore(shell, offline).has_value());
-  auto session = shell.auth().lock();
+  ASSERT_FALSE(auth_restore(auth, keychain, offline).has_value());
+  auto session = auth.lock();
   ASSERT_TRUE(session->access.has_value());
   EXPECT_EQ(session->access->token, "at-kept");
 }
 
 TEST_F(SessionCommands, RestoreRefusesABadAddress) {
-  const auto got = auth_restore(shell, "ftp://files.example");
+  const auto got = auth_restore(auth, keychain, "ftp://files.example");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().message, "The server must use https.");
 }
 
 TEST_F(SessionCommands, SignOutRevokesClearsAndDeletesTheItem) {
-  const auto tokens = testing::sign_in_directly(shell, service);
+  const auto tokens = testing::sign_in_directly(auth, keychain, service);
   ASSERT_TRUE(base::ensure_session_temp_dir());
   std::ofstream(base::session_temp_dir() / "fetched.pdf") << "x";
 
-  const auto got = auth_sign_out(shell);
+  const auto got = auth_sign_out(auth, keychain);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(nullptr));
   const auto revokes = service.requests(kRevoke);
@@ -115,36 +118,36 @@ TEST_F(SessionCommands, SignOutRevokesClearsAndDeletesTheItem) {
   EXPECT_EQ(revokes[0].body, "{\"refreshToken\":\"" + tokens.refresh + "\"}");
   EXPECT_EQ(revokes[0].header("Authorization"), "");
   EXPECT_FALSE(service.refresh_valid(tokens.refresh));
-  EXPECT_EQ(shell.memory_keychain().size(), 0u);
+  EXPECT_EQ(keychain.size(), 0u);
   EXPECT_FALSE(std::filesystem::exists(base::session_temp_dir()));
-  auto session = shell.auth().lock();
+  auto session = auth.lock();
   EXPECT_TRUE(session->server.empty());
   EXPECT_FALSE(session->access.has_value());
 }
 
 TEST_F(SessionCommands, SignOutWhenNobodyOrOfflineStillClearsEverything) {
   ASSERT_TRUE(base::ensure_session_temp_dir());
-  ASSERT_TRUE(auth_sign_out(shell).has_value());
+  ASSERT_TRUE(auth_sign_out(auth, keychain).has_value());
   EXPECT_FALSE(std::filesystem::exists(base::session_temp_dir()));
   EXPECT_TRUE(service.requests().empty());
 
   const std::string offline = "http://127.0.0.1:1";
-  ASSERT_TRUE(store_session(shell.auth().lock(), shell.keychain(), offline, {"a", "r", 600}));
-  const auto got = auth_sign_out(shell);
+  ASSERT_TRUE(store_session(auth.lock(), keychain, offline, {"a", "r", 600}));
+  const auto got = auth_sign_out(auth, keychain);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(nullptr));
-  EXPECT_EQ(shell.memory_keychain().size(), 0u);
-  EXPECT_TRUE(shell.auth().lock()->server.empty());
+  EXPECT_EQ(keychain.size(), 0u);
+  EXPECT_TRUE(auth.lock()->server.empty());
 }
 
 TEST_F(SessionCommands, SignOutHoldsTheLockAcrossTheRevoke) {
   service.set_expires_in(0); // so a waiting caller would refresh if it found the session
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   service.cue(kRevoke, {.stall = 300ms, .then_route = true});
-  auto signing_out = std::async(std::launch::async, [&] { return auth_sign_out(shell); });
+  auto signing_out = std::async(std::launch::async, [&] { return auth_sign_out(auth, keychain); });
   while (service.count(kRevoke) == 0)
     std::this_thread::sleep_for(5ms);
-  const auto got = access_token(shell); // waits for the sign-out, then finds no server
+  const auto got = access_token(auth, keychain); // waits for the sign-out, then finds no server
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "signed_out");
   EXPECT_EQ(service.count(kRefresh), 0u);
@@ -152,7 +155,7 @@ TEST_F(SessionCommands, SignOutHoldsTheLockAcrossTheRevoke) {
 }
 
 TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   for (const auto *label : {"main", "case-1", "case-2", "prefs"})
     ASSERT_TRUE(shell.build_window({.label = label}).has_value());
   shell.hide_window("main");
@@ -164,7 +167,7 @@ TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
     shell.destroy(label);
   };
 
-  const auto got = lock_idle(shell);
+  const auto got = lock_idle(shell, auth, keychain);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Json(nullptr));
   EXPECT_EQ(shell.window_labels().size(), 4u) << "the windows are the main thread's business";
@@ -179,13 +182,13 @@ TEST_F(SessionCommands, LockIdleClosesTheOthersThenShowsMainAndTellsIt) {
   const auto events = shell.events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].payload, Json(nullptr));
-  EXPECT_TRUE(shell.auth().lock()->server.empty());
+  EXPECT_TRUE(auth.lock()->server.empty());
   EXPECT_EQ(service.count(kRevoke), 1u);
 }
 
 TEST_F(SessionCommands, LockIdleWithoutMainSendsNoEvent) {
   ASSERT_TRUE(shell.build_window({.label = "case-9"}).has_value());
-  ASSERT_TRUE(lock_idle(shell).has_value());
+  ASSERT_TRUE(lock_idle(shell, auth, keychain).has_value());
   shell.run_main_queue();
   EXPECT_TRUE(shell.window_labels().empty());
   EXPECT_TRUE(shell.events().empty());

@@ -3,8 +3,9 @@
 #include <atomic>
 #include <chrono>
 
+#include "server/auth_state.hpp"
 #include "server/keychain.hpp"
-#include "support/fake_shell.hpp"
+#include "server/memory_keychain.hpp"
 #include "support/stand_in_service.hpp"
 
 namespace ozt::testing {
@@ -23,13 +24,14 @@ private:
   std::atomic<long long> offset_ms_{0};
 };
 
-// Signs the shell in to the stand-in service directly (as a finished sign-in would leave it):
-// a fresh token pair, the refresh token in the keychain, the session holding the access token.
-inline StandInService::Tokens sign_in_directly(FakeShell &shell, StandInService &service) {
+// Signs in to the stand-in service directly (as a finished sign-in would leave it): a fresh
+// token pair, the refresh token in the keychain, the session holding the access token.
+inline StandInService::Tokens sign_in_directly(server::AuthState &auth, server::Keychain &keychain,
+                                               StandInService &service) {
   const auto tokens = service.issue_tokens();
-  auto session = shell.auth().lock();
+  auto session = auth.lock();
   const auto stored = server::store_session(
-      session, shell.keychain(), service.origin(),
+      session, keychain, service.origin(),
       server::TokenResponse{tokens.access, tokens.refresh, tokens.expires_in});
   if (!stored)
     throw std::runtime_error("store_session failed: " + stored.error().message);

@@ -160,10 +160,12 @@ protected:
   std::function<std::optional<testing::BrowserVisit>(const std::string &)> visit =
       [](const std::string &url) { return testing::browse(url); };
 
-  base::CommandResult sign_in() { return auth_sign_in(shell, service.origin()); }
+  base::CommandResult sign_in() { return auth_sign_in(shell, auth, keychain, service.origin()); }
 
   StandInService service;
   FakeShell shell;
+  AuthState auth;
+  MemoryKeychain keychain;
   std::future<std::optional<testing::BrowserVisit>> browser;
 };
 
@@ -187,11 +189,11 @@ TEST_F(SignIn, FollowsTheBrowserBackAndStoresTheSession) {
   EXPECT_EQ(body["redirectUri"], params.find("redirect_uri")->second);
   EXPECT_EQ(body["codeVerifier"].get<std::string>().size(), 86u);
 
-  auto session = shell.auth().lock();
+  auto session = auth.lock();
   EXPECT_EQ(session->server, service.origin());
   ASSERT_TRUE(session->access.has_value());
   EXPECT_TRUE(service.access_valid(session->access->token));
-  const auto stored = shell.memory_keychain().secret(service.origin());
+  const auto stored = keychain.secret(service.origin());
   ASSERT_TRUE(stored.has_value());
   EXPECT_TRUE(service.refresh_valid(*stored));
 }
@@ -229,12 +231,12 @@ TEST_F(SignIn, ChecksTheStateFirstThenTheErrorThenTheCode) {
     EXPECT_NE(page->body.find("Signed in"), std::string::npos);
   }
   EXPECT_EQ(service.count("/api/v1/auth/token"), 0u);
-  EXPECT_TRUE(shell.auth().lock()->server.empty());
-  EXPECT_EQ(shell.memory_keychain().size(), 0u);
+  EXPECT_TRUE(auth.lock()->server.empty());
+  EXPECT_EQ(keychain.size(), 0u);
 }
 
 TEST_F(SignIn, AFailedExchangeOrLauncherLeavesTheEarlierSessionInPlace) {
-  const auto earlier = testing::sign_in_directly(shell, service);
+  const auto earlier = testing::sign_in_directly(auth, keychain, service);
   service.cue(
       "/api/v1/auth/token",
       {.status = 400, .body = StandInService::error_body("invalid_grant", "Code expired.")});
@@ -250,8 +252,8 @@ TEST_F(SignIn, AFailedExchangeOrLauncherLeavesTheEarlierSessionInPlace) {
   EXPECT_EQ(got.error().to_json(),
             Json::parse(R"({"status":0,"code":"browser",)"
                         R"("message":"Your web browser could not be opened."})"));
-  EXPECT_EQ(shell.auth().lock()->access->token, earlier.access);
-  EXPECT_EQ(shell.memory_keychain().secret(service.origin()), earlier.refresh);
+  EXPECT_EQ(auth.lock()->access->token, earlier.access);
+  EXPECT_EQ(keychain.secret(service.origin()), earlier.refresh);
 }
 
 TEST(SignInThroughALauncher, CompletesWhileTheBrowserItStartedStillRuns) {
@@ -262,12 +264,14 @@ TEST(SignInThroughALauncher, CompletesWhileTheBrowserItStartedStillRuns) {
   testing::write_script(dir / "browser",
                         "curl --noproxy '*' -s -L -o /dev/null \"$1\"\nexec sleep 300");
   testing::LauncherShell shell(dir / "browser", 200ms);
-  const auto got = auth_sign_in(shell, service.origin());
+  AuthState auth;
+  MemoryKeychain keychain;
+  const auto got = auth_sign_in(shell, auth, keychain, service.origin());
   set_sign_in_limits({});
   ASSERT_TRUE(got.has_value()) << got.error().message;
   ASSERT_EQ(shell.pids().size(), 1u);
   EXPECT_TRUE(testing::still_running(shell.pids()[0]));
-  EXPECT_TRUE(service.access_valid(shell.auth().lock()->access->token));
+  EXPECT_TRUE(service.access_valid(auth.lock()->access->token));
   std::filesystem::remove_all(dir);
 }
 
@@ -286,7 +290,7 @@ TEST(SignInBrowserFailure, KeepsTheLauncherStatusAndNeverTheAddress) {
 }
 
 TEST_F(SignIn, RefusesABadServerBeforeOpeningAnything) {
-  const auto got = auth_sign_in(shell, "http://192.168.0.10");
+  const auto got = auth_sign_in(shell, auth, keychain, "http://192.168.0.10");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_server");
   EXPECT_TRUE(shell.launched.empty());

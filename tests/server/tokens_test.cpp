@@ -10,7 +10,6 @@ namespace ozt::server {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeShell;
 using testing::StandInService;
 using testing::StepClock;
 
@@ -57,19 +56,20 @@ TEST(ParseTokenResponse, RefusesMissingDuplicatedAndIllTypedMembers) {
 class AccessToken : public ::testing::Test {
 protected:
   AccessToken() {
-    shell.auth().set_clock([this] { return clock(); });
+    auth.set_clock([this] { return clock(); });
   }
   std::optional<std::string> cached_token() {
-    auto session = shell.auth().lock();
+    auto session = auth.lock();
     return session->access ? std::optional(session->access->token) : std::nullopt;
   }
   StepClock clock;
   StandInService service;
-  FakeShell shell;
+  AuthState auth;
+  MemoryKeychain keychain;
 };
 
 TEST_F(AccessToken, NoServerIsSignedOutWithoutARequest) {
-  const auto got = access_token(shell);
+  const auto got = access_token(auth, keychain);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().to_json(),
             Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
@@ -78,35 +78,35 @@ TEST_F(AccessToken, NoServerIsSignedOutWithoutARequest) {
 
 TEST_F(AccessToken, UsesTheCacheOnlyWhileMoreThanThirtySecondsRemain) {
   service.set_expires_in(31);
-  const auto first = testing::sign_in_directly(shell, service);
-  auto got = access_token(shell);
+  const auto first = testing::sign_in_directly(auth, keychain, service);
+  auto got = access_token(auth, keychain);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->token, first.access);
   EXPECT_EQ(got->server, service.origin());
   EXPECT_EQ(service.count(kRefresh), 0u);
 
   clock.advance(1s); // now + 30 s == expiry: no longer usable
-  got = access_token(shell);
+  got = access_token(auth, keychain);
   ASSERT_TRUE(got.has_value());
   EXPECT_NE(got->token, first.access);
   EXPECT_EQ(service.count(kRefresh), 1u);
   EXPECT_TRUE(service.access_valid(got->token));
   // The rotated refresh token replaced the old one in the keychain.
-  const auto stored = shell.memory_keychain().secret(service.origin());
+  const auto stored = keychain.secret(service.origin());
   ASSERT_TRUE(stored.has_value());
   EXPECT_TRUE(service.refresh_valid(*stored));
 }
 
 TEST_F(AccessToken, ThirtySecondTokenIsNeverUsedFromTheCache) {
   service.set_expires_in(30);
-  testing::sign_in_directly(shell, service);
-  ASSERT_TRUE(access_token(shell).has_value());
+  testing::sign_in_directly(auth, keychain, service);
+  ASSERT_TRUE(access_token(auth, keychain).has_value());
   EXPECT_EQ(service.count(kRefresh), 1u);
 }
 
 TEST_F(AccessToken, ManyCallersFindingItExpiringCauseOneRefresh) {
   service.set_expires_in(0);
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   service.set_expires_in(3600);
   // The refresh answers slowly so the others are all queued behind it.
   service.cue(kRefresh, {.stall = 300ms, .then_route = true});
@@ -114,7 +114,7 @@ TEST_F(AccessToken, ManyCallersFindingItExpiringCauseOneRefresh) {
   std::vector<std::optional<std::string>> tokens(8);
   for (std::size_t i = 0; i < tokens.size(); ++i)
     callers.emplace_back([&, i] {
-      if (auto got = access_token(shell))
+      if (auto got = access_token(auth, keychain))
         tokens[i] = got->token;
     });
   for (auto &c : callers)
@@ -128,17 +128,17 @@ TEST_F(AccessToken, ManyCallersFindingItExpiringCauseOneRefresh) {
 
 TEST_F(AccessToken, RefusedRefreshSignsOutAndLaterCallsSendNothing) {
   service.set_expires_in(0);
-  testing::sign_in_directly(shell, service);
+  testing::sign_in_directly(auth, keychain, service);
   service.cue(kRefresh, {.status = 401, .body = StandInService::error_body("expired", "Gone.")});
-  auto got = access_token(shell);
+  auto got = access_token(auth, keychain);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().to_json(),
             Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
-  EXPECT_FALSE(shell.memory_keychain().secret(service.origin()).has_value());
+  EXPECT_FALSE(keychain.secret(service.origin()).has_value());
   EXPECT_FALSE(cached_token().has_value());
-  EXPECT_EQ(shell.auth().lock()->server, service.origin());
+  EXPECT_EQ(auth.lock()->server, service.origin());
 
-  got = access_token(shell);
+  got = access_token(auth, keychain);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "signed_out");
   EXPECT_EQ(service.count(kRefresh), 1u);
@@ -146,36 +146,36 @@ TEST_F(AccessToken, RefusedRefreshSignsOutAndLaterCallsSendNothing) {
 
 TEST_F(AccessToken, OtherRefreshFailuresKeepTheItemAndTheToken) {
   service.set_expires_in(0);
-  const auto first = testing::sign_in_directly(shell, service);
+  const auto first = testing::sign_in_directly(auth, keychain, service);
   service.cue(kRefresh, {.status = 500, .body = "oops"});
   service.cue(kRefresh, {.status = 200,
                          .body = R"({"accessToken":"a","refreshToken":"r","expiresIn":3600.5})"});
   service.cue(kRefresh, {.status = 400, .body = StandInService::error_body("bad", "Bad.")});
 
-  auto got = access_token(shell);
+  auto got = access_token(auth, keychain);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 500);
   EXPECT_EQ(got.error().code, "http");
 
-  got = access_token(shell);
+  got = access_token(auth, keychain);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().status, 0);
   EXPECT_EQ(got.error().code, "bad_response");
-  EXPECT_EQ(shell.memory_keychain().secret(service.origin()), first.refresh);
+  EXPECT_EQ(keychain.secret(service.origin()), first.refresh);
   EXPECT_EQ(cached_token(), first.access);
 
-  got = access_token(shell); // a 400 is a refusal as well
+  got = access_token(auth, keychain); // a 400 is a refusal as well
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "signed_out");
-  EXPECT_FALSE(shell.memory_keychain().secret(service.origin()).has_value());
+  EXPECT_FALSE(keychain.secret(service.origin()).has_value());
   EXPECT_EQ(service.count(kRefresh), 3u);
 }
 
 TEST_F(AccessToken, KeychainFailureIsReportedAndNothingIsSent) {
   service.set_expires_in(0);
-  testing::sign_in_directly(shell, service);
-  shell.memory_keychain().fail_reads("No such secret collection at path: /");
-  const auto got = access_token(shell);
+  testing::sign_in_directly(auth, keychain, service);
+  keychain.fail_reads("No such secret collection at path: /");
+  const auto got = access_token(auth, keychain);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "keychain");
   EXPECT_EQ(service.count(kRefresh), 0u);

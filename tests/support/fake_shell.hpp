@@ -13,9 +13,6 @@
 
 #include "base/call.hpp"
 #include "base/shell.hpp"
-#include "drive/scope.hpp"
-#include "server/auth_state.hpp"
-#include "server/memory_keychain.hpp"
 
 namespace ozt::testing {
 
@@ -49,10 +46,6 @@ public:
   std::expected<void, std::string> print_window(const std::string &label) override;
   void emit_all(const std::string &event, const Json &payload) override;
   void run_on_main(std::function<void()> fn) override;
-  drive::Scope &scope() override { return scope_; }
-  server::AuthState &auth() override { return auth_; }
-  server::Keychain &keychain() override { return keychain_; }
-  server::MemoryKeychain &memory_keychain() { return keychain_; }
   std::filesystem::path app_data_dir() const override { return data_dir_; }
   // Answers at once, on the calling thread: `fail_launch`, or success after `on_launch`.
   void launch(const std::string &target, base::LaunchAnswer answer) override;
@@ -102,9 +95,6 @@ private:
   mutable std::condition_variable emitted_;
   std::vector<Event> events_;                    // guarded by mu_
   std::deque<std::function<void()>> main_queue_; // guarded by mu_
-  drive::Scope scope_;
-  server::AuthState auth_;
-  server::MemoryKeychain keychain_;
 };
 
 // Collects the answers of dispatched calls and waits for them.

@@ -13,6 +13,7 @@
 #include "app/dispatch.hpp"
 #include "support/fake_shell.hpp"
 #include "support/stand_in_service.hpp"
+#include "support/test_services.hpp"
 
 namespace ozt::support {
 namespace {
@@ -123,13 +124,15 @@ TEST(TaskPool, AThreadThatCannotStartIsAnAnswerNotAnAbort) {
 TEST(TaskPool, AFloodOfHangingCommandsQueuesBeyondTheCeilingAndEveryCallIsAnswered) {
   testing::StandInService service;
   testing::FakeShell shell;
+  testing::TestServices services;
   testing::Answers answers;
   constexpr std::size_t kCalls = kTaskThreads * 3;
   for (std::size_t i = 0; i < kCalls; ++i)
     service.cue("/api/v1/meta", {.status = 503, .stall = 60s});
   for (std::size_t i = 0; i < kCalls; ++i)
     ASSERT_TRUE(app::dispatch_command(
-        shell, testing::call_of("api_meta", Json{{"server", service.origin()}}, answers)));
+        shell, services,
+        testing::call_of("api_meta", Json{{"server", service.origin()}}, answers)));
   // Every hanging call used to hold a thread of its own, until the system refused one more.
   EXPECT_LE(task_pool().threads(), kTaskThreads);
   service.release_stalls();

@@ -9,7 +9,9 @@
 
 #include "app/dispatch.hpp"
 #include "server/session_fixture.hpp"
+#include "support/fake_shell.hpp"
 #include "support/test_files.hpp"
+#include "support/test_services.hpp"
 #include "transfer/event_stream.hpp"
 #include "transfer/service_link.hpp"
 #include "transfer/stream.hpp"
@@ -29,8 +31,8 @@ class TransferCommands : public ::testing::Test {
 protected:
   void SetUp() override {
     dir_ = ozt::testing::make_test_dir("ozt-transfer-commands");
-    shell_.scope().allow_directory(dir_, true);
-    ozt::testing::sign_in_directly(shell_, service_);
+    services_.scope.allow_directory(dir_, true);
+    ozt::testing::sign_in_directly(services_.auth, services_.keychain, service_);
   }
   void TearDown() override {
     service_.stop(); // a stream handler may still be waiting on shell_
@@ -39,7 +41,7 @@ protected:
 
   base::Reply call(const std::string &name, Json args) {
     Answers answers;
-    EXPECT_TRUE(app::dispatch_command(shell_, call_of(name, std::move(args), answers)));
+    EXPECT_TRUE(app::dispatch_command(shell_, services_, call_of(name, std::move(args), answers)));
     const auto reply = answers.wait(1, 30s);
     EXPECT_TRUE(reply.has_value());
     return reply.value_or(base::Reply{false, "no answer"});
@@ -47,6 +49,7 @@ protected:
 
   std::filesystem::path dir_;
   StandInService service_;
+  ozt::testing::TestServices services_;
   FakeShell shell_;
 };
 
@@ -172,18 +175,19 @@ TEST_F(TransferCommands, ChecksComeBeforeAnyRequest) {
     EXPECT_TRUE(r.path.starts_with("/api/v1/auth/")) << r.path; // a token refresh at most
   EXPECT_TRUE(shell_.events().empty());
 
-  FakeShell nobody; // signed out: refused before a connection is made
-  nobody.scope().allow_directory(dir_, true);
+  ozt::testing::TestServices nobody; // signed out: refused before a connection is made
+  nobody.scope.allow_directory(dir_, true);
   for (const auto *name : {"api_multipart", "api_save_file", "api_stream"}) {
     Answers answers;
-    ASSERT_TRUE(app::dispatch_command(nobody, call_of(name,
-                                                      {{"id", "s"},
-                                                       {"path", "/api/v1/x"},
-                                                       {"file", file},
-                                                       {"field", "f"},
-                                                       {"dest", file},
-                                                       {"body", nullptr}},
-                                                      answers)));
+    ASSERT_TRUE(app::dispatch_command(shell_, nobody,
+                                      call_of(name,
+                                              {{"id", "s"},
+                                               {"path", "/api/v1/x"},
+                                               {"file", file},
+                                               {"field", "f"},
+                                               {"dest", file},
+                                               {"body", nullptr}},
+                                              answers)));
     const auto reply = answers.wait(1, 30s);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->value, Json::parse(R"({"status":401,"code":"signed_out",
@@ -202,7 +206,7 @@ TEST_F(TransferCommands, ALinkPlantedAtTheDestinationDuringTheDownloadIsNotWritt
   service_.cue("/api/v1/files/f1", {.status = 200, .body = "SERVICE BYTES", .stall = 60s});
   Answers answers;
   ASSERT_TRUE(app::dispatch_command(
-      shell_,
+      shell_, services_,
       call_of("api_save_file", {{"path", "/api/v1/files/f1"}, {"dest", dest.native()}}, answers)));
   for (int i = 0; i < 3000 && service_.count("/api/v1/files/f1") == 0; ++i)
     std::this_thread::sleep_for(10ms);
@@ -292,7 +296,7 @@ TEST_F(TransferCommands, AStreamThatOutlivesItsLimitEndsWithoutEnd) {
                                      return sink.is_writable();
                                    });
   });
-  ServiceLink link(shell_);
+  ServiceLink link(services_.auth, services_.keychain);
   // Long enough for the first event to arrive on a busy machine, which the limit must not drop.
   const auto got = relay_stream(shell_, link, "s-1", "/api/v1/s", nullptr, 1500ms);
   ASSERT_FALSE(got.has_value());

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_shell.hpp"
 #include "support/test_files.hpp"
 #include "transfer/fake_link.hpp"
 
@@ -16,20 +15,20 @@ class SaveToFile : public ::testing::Test {
 protected:
   void SetUp() override {
     dir_ = ozt::testing::make_test_dir("ozt-save");
-    shell_.scope().allow_directory(dir_, true);
+    scope_.allow_directory(dir_, true);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::filesystem::path dir_;
   testing::CannedLink link_;
-  ozt::testing::FakeShell shell_;
+  drive::Scope scope_;
 };
 
 TEST_F(SaveToFile, WritesTheAnswerOverTheDestination) {
   const auto dest = dir_ / "export.zip";
   std::ofstream(dest) << "an older and longer file";
   link_.pieces = {std::string("PK\0\x03", 4), "rest"};
-  const auto got = save_to_file(shell_, link_, "/api/v1/matters/m/export", dest);
+  const auto got = save_to_file(scope_, link_, "/api/v1/matters/m/export", dest);
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ(*got, nullptr);
   EXPECT_EQ(ozt::testing::read_all(dest), std::string("PK\0\x03rest", 8));
@@ -37,7 +36,7 @@ TEST_F(SaveToFile, WritesTheAnswerOverTheDestination) {
   EXPECT_FALSE(link_.requests.at(0).body.has_value());
 
   link_.pieces.clear(); // an empty answer empties the file all the same
-  ASSERT_TRUE(save_to_file(shell_, link_, "/api/v1/matters/m/export", dest).has_value());
+  ASSERT_TRUE(save_to_file(scope_, link_, "/api/v1/matters/m/export", dest).has_value());
   EXPECT_EQ(ozt::testing::read_all(dest), "");
 }
 
@@ -71,7 +70,7 @@ TEST_F(SaveToFile, ARefusalLeavesTheDestinationAloneAndABreakLeavesWhatCame) {
     link_.no_answer = c.no_answer;
     link_.body_error = c.broken;
     link_.pieces = {"partial"};
-    const auto got = save_to_file(shell_, link_, "/api/v1/x", dest);
+    const auto got = save_to_file(scope_, link_, "/api/v1/x", dest);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().to_json(), Json::parse(c.want));
     EXPECT_EQ(ozt::testing::read_all(dest), c.left);
@@ -80,7 +79,7 @@ TEST_F(SaveToFile, ARefusalLeavesTheDestinationAloneAndABreakLeavesWhatCame) {
 
 TEST_F(SaveToFile, AMissingFolderIsAFileFailure) {
   link_.pieces = {"x"};
-  const auto got = save_to_file(shell_, link_, "/api/v1/x", dir_ / "no" / "such.pdf");
+  const auto got = save_to_file(scope_, link_, "/api/v1/x", dir_ / "no" / "such.pdf");
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().to_json(), Json::parse(R"j({"status":0,"code":"file",
       "message":"No such file or directory (os error 2)"})j"));

@@ -8,7 +8,9 @@
 
 #include "app/dispatch.hpp"
 #include "server/session_fixture.hpp"
+#include "support/fake_shell.hpp"
 #include "support/test_files.hpp"
+#include "support/test_services.hpp"
 #include "transfer/service_link.hpp"
 #include "transfer/upload.hpp"
 #include "transfer/upload_stand_in.hpp"
@@ -78,8 +80,8 @@ class UploadOverHttp : public ::testing::Test {
 protected:
   void SetUp() override {
     dir_ = ozt::testing::make_test_dir("ozt-upload-http");
-    shell_.scope().allow_directory(dir_, true);
-    ozt::testing::sign_in_directly(shell_, service_);
+    services_.scope.allow_directory(dir_, true);
+    ozt::testing::sign_in_directly(services_.auth, services_.keychain, service_);
   }
   void TearDown() override {
     service_.stop(); // a stalled chunk's handler may still be using uploads_
@@ -93,7 +95,8 @@ protected:
   }
 
   CommandResult upload(const std::string &path, ServiceLink &link) {
-    return upload_file(shell_, link, pause_, "up-1", "m-1", path, Json{{"source", "scan"}});
+    return upload_file(shell_, services_.scope, link, pause_, "up-1", "m-1", path,
+                       Json{{"source", "scan"}});
   }
 
   // "stage:sent" of every upload event so far.
@@ -111,8 +114,9 @@ protected:
   StandInService service_;
   UploadStandIn uploads_{service_, "m-1"};
   FakeShell shell_;
+  ozt::testing::TestServices services_;
   RecordingPause pause_;
-  ServiceLink link_{shell_};
+  ServiceLink link_{services_.auth, services_.keychain};
 };
 
 using Stages = std::vector<std::string>;
@@ -122,12 +126,13 @@ TEST_F(UploadOverHttp, TenMebibytesThroughTheCommand) {
   const auto path = file("Exhibit 4.PDF", bytes);
   ozt::testing::Answers answers;
   ASSERT_TRUE(app::dispatch_command(
-      shell_, ozt::testing::call_of("api_upload",
-                                    {{"id", "q-7"},
-                                     {"matterId", "m-1"},
-                                     {"file", path},
-                                     {"fields", {{"title", "Lease"}, {"custodian", nullptr}}}},
-                                    answers)));
+      shell_, services_,
+      ozt::testing::call_of("api_upload",
+                            {{"id", "q-7"},
+                             {"matterId", "m-1"},
+                             {"file", path},
+                             {"fields", {{"title", "Lease"}, {"custodian", nullptr}}}},
+                            answers)));
   const auto reply = answers.wait(1, 60s);
   ASSERT_TRUE(reply.has_value());
   ASSERT_TRUE(reply->ok) << reply->value.dump();
@@ -174,16 +179,17 @@ TEST_F(UploadOverHttp, OtherCommandsRunWhileAnUploadPauses) {
   });
 
   ozt::testing::Answers upload_answer, other_answer;
-  ASSERT_TRUE(app::dispatch_command(
-      shell_, ozt::testing::call_of("api_upload",
-                                    {{"id", "q-1"},
-                                     {"matterId", "m-1"},
-                                     {"file", file("a.bin", random_bytes(100, 9))},
-                                     {"fields", nullptr}},
-                                    upload_answer)));
+  ASSERT_TRUE(
+      app::dispatch_command(shell_, services_,
+                            ozt::testing::call_of("api_upload",
+                                                  {{"id", "q-1"},
+                                                   {"matterId", "m-1"},
+                                                   {"file", file("a.bin", random_bytes(100, 9))},
+                                                   {"fields", nullptr}},
+                                                  upload_answer)));
   ASSERT_TRUE(gate.wait_until_paused(30s));
   ASSERT_TRUE(app::dispatch_command(
-      shell_,
+      shell_, services_,
       ozt::testing::call_of("api_save_file",
                             {{"path", "/api/v1/report"}, {"dest", (dir_ / "report.txt").native()}},
                             other_answer)));
@@ -329,7 +335,7 @@ TEST_F(UploadOverHttp, AConflictRealignsWithTheServiceOrEndsTheUpload) {
 }
 
 TEST_F(UploadOverHttp, AStalledChunkCountsAsAFailedAttempt) {
-  ServiceLink impatient(shell_, 500ms);
+  ServiceLink impatient(services_.auth, services_.keychain, 500ms);
   const auto bytes = random_bytes(5000, 5);
   int seen = 0;
   uploads_.chunk_fate = [&](const auto &, std::uint64_t, std::size_t) {
@@ -397,12 +403,12 @@ TEST_F(UploadOverHttp, TheSameFileAgainIsADuplicate) {
 }
 
 TEST_F(UploadOverHttp, NoOneSignedInFailsBeforeAnyRequest) {
-  FakeShell signed_out;
-  signed_out.scope().allow_directory(dir_, true);
-  ServiceLink link(signed_out);
+  ozt::testing::TestServices signed_out;
+  signed_out.scope.allow_directory(dir_, true);
+  ServiceLink link(signed_out.auth, signed_out.keychain);
   const auto before = service_.requests().size();
-  const auto got =
-      upload_file(signed_out, link, pause_, "up-1", "m-1", file("g.txt", "x"), nullptr);
+  const auto got = upload_file(shell_, signed_out.scope, link, pause_, "up-1", "m-1",
+                               file("g.txt", "x"), nullptr);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().to_json(),
             Json::parse(R"({"status":401,"code":"signed_out","message":"Signed out."})"));
@@ -415,7 +421,7 @@ TEST_F(UploadOverHttp, NoOneSignedInFailsBeforeAnyRequest) {
 // and the retry must start from what the service holds.
 TEST_F(UploadOverHttp, FaultInjectionKeepsEveryFileWholeOrSaysSo) {
   // Roomy enough that a busy machine (sanitizers, parallel tests) does not stall a healthy chunk.
-  ServiceLink impatient(shell_, 4000ms);
+  ServiceLink impatient(services_.auth, services_.keychain, 4000ms);
   std::mt19937_64 random(20240611);
   std::mutex mu;
   int stalls_left = 2; // each costs the client's time limit

@@ -124,6 +124,7 @@ protected:
   std::filesystem::path dir_;
   std::string bytes_;
   FakeShell shell_;
+  drive::Scope scope_;
   ScriptedService service_;
   RecordingPause pause_;
 };
@@ -400,7 +401,7 @@ TEST_F(SendUpload, ChecksAndFingerprintsTheFileFirst) {
   std::filesystem::create_directory(dir_ / "folder");
   std::ofstream(dir_ / "beside.txt") << "not picked";
   for (const auto *name : {"hello.txt", "big.pdf", "folder"})
-    shell_.scope().allow_file(dir_ / name);
+    scope_.allow_file(dir_ / name);
 
   const struct {
     std::string file, want;
@@ -413,7 +414,7 @@ TEST_F(SendUpload, ChecksAndFingerprintsTheFileFirst) {
   };
   for (const auto &r : refusals) {
     SCOPED_TRACE(r.file);
-    const auto got = upload_file(shell_, service_, pause_, "up-1", "m", r.file, nullptr);
+    const auto got = upload_file(shell_, scope_, service_, pause_, "up-1", "m", r.file, nullptr);
     ASSERT_FALSE(got.has_value());
     if (r.want.starts_with("{")) { // braced: the gtest macros hide an else
       EXPECT_EQ(got.error().to_json(), Json::parse(r.want));
@@ -425,8 +426,8 @@ TEST_F(SendUpload, ChecksAndFingerprintsTheFileFirst) {
   EXPECT_TRUE(service_.requests.empty());
 
   bytes_ = "hello";
-  const auto got =
-      upload_file(shell_, service_, pause_, "up-1", "m", (dir_ / "hello.txt").native(), nullptr);
+  const auto got = upload_file(shell_, scope_, service_, pause_, "up-1", "m",
+                               (dir_ / "hello.txt").native(), nullptr);
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ(stages(), (Stages{"hashing:0", "sending:0", "finishing:5", "done:5"}));
   EXPECT_EQ(server::decode_json(*service_.requests.at(0).body).value(),

@@ -9,6 +9,7 @@
 #include "app/setup.hpp"
 #include "fixture.hpp"
 #include "support/fake_shell.hpp"
+#include "support/test_services.hpp"
 #include "update/service.hpp"
 
 namespace ozt::update {
@@ -238,8 +239,9 @@ TEST_F(UpdateTest, StillExitsWhenTheOutcomeCannotBeWritten) {
 TEST_F(UpdateTest, SetupStartsTheSelfTestWhenTheVariableIsPresentEvenEmpty) {
   offer("0.1.0", keys_->sign("x"));
   FakeShell shell;
+  testing::TestServices services;
   ::setenv("ZR_UPDATE_SELFTEST", "", 1);
-  const auto setup = app::setup_app(shell, settings());
+  const auto setup = app::setup_app(shell, services, settings());
   ::unsetenv("ZR_UPDATE_SELFTEST");
   ASSERT_TRUE(setup.has_value());
   EXPECT_FALSE(shell.menu.empty()) << "setup goes on without waiting for the self-test";

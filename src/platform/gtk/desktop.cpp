@@ -7,8 +7,7 @@
 namespace ozt::platform::gtk {
 
 std::expected<DesktopEnd, std::string> run_desktop(base::AppContext context, ShellHandlers handlers,
-                                                   std::unique_ptr<server::AuthState> auth,
-                                                   ShellOptions options) {
+                                                   drive::Scope &scope, ShellOptions options) {
   // The shell's facilities, in their fixed order: dialogs, notifications, then the update and
   // process operations (registered by their own files), then the window, app and path ones.
   register_dialog_ops();
@@ -20,7 +19,7 @@ std::expected<DesktopEnd, std::string> run_desktop(base::AppContext context, She
 
   if (!gtk_init_check(nullptr, nullptr))
     return std::unexpected(std::string("cannot open the display"));
-  auto *shell = new GtkShell(std::move(context), std::move(handlers), std::move(auth), options);
+  auto *shell = new GtkShell(std::move(context), std::move(handlers), scope, options);
   const int status = shell->run();
   return DesktopEnd{status, shell->restart_requested()};
 }

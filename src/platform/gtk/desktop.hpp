@@ -2,17 +2,13 @@
 
 #include <expected>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "base/call.hpp"
 #include "base/context.hpp"
 #include "base/shell.hpp"
 #include "base/window_event.hpp"
-
-namespace ozt::server {
-class AuthState;
-}
+#include "drive/scope.hpp"
 
 namespace ozt::platform::gtk {
 
@@ -35,9 +31,11 @@ struct DesktopEnd {
 
 // Registers the shell operations in their fixed order, opens the display, builds the shell and
 // runs its event loop until the program exits. Fails with the text when there is no display.
-// Main thread; the shell lives on until the process ends, as running tasks may still hold it.
-[[nodiscard]] std::expected<DesktopEnd, std::string>
-run_desktop(base::AppContext context, ShellHandlers handlers,
-            std::unique_ptr<server::AuthState> auth, ShellOptions options);
+// Main thread; the shell lives on until the process ends, as running tasks may still hold it,
+// and so must `scope`.
+[[nodiscard]] std::expected<DesktopEnd, std::string> run_desktop(base::AppContext context,
+                                                                 ShellHandlers handlers,
+                                                                 drive::Scope &scope,
+                                                                 ShellOptions options);
 
 } // namespace ozt::platform::gtk

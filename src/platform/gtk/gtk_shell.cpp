@@ -43,9 +43,9 @@ void expect_main_thread([[maybe_unused]] const GtkShell &shell, [[maybe_unused]]
 
 } // namespace
 
-GtkShell::GtkShell(base::AppContext context, ShellHandlers handlers,
-                   std::unique_ptr<server::AuthState> auth, ShellOptions options)
-    : context_(std::move(context)), handlers_(std::move(handlers)), auth_(std::move(auth)),
+GtkShell::GtkShell(base::AppContext context, ShellHandlers handlers, drive::Scope &scope,
+                   ShellOptions options)
+    : context_(std::move(context)), handlers_(std::move(handlers)), scope_(scope),
       options_(options), main_thread_(std::this_thread::get_id()) {
   csp_ = context_.csp_header();
   // The session directories of the asset scope, also in their canonical form: the scope

@@ -17,8 +17,6 @@
 #include "platform/gtk/desktop.hpp"
 #include "platform/gtk/event_queue.hpp"
 #include "platform/gtk/gobject.hpp"
-#include "platform/keychain_secret.hpp"
-#include "server/auth_state.hpp"
 #include "support/task_pool.hpp"
 
 namespace ozt::platform::gtk {
@@ -52,11 +50,13 @@ enum class CloseOutcome {
 };
 
 // The desktop on GTK 3 + WebKitGTK: GtkApplication windows, one web context shared by all
-// views, the app and asset schemes, the bridge and the shell operations.
+// views, the app and asset schemes, the bridge and the shell operations. The asset scheme, the
+// file dialogs and drops share `scope` with the commands; the shell adds its context's asset
+// scope to it and must not outlive it.
 class GtkShell final : public base::Shell {
 public:
-  GtkShell(base::AppContext context, ShellHandlers handlers,
-           std::unique_ptr<server::AuthState> auth, ShellOptions options);
+  GtkShell(base::AppContext context, ShellHandlers handlers, drive::Scope &scope,
+           ShellOptions options);
   ~GtkShell() override;
   GtkShell(const GtkShell &) = delete;
   GtkShell &operator=(const GtkShell &) = delete;
@@ -75,9 +75,6 @@ public:
   [[nodiscard]] std::expected<void, std::string> print_window(const std::string &label) override;
   void emit_all(const std::string &event, const Json &payload) override;
   void run_on_main(std::function<void()> fn) override;
-  drive::Scope &scope() override { return scope_; }
-  server::AuthState &auth() override { return *auth_; }
-  server::Keychain &keychain() override { return keychain_; }
   std::filesystem::path app_data_dir() const override;
   void launch(const std::string &target, base::LaunchAnswer answer) override;
   void set_menu(const std::vector<base::MenuItem> &menus,
@@ -86,6 +83,8 @@ public:
 
   // Platform side, main thread unless said otherwise.
   const base::AppContext &context() const { return context_; }
+  // The process's file-access scope. Any thread.
+  drive::Scope &scope() const { return scope_; }
   GtkApplication *application() const { return app_.get(); }
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
   // The window by label (retired ones are not found), or by its web view.
@@ -121,10 +120,8 @@ private:
 
   base::AppContext context_;
   ShellHandlers handlers_;
-  std::unique_ptr<server::AuthState> auth_;
+  drive::Scope &scope_;
   ShellOptions options_;
-  drive::Scope scope_;
-  SecretKeychain keychain_;
   std::thread::id main_thread_;
   GRef<GtkApplication> app_;
   GRef<WebKitWebContext> web_context_;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/services.hpp"
+#include "drive/scope.hpp"
+#include "server/auth_state.hpp"
+#include "server/memory_keychain.hpp"
+
+namespace ozt::testing {
+
+// The services of one test: a scope that admits nothing until the test allows it, nobody signed
+// in, and an empty keychain in memory. Passes as the `app::Services` that names them.
+struct TestServices {
+  drive::Scope scope;
+  server::AuthState auth;
+  server::MemoryKeychain keychain;
+
+  operator app::Services() { return {scope, auth, keychain}; }
+};
+
+} // namespace ozt::testing
