@@ -3,7 +3,8 @@
 
     bench/desktop-idle.py [path-to-brivel-ozt]
 
-Each window is left alone for 10 s once it has settled: the main window with the cases list
+Each window is left alone for 10 s once it has settled (its web process's CPU over one second
+steady within 0.01 core of the second before, or 20 s at most): the main window with the cases list
 (alone, before any other window hides it), then the case window with the running timer in its
 status bar and the evidence list open, an item window, the settings window and the new-case
 window, all open together. For each window the CPU of its web process (the WebKitWebProcess child
@@ -16,11 +17,16 @@ Everything runs twice: with software GL (LIBGL_ALWAYS_SOFTWARE=1, what virtual d
 sessions give) and with compositing as the machine gives it.
 With BENCH_BASE_BINARY naming another build of the program (an earlier commit's) and
 BENCH_BASE_DIST its web/dist, that build and its pages are measured too, in the same runs, so a
-before and after meet the same machine load. Nothing here fails a build.
+before and after meet the same machine load.
+One sample is noise on a shared machine: everything is measured ROUNDS times (default 3), each
+round measuring every build and reference in turn, and the medians are printed, with each
+window's excess over the bare window's median in the same mode. BENCH_PAGES=0 leaves out the
+bare window holding each window's page. Nothing here fails a build.
 """
 
 import importlib.util
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -34,8 +40,12 @@ _spec = importlib.util.spec_from_file_location("desktop_bench", os.path.join(ROO
 desktop_bench = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(desktop_bench)
 
-SETTLE = 3.0
+SETTLE = 3.0  # at least, and then until the CPU is steady
+SETTLE_LIMIT = 20.0
+STEADY = 0.01  # cores between two one-second samples
 IDLE = 10.0
+ROUNDS = int(os.environ.get("ROUNDS", "3"))
+PAGE_REFS = os.environ.get("BENCH_PAGES", "1") != "0"
 TICK = os.sysconf("SC_CLK_TCK")
 MODES = [("software GL", {"LIBGL_ALWAYS_SOFTWARE": "1"}), ("machine compositing", {})]
 CASE_ID = "sample-calder-freight"
@@ -88,13 +98,26 @@ def web_processes(pid):
     return sorted(found, key=lambda p: int(stat_fields(p)[19]))
 
 
-def idle_cpu(pids):
-    """Leaves everything alone for IDLE seconds; answers each pid's CPU over them, in cores."""
+def idle_cpu(pids, seconds=IDLE):
+    """Leaves everything alone for `seconds`; answers each pid's CPU over them, in cores."""
     before = {p: cpu_seconds(p) for p in pids}
     start = time.monotonic()
-    time.sleep(IDLE)
+    time.sleep(seconds)
     span = time.monotonic() - start
     return {p: (cpu_seconds(p) - before[p]) / span for p in pids}
+
+
+def settle(pids):
+    """Waits SETTLE seconds, then until the summed CPU of `pids` over one second is within
+    STEADY of the second before (a page still loading fonts or its first queries is not idle)."""
+    time.sleep(SETTLE)
+    last = None
+    end = time.monotonic() + SETTLE_LIMIT - SETTLE
+    while time.monotonic() < end:
+        now = sum(idle_cpu(pids, 1.0).values())
+        if last is not None and abs(now - last) <= STEADY:
+            return
+        last = now
 
 
 def bare_window(bare, dist, page, size, env):
@@ -106,8 +129,8 @@ def bare_window(bare, dist, page, size, env):
         for line in proc.stdout:
             if line.startswith("load "):
                 break
-        time.sleep(SETTLE)
         web = web_processes(proc.pid)[-1]
+        settle([web])
         cpu = idle_cpu([proc.pid, web])
         return cpu[proc.pid], cpu[web], pss_kib(web)
     finally:
@@ -132,7 +155,7 @@ def program_windows(binary, env, home):
             raise RuntimeError("the cases list did not show")
         pid = app.pid()
         webs = {"main": web_processes(pid)[-1]}
-        time.sleep(SETTLE)
+        settle([webs["main"]])
         cpu = idle_cpu([pid, webs["main"]])
         out = {"main": (cpu[webs["main"]], cpu[pid], pss_kib(webs["main"]))}
 
@@ -154,7 +177,7 @@ def program_windows(binary, env, home):
             webs[name] = new_web_process(app, known)
             app.handle_where(lambda u, m=marker: m in u, 30)
             wait_for(lambda: app.js("return document.readyState === 'complete' && !!document.querySelector('#root > *')"), 30, 0.1)
-        time.sleep(SETTLE)
+        settle(list(webs.values()))
         cpu = idle_cpu([pid, *webs.values()])
         for name, web in webs.items():
             if name != "main":
@@ -162,6 +185,19 @@ def program_windows(binary, env, home):
         return out
     finally:
         app.quit()
+
+
+def one_round(bare, still, builds, env, homes, add):
+    """Every reference and every build's windows once, in one mode."""
+    ui, web, pss = bare_window(bare, still, "index.html", (880, 600), env)
+    add("bare window, still page", web, ui, pss)
+    for label, program, pages in builds:
+        if PAGE_REFS:
+            for name, (page, width, height) in PAGES.items():
+                ui, web, pss = bare_window(bare, pages, page, (width, height), env)
+                add(f"{label}bare window, {name} page", web, ui, pss)
+        for name, (web, ui, pss) in program_windows(program, env, homes[label]).items():
+            add(f"{label}{name} window", web, ui, pss)
 
 
 def main():
@@ -179,7 +215,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="ozt-idle-")
     session = DesktopSession(os.path.join(tmp, "session"))
     service = None
-    results = []
+    samples = {}  # (mode, what) -> [(web, ui, pss, load)], in the order first measured
     try:
         TestBrowser(tmp, session.env)
         service = LocalService(session.env, ["--pace", "0"])
@@ -188,25 +224,32 @@ def main():
         for label, program, _ in builds:
             homes[label] = tempfile.mkdtemp(prefix="signed-", dir=tmp)
             desktop_bench.sign_in_once(program, session.env, homes[label])
-        for mode, extra in MODES:
-            env = dict(session.env, **extra)
-            ui, web, pss = bare_window(bare, still, "index.html", (880, 600), env)
-            results.append((mode, "bare window, still page", web, ui, pss, os.getloadavg()[0]))
-            for label, program, pages in builds:
-                for name, (page, width, height) in PAGES.items():
-                    ui, web, pss = bare_window(bare, pages, page, (width, height), env)
-                    results.append((mode, f"{label}bare window, {name} page", web, ui, pss, os.getloadavg()[0]))
-                for name, (web, ui, pss) in program_windows(program, env, homes[label]).items():
-                    results.append((mode, f"{label}{name} window", web, ui, pss, os.getloadavg()[0]))
+        for r in range(ROUNDS):
+            # The base goes first in every other round, so neither build always meets a
+            # machine that the other has just warmed.
+            order = builds if r % 2 == 0 else builds[::-1]
+            for mode, extra in MODES:
+                env = dict(session.env, **extra)
+                one_round(bare, still, order, env, homes,
+                          lambda what, *v, m=mode: samples.setdefault((m, what), []).append(
+                              (*v, os.getloadavg()[0])))
     finally:
         if service:
             service.close()
         session.close()
 
-    print(f"desktop idle bench ({IDLE:.0f} s alone after {SETTLE:.0f} s to settle; {os.cpu_count()} cores)")
-    print("mode | what | web process, cores | its program (or bare window), cores | web process PSS, MiB | load average")
-    for mode, what, web, ui, pss, load in results:
-        print(f"{mode} | {what} | {web:.3f} | {ui:.3f} | {pss / 1024:.1f} | {load:.1f}")
+    print(f"desktop idle bench ({IDLE:.0f} s alone after settling; medians of {ROUNDS} interleaved"
+          f" rounds; {os.cpu_count()} cores)")
+    print("mode | what | web process, cores | above the bare window | its program (or bare window),"
+          " cores | web process PSS, MiB | web process, cores, each round | load average")
+    for (mode, what), rows in samples.items():
+        web = statistics.median(r[0] for r in rows)
+        ui = statistics.median(r[1] for r in rows)
+        pss = statistics.median(r[2] for r in rows)
+        load = statistics.median(r[3] for r in rows)
+        floor = statistics.median(r[0] for r in samples[(mode, "bare window, still page")])
+        each = " ".join(f"{r[0]:.3f}" for r in rows)
+        print(f"{mode} | {what} | {web:.3f} | {web - floor:+.3f} | {ui:.3f} | {pss / 1024:.1f} | {each} | {load:.1f}")
     return 0
 
 

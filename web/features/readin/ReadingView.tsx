@@ -10,7 +10,7 @@ import type { CaptionFields } from "../../shared/contract/records";
 import { Hint } from "../../shared/kit/fields";
 import { normaliseName, pleadedDate } from "./names";
 import type { ReadingViewState } from "./playback";
-import type { Playback } from "./useReadingPlayback";
+import { useElapsedSeconds, type Playback } from "./useReadingPlayback";
 import "./readin.css";
 
 const prefersReducedMotion = () =>
@@ -33,6 +33,12 @@ function byData(
 export function clockText(ms: number): string {
   const seconds = Math.max(0, Math.floor(ms / 1000));
   return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
+}
+
+// Its own component, so the clock's tick redraws one span and not the reading.
+function ReadingClock({ playback }: { playback: Playback }) {
+  const seconds = useElapsedSeconds(playback);
+  return <span className="num muted">{clockText(seconds * 1000)}</span>;
 }
 
 export function NeedsReview() {
@@ -289,7 +295,7 @@ export function ReadingView({
           <div style={{ width: `${percent}%` }} />
         </div>
         <span className="num">{percent}%</span>
-        <span className="num muted">{clockText(playback.elapsed)}</span>
+        <ReadingClock playback={playback} />
       </div>
       {error !== null ? (
         <div className="empty reading-failed">

@@ -208,6 +208,20 @@ describe("ReadingPlayback", () => {
     ]);
   });
 
+  it("tells the clock's listeners of each new second and the view's only of its changes", () => {
+    const clock = manualClock();
+    const p = new ReadingPlayback(clock);
+    const calls = { view: 0, clock: 0 };
+    p.subscribe(() => calls.view++);
+    p.subscribeClock(() => calls.clock++);
+    clock.advance(3_000, p); // waiting for a pleading: only the clock moves
+    expect(calls).toEqual({ view: 0, clock: 3 });
+    p.push("parsed", { paragraphs: paragraphs(2), headings: [], money: [] });
+    clock.advance(500, p);
+    expect(calls.view).toBeGreaterThan(0);
+    expect(Math.floor(p.elapsed / 1000)).toBe(3);
+  });
+
   it("plays the sample complaint to the end within 45.7 s, with progress rising to 1", () => {
     const clock = manualClock();
     const p = new ReadingPlayback(clock);

@@ -309,6 +309,7 @@ export class ReadingPlayback {
   #start: number;
   #timers: unknown[] = [];
   #listeners = new Set<() => void>();
+  #clockListeners = new Set<() => void>();
 
   constructor(private readonly clock: PlaybackClock = pageClock) {
     this.#start = clock.now();
@@ -317,6 +318,12 @@ export class ReadingPlayback {
   subscribe(listener: () => void): () => void {
     this.#listeners.add(listener);
     return () => this.#listeners.delete(listener);
+  }
+
+  /** Calls `listener` whenever `elapsed` reaches a new whole second. */
+  subscribeClock(listener: () => void): () => void {
+    this.#clockListeners.add(listener);
+    return () => this.#clockListeners.delete(listener);
   }
 
   #changed() {
@@ -491,15 +498,17 @@ export class ReadingPlayback {
     };
     if (!this.finished && !this.failed) this.elapsed = now - this.#start;
     this.#tickSteps(now);
-    // Most ticks change nothing the user sees; the clock shows whole seconds.
-    const second = Math.floor(this.elapsed / 1000);
+    // Most ticks change nothing the user sees. The clock shows whole seconds and has listeners
+    // of its own: it runs from the start, and a view that re-rendered on it would do so every
+    // second while the window waits for a pleading.
     if (
       this.view !== before.view ||
       this.drained !== before.drained ||
-      this.failed !== before.failed ||
-      second !== before.second
+      this.failed !== before.failed
     )
       this.#changed();
+    if (Math.floor(this.elapsed / 1000) !== before.second)
+      for (const listener of this.#clockListeners) listener();
   }
 
   #tickSteps(now: number) {

@@ -1,7 +1,20 @@
-import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useSyncExternalStore,
+} from "react";
 import { ReadingPlayback, TICK_MS, type RecordedEvent } from "./playback";
 
 export type Playback = ReturnType<typeof useReadingPlayback>;
+
+/** The playback's elapsed whole seconds, for the one element that shows them. */
+export function useElapsedSeconds(playback: Playback): number {
+  return useSyncExternalStore(playback.subscribeClock, () =>
+    Math.floor(playback.elapsed / 1000),
+  );
+}
 
 /** A reading's playback for one view: ticks every 60 ms while mounted, stops its timers after. */
 export function useReadingPlayback() {
@@ -16,6 +29,11 @@ export function useReadingPlayback() {
         onChange();
       }),
     () => version.current,
+  );
+
+  const subscribeClock = useCallback(
+    (onChange: () => void) => playback.subscribeClock(onChange),
+    [playback],
   );
 
   useEffect(() => {
@@ -33,7 +51,11 @@ export function useReadingPlayback() {
       error: playback.failed ? playback.error : null,
       drained: playback.drained,
       took: playback.took,
-      elapsed: playback.elapsed,
+      // Read when shown: its seconds change no snapshot (see `useElapsedSeconds`).
+      get elapsed() {
+        return playback.elapsed;
+      },
+      subscribeClock,
       done: playback.done,
       parts: playback.parts,
       reset: () => playback.reset(),
@@ -47,6 +69,6 @@ export function useReadingPlayback() {
       ended: () => playback.end(),
     }),
     // eslint-disable-next-line react-hooks/exhaustive-deps -- a new snapshot whenever the playback changes
-    [playback, snapshot],
+    [playback, snapshot, subscribeClock],
   );
 }
