@@ -4,7 +4,7 @@
 // React 19 loaded and one element rendered (the ratio is what each window adds beyond React).
 // Medians of several runs each, screens and references interleaved so that a change in the
 // machine's load hits all alike. Also lists the scripts each screen downloaded: a window must
-// load only its own view's code.
+// load only its own view's code, and the first screen only the code it shows.
 // With BENCH_BASE_DIST naming another build's dist folder (an earlier commit's), each screen of
 // that build is measured too, interleaved in the same runs, so a before and after share the load.
 // BENCH_DIST names the dist folder to measure in place of web/dist.
@@ -50,18 +50,26 @@ async function once(browser, url, ready) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send("Performance.enable");
-  const scripts = new Set();
-  page.on("request", (r) => r.resourceType() === "script" && scripts.add(new URL(r.url()).pathname.replace(/-[\w-]{8}\.js$/, ".js")));
   await page.addInitScript(marker, ready);
   await page.goto(url);
   await page.waitForFunction(() => window.__firstView !== undefined);
-  const ms = await page.evaluate(() => window.__firstView);
+  // The scripts asked for before the first screen showed: code fetched afterwards, while the
+  // window idles, is not the first screen's.
+  const { ms, fetched } = await page.evaluate(() => ({
+    ms: window.__firstView,
+    fetched: performance
+      .getEntriesByType("resource")
+      .filter((e) => e.startTime <= window.__firstView && new URL(e.name).pathname.endsWith(".js"))
+      .map((e) => ({ path: new URL(e.name).pathname, bytes: e.decodedBodySize })),
+  }));
+  const scripts = new Set(fetched.map((f) => f.path.replace(/-[\w-]{8}\.js$/, ".js")));
+  const bytes = fetched.reduce((sum, f) => sum + f.bytes, 0);
   // The renderer's main-thread work so far: unlike the wall time it hardly grows when other
   // programs load the machine.
   const { metrics } = await cdp.send("Performance.getMetrics");
   const busy = 1000 * (metrics.find((m) => m.name === "TaskDuration")?.value ?? NaN);
   await context.close();
-  return { ms, busy, scripts: [...scripts].sort() };
+  return { ms, busy, scripts: [...scripts].sort(), bytes };
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -89,10 +97,10 @@ try {
     times.react.push(f.ms);
     busy.react.push(f.busy);
     for (const s of measured) {
-      const { ms, busy: work, scripts } = await once(browser, `${s.origin}/index.html${s.query}`, s.ready);
+      const { ms, busy: work, scripts, bytes } = await once(browser, `${s.origin}/index.html${s.query}`, s.ready);
       times[s.name].push(ms);
       busy[s.name].push(work);
-      loaded[s.name] = scripts;
+      loaded[s.name] = { scripts, bytes };
     }
   }
   const refMs = median(times.reference);
@@ -111,7 +119,7 @@ try {
     console.log(
       `${s.name}: ${ms.toFixed(1)} ms, ratio ${(ms / refMs).toFixed(2)}, over React ${(ms / reactMs).toFixed(2)}; ` +
         `main thread ${work.toFixed(1)} ms, ratio ${(work / refBusy).toFixed(2)}, over React ${(work / reactBusy).toFixed(2)}; ` +
-        `scripts ${loaded[s.name].join(" ")}`,
+        `${(loaded[s.name].bytes / 1000).toFixed(1)} kB of script: ${loaded[s.name].scripts.join(" ")}`,
     );
   }
 } finally {
