@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/caret_rest.hpp"
 #include "platform/gtk/drops.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/schemes.hpp"
@@ -129,6 +130,11 @@ void on_automation_started(WebKitWebContext *, WebKitAutomationSession *session,
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), shell);
 }
 
+gboolean on_input(GtkWidget *, GdkEvent *, gpointer) {
+  program_caret_rest().wake();
+  return FALSE; // the page still gets the event
+}
+
 gboolean relax_size(gpointer data) {
   auto *view = static_cast<GtkWidget *>(data);
   const int min_width = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), "ozt-min-width"));
@@ -176,6 +182,9 @@ WebKitWebView *create_web_view(GtkShell &shell, ShellWindow &window, WebKitWebCo
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), &shell);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  for (const char *input : {"key-press-event", "button-press-event", "focus-in-event"})
+    g_signal_connect(view, input, G_CALLBACK(on_input), nullptr);
+  program_caret_rest().wake();
   if (window.file_drops)
     accept_file_drops(shell, window, GTK_WIDGET(view));
   return view;
