@@ -35,14 +35,18 @@ writeFileSync(
 );
 writeFileSync(join(reference, "assets", "ref.js"), 'document.getElementById("root").append(document.createElement("div"));\n');
 
-// Records when the selector first matches, in milliseconds since navigation start.
+// Records when the selector first matches, in milliseconds since navigation start, and settles
+// window.__firstViewShown then.
 const marker = (selector) => {
-  new MutationObserver((_, observer) => {
-    if (document.querySelector(selector)) {
-      window.__firstView = performance.now();
-      observer.disconnect();
-    }
-  }).observe(document, { childList: true, subtree: true });
+  window.__firstViewShown = new Promise((resolve) => {
+    new MutationObserver((_, observer) => {
+      if (document.querySelector(selector)) {
+        window.__firstView = performance.now();
+        observer.disconnect();
+        resolve(true);
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
 };
 
 async function once(browser, url, ready) {
@@ -52,7 +56,10 @@ async function once(browser, url, ready) {
   await cdp.send("Performance.enable");
   await page.addInitScript(marker, ready);
   await page.goto(url);
-  await page.waitForFunction(() => window.__firstView !== undefined);
+  // Waited for in the page's own world: page.waitForFunction first injects Playwright's helper
+  // script, some 15 ms of main-thread work that lands inside the measured time of a page whose
+  // load event comes before its first screen, and after it for the floor's.
+  await cdp.send("Runtime.evaluate", { expression: "window.__firstViewShown", awaitPromise: true });
   // The scripts asked for before the first screen showed: code fetched afterwards, while the
   // window idles, is not the first screen's.
   const { ms, fetched } = await page.evaluate(() => ({

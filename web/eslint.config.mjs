@@ -114,6 +114,9 @@ export default tseslint.config(
       ],
       "react-hooks/rules-of-hooks": "error",
       "react-hooks/exhaustive-deps": "error",
+      // With verbatimModuleSyntax, `import { type X } from "m"` stays in the build as `import "m"`
+      // and loads and runs m; a types-only import is written `import type`.
+      "@typescript-eslint/no-import-type-side-effects": "error",
       // A leading underscore names what is taken only to be left out (a rest sibling, an argument).
       "@typescript-eslint/no-unused-vars": [
         "error",

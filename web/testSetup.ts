@@ -1,7 +1,9 @@
 import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
 import { resetSample } from "./shared/contract/sample";
-// Tests run as a page does once zod has loaded; schemaLibrary's own test covers the wait.
+// Tests run as a page does once zod and the sample have loaded; schemaLibrary's own test
+// covers the wait.
+import "./shared/contract/sample/routes";
 import "./shared/contract/zod";
 
 // The findBy queries wait for promises and chunks; a busy machine needs more than a second.

@@ -11,10 +11,6 @@
 // - Every "/api/v1/" route needs a valid bearer token unless it says `open: true`.
 // Tests of a route go in service.test.ts.
 import "../shared/contract/zod"; // requests are checked at once
-import {
-  sampleExportFile,
-  sampleExportManifest,
-} from "../shared/contract/caseExport";
 import { NewMatterSchema } from "../shared/contract/records";
 import {
   sampleBuilders,
@@ -25,7 +21,14 @@ import {
   sampleSaveFilesSettings,
   type RegistrationBody,
 } from "../shared/contract/sample";
-import { sampleRunningTimer, sampleTimeEntries } from "../shared/contract/time";
+import {
+  sampleExportFile,
+  sampleExportManifest,
+} from "../shared/contract/sample/export";
+import {
+  sampleRunningTimer,
+  sampleTimeEntries,
+} from "../shared/contract/sample/time";
 import { badRequest, bytes, json, noContent, type Answer } from "./answers";
 import type { Route } from "./router";
 import { settingsRoutes } from "./settingsRoutes";

@@ -1,10 +1,14 @@
 // The sample case's stand-ins for the native upload: progress in steps, then the row changes
 // the service would make. Time passes through page timers, so tests can drive it.
 import type { UploadStage } from "../../shared/contract/intake";
-import {
-  sampleOriginalUploaded,
-  sampleUploaded,
-} from "../../shared/contract/sample/uploads";
+
+// The sample loads with the page's first request on it; asked for at the start of a transfer,
+// it is there long before the transfer ends.
+function sampleUploads() {
+  const uploads = import("../../shared/contract/sample/uploads");
+  uploads.catch(() => undefined); // the transfer's own await reports a failed load
+  return uploads;
+}
 
 type Report = (stage: UploadStage, sent: number, total: number) => void;
 
@@ -17,12 +21,14 @@ export async function simulateUpload(
   custodian: string,
   report: Report,
 ) {
+  const uploads = sampleUploads();
   const total = 1_200_000 + Math.floor(Math.random() * 3_000_001);
   for (let sent = 0; sent < total; sent += 400_000) {
     report("sending", sent, total);
     await pause(140);
   }
   report("finishing", total, total);
+  const { sampleUploaded } = await uploads;
   return sampleUploaded(fileName, custodian, total, new Date());
 }
 
@@ -31,10 +37,12 @@ export async function simulateOriginalUpload(
   evidenceId: string,
   report: Report,
 ) {
+  const uploads = sampleUploads();
   const total = 1_000_000;
   for (const sent of [0, 250_000, 500_000, 750_000]) {
     report("sending", sent, total);
     await pause(120);
   }
+  const { sampleOriginalUploaded } = await uploads;
   return sampleOriginalUploaded(evidenceId);
 }

@@ -276,6 +276,7 @@ describe("the upload queue on the sample case", () => {
     vi.resetModules();
     const q = await import("./uploadQueue");
     const { sampleState } = await import("../../shared/contract/sample");
+    await import("../../shared/contract/sample/uploads"); // loaded on the page by a transfer's end
     vi.spyOn(Math, "random").mockReturnValue(0); // 1,200,000 bytes: three steps
     q.enqueueUploads("sample-calder-freight", ["/home/u/Dock photo.JPG"], {
       custodian: "Priya",
@@ -310,6 +311,7 @@ describe("the upload queue on the sample case", () => {
     vi.resetModules();
     const q = await import("./uploadQueue");
     const { sampleState } = await import("../../shared/contract/sample");
+    await import("../../shared/contract/sample/uploads"); // loaded on the page by a transfer's end
     q.enqueueOriginalUpload(
       "sample-calder-freight",
       "cal-0103",

@@ -2,10 +2,7 @@
 // exist already, and writing one part.
 import { backend } from "../../shared/contract/backend";
 import { invoke } from "../../shared/contract/bridge";
-import {
-  sampleExportText,
-  type ExportPart,
-} from "../../shared/contract/caseExport";
+import type { ExportPart } from "../../shared/contract/caseExport";
 import { isAppError, notFoundError } from "../../shared/contract/errors";
 import { loadDialog, loadPath } from "../../shared/frame/shellAdapters";
 import { exportFileNames } from "./exportFileName";
@@ -70,6 +67,8 @@ export async function writePart(
     await invoke("api_save_file", { path: step.part.path, dest: step.dest });
     return;
   }
+  const { sampleExportText } =
+    await import("../../shared/contract/sample/export");
   const text = sampleExportText(matterId, step.part.key);
   if (text === null) throw notFoundError();
   await invoke("save_text_file", { dest: step.dest, text });

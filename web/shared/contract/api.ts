@@ -3,7 +3,11 @@
 import type { z } from "zod";
 import { inShell, invoke } from "./bridge";
 import { notFoundError, toAppError, type AppError } from "./errors";
-import { answerSample } from "./sample/routes";
+import {
+  loadedSampleBackend,
+  loadSampleBackend,
+  type SampleAnswer,
+} from "./sampleBackend";
 import { hasSchemaLibrary, loadSchemaLibrary } from "./schemaLibrary";
 import { getBackendChoice } from "./settings";
 
@@ -72,7 +76,7 @@ async function live<T>(
  */
 export function apiGet<T>(path: string, schema?: z.ZodType<T>): Promise<T> {
   if (backendKind() === "live") return live("GET", path, null, schema);
-  return sampleAnswer(() => {
+  return sampleAnswer((answerSample) => {
     const answer = answerSample("GET", path, null) as T | null | undefined;
     if (answer === null || answer === undefined) throw notFoundError();
     return answer;
@@ -90,7 +94,7 @@ export function apiSend<T>(
   schema?: z.ZodType<T>,
 ): Promise<T> {
   if (backendKind() === "live") return live(method, path, body, schema);
-  return sampleAnswer(() => {
+  return sampleAnswer((answerSample) => {
     const answer = answerSample(method, path, body) as T | undefined;
     return answer === undefined ? (null as T) : answer;
   });
@@ -114,18 +118,20 @@ function settle<T>(outcome: Outcome<T>): T {
 /**
  * Runs a sample route now and settles after the sample delay with a structured copy of its
  * answer (later changes to the sample case must not leak in) or with its failure as an `AppError`.
- * The sample checks what it stored with zod: before zod has loaded, the route waits for it.
+ * The sample checks what it stored with zod: before zod and the sample have loaded, the route
+ * waits for both.
  */
-function sampleAnswer<T>(build: () => T): Promise<T> {
-  if (hasSchemaLibrary()) {
-    const outcome = runSample(build);
+function sampleAnswer<T>(build: (answerSample: SampleAnswer) => T): Promise<T> {
+  const routes = loadedSampleBackend();
+  if (routes && hasSchemaLibrary()) {
+    const outcome = runSample(() => build(routes));
     return later(() => settle(outcome));
   }
-  // The delay runs while zod loads, so the first answer comes no later than the others.
+  // The delay runs while they load, so the first answer comes no later than the others.
   const delay = later(() => undefined);
-  return loadSchemaLibrary().then(
-    async () => {
-      const outcome = runSample(build);
+  return Promise.all([loadSampleBackend(), loadSchemaLibrary()]).then(
+    async ([answerSample]) => {
+      const outcome = runSample(() => build(answerSample));
       await delay;
       return settle(outcome);
     },

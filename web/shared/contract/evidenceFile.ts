@@ -6,7 +6,6 @@ import { backendKind, matterPath } from "./api";
 import { invoke } from "./bridge";
 import { notFoundError, toAppError } from "./errors";
 import { loadSchemaLibrary } from "./schemaLibrary";
-import { findSampleRow } from "./sample";
 
 /** The shell's asset address of a local file the file-access scope admits. */
 export const assetUrl = (absolutePath: string): string =>
@@ -100,7 +99,10 @@ export async function fetchServiceFile(
 ): Promise<ShownFile> {
   if (backendKind() === "sample") {
     // Only the sample case needs these bytes: the page loads their maker when first asked.
-    const { sampleFileOf } = await import("./sample/documents");
+    const [{ findSampleRow }, { sampleFileOf }] = await Promise.all([
+      import("./sample"),
+      import("./sample/documents"),
+    ]);
     const row = findSampleRow(evidenceId);
     const file = row && sampleFileOf(row);
     if (!file) throw notFoundError();

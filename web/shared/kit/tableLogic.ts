@@ -36,12 +36,15 @@ export function fitColumns<C extends ColumnShape>(
   return kept;
 }
 
-const collator = new Intl.Collator(undefined, { numeric: true });
+// Made on the first text comparison: the first collator loads the locale's collation data,
+// some 20 ms that a window opening on an unsorted screen need not spend.
+let collator: Intl.Collator | undefined;
 
 /** Ascending order of two sort values: numbers by value, the rest as text with digit runs as numbers. */
 export function compareValues(a: unknown, b: unknown): number {
   if (a === b) return 0;
   if (typeof a === "number" && typeof b === "number") return a - b;
+  collator ??= new Intl.Collator(undefined, { numeric: true });
   return collator.compare(String(a), String(b));
 }
 

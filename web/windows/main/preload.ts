@@ -5,6 +5,18 @@ import { getBackendChoice } from "../../shared/contract/settings";
 import { queryParams } from "../../shared/frame/platform";
 import { mayReachCases } from "./launch";
 
+// The cases list (with the records and the sample case it reads) is a chunk of its own: the
+// sign-in and update screens need none of it. Kept here once loaded, so that a screen rendered
+// after the load shows the list in its first render.
+type CasesListModule = typeof import("./CasesList");
+let casesListModule: CasesListModule | null = null;
+
+/** The cases list's module if its load has settled, else null. */
+export const loadedCasesList = (): CasesListModule | null => casesListModule;
+
+export const loadCasesList = () =>
+  import("./CasesList").then((m) => (casesListModule = m));
+
 export function preloadCasesList(): void {
   if (
     !mayReachCases({
@@ -15,5 +27,5 @@ export function preloadCasesList(): void {
   )
     return;
   // A failed load is reported where the list renders, which asks for the module again.
-  import("./CasesList").catch(() => undefined);
+  loadCasesList().catch(() => undefined);
 }

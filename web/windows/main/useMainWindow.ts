@@ -19,7 +19,7 @@ import {
 import { auth } from "../../shared/frame/windows";
 import { IDLE_MINUTES } from "../../features/session/idle";
 import { dailyUpdateCheck } from "../../features/session/updates";
-import { loadCasesList } from "./CasesScreen";
+import { loadCasesList } from "./preload";
 import {
   initialLaunch,
   launchAtOnce,

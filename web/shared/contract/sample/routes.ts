@@ -1,12 +1,12 @@
 // The sample backend's answers by request: one entry per method and path the page asks, each
 // answered by the sample builders from this page's sample state. Paths match as on the local
 // service (":name" takes one decoded segment); the body arrives as the page sent it.
-import { sampleExportManifest } from "../caseExport";
 import { notFoundError } from "../errors";
 import type { FilesSettings, NewMatter } from "../records";
 import { Router, type RoutePattern } from "../routeTable";
-import { sampleRunningTimer, sampleTimeEntries } from "../time";
+import { provideSampleBackend } from "../sampleBackend";
 import { SAMPLE_CASE_ID } from "./case";
+import { sampleExportManifest } from "./export";
 import {
   findSampleRow,
   sampleBuilders,
@@ -17,6 +17,7 @@ import {
   sampleSaveFilesSettings,
   type RegistrationBody,
 } from "./index";
+import { sampleRunningTimer, sampleTimeEntries } from "./time";
 
 export interface SampleRequest {
   params: Record<string, string>;
@@ -245,3 +246,5 @@ export function answerSample(
     body: requestBody,
   });
 }
+
+provideSampleBackend(answerSample);
