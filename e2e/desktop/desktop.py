@@ -287,7 +287,20 @@ class App:
         time.sleep(0.3)
         os.makedirs(OUT, exist_ok=True)
         path = os.path.join(OUT, name)
-        self.driver.save_screenshot(path)
+        # Drawn without compositing (no GPU), WebKitGTK's driver answers a screenshot only after
+        # the page's next paint, and a page at rest never paints: a corner pixel flickers, all but
+        # transparent, until the screenshot is taken.
+        self.js("""
+            const dot = document.createElement('div');
+            dot.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;'
+              + 'pointer-events:none;background:#000;opacity:.01;z-index:2147483647';
+            document.documentElement.append(dot);
+            const timer = setInterval(() => { dot.style.opacity = dot.style.opacity === '0.01' ? '.02' : '.01'; }, 50);
+            window.__oztShotTaken = () => { clearInterval(timer); dot.remove(); };""")
+        try:
+            self.driver.save_screenshot(path)
+        finally:
+            self.js("window.__oztShotTaken?.(); delete window.__oztShotTaken;")
         return path
 
     # Windows ------------------------------------------------------------------------------

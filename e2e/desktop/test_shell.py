@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from desktop import HERE, OUT, wait_for
+from desktop import HERE, wait_for
 
 # A 1x1 PNG: small enough to write inline, real enough for the image decoder.
 PNG = base64.b64decode(
@@ -55,10 +55,8 @@ def test_main_window_opens_at_its_size_and_minimum(app, tmp):
 
 def test_screenshot_of_the_main_window(app, tmp):
     app.to_main()
-    os.makedirs(OUT, exist_ok=True)
     wait_for(lambda: app.js("return document.getElementById('root').childElementCount > 0"))
-    path = os.path.join(OUT, "main.png")
-    app.driver.save_screenshot(path)
+    path = app.screenshot("main.png")
     assert os.path.getsize(path) > 1000
 
 def test_app_scheme_serves_typed_assets_with_the_policy_on_the_page(app, tmp):

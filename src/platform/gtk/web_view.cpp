@@ -1,9 +1,10 @@
 #include "platform/gtk/web_view.hpp"
 
+#include <cstdlib>
 #include <memory>
-
 #include <string_view>
 
+#include "platform/graphics.hpp"
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/caret_rest.hpp"
 #include "platform/gtk/drops.hpp"
@@ -135,6 +136,15 @@ gboolean on_input(GtkWidget *, GdkEvent *, gpointer) {
   return FALSE; // the page still gets the event
 }
 
+// Without a GPU, compositing costs a window at rest a redraw of the whole view for each change
+// (a running clock, a pulse, a caret) and tens of MB per web process; drawing straight into
+// the view repaints only what changed. With one, WebKit's own choice stands. Decided once.
+bool plain_drawing() {
+  static const bool plain =
+      draw_without_compositing("/dev/dri", std::getenv("LIBGL_ALWAYS_SOFTWARE"));
+  return plain;
+}
+
 gboolean relax_size(gpointer data) {
   auto *view = static_cast<GtkWidget *>(data);
   const int min_width = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), "ozt-min-width"));
@@ -172,6 +182,9 @@ WebKitWebView *create_web_view(GtkShell &shell, ShellWindow &window, WebKitWebCo
       "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
       "enable-back-forward-navigation-gestures", FALSE, "enable-html5-local-storage", TRUE,
       "enable-write-console-messages-to-stdout", FALSE, nullptr);
+  if (plain_drawing())
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto *view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", window.content.get(),
       "settings", settings, "is-controlled-by-automation", automation, nullptr));
