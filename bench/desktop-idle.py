@@ -14,7 +14,9 @@ web process, from /proc. The references, in the same run and the same display: t
 each window's own page at the window's size (the page then runs on the sample backend, as in a
 browser), whose web process shows what a window's page costs without the program's bridge.
 Everything runs twice: with software GL (LIBGL_ALWAYS_SOFTWARE=1, what virtual desktops and remote
-sessions give) and with compositing as the machine gives it.
+sessions give) and with compositing as the machine gives it. The program itself draws without
+compositing wherever GL runs in software, so on a machine without a GPU both runs measure that;
+the bare window keeps WebKit's own choice.
 With BENCH_BASE_BINARY naming another build of the program (an earlier commit's) and
 BENCH_BASE_DIST its web/dist, that build and its pages are measured too, in the same runs, so a
 before and after meet the same machine load.
