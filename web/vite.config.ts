@@ -1,8 +1,87 @@
+import { fileURLToPath } from "node:url";
+import type { Plugin, Rollup } from "vite";
 import { defineConfig } from "vitest/config";
+
+const at = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+// Each request for a script costs the page a few milliseconds before its first screen, so the
+// first screen comes in three files: the page's first script, the code every window starts with
+// (React, the query cache, and what the main window shares with another view), and the window's
+// own view. Whatever else a window needs stays in the chunks Rollup makes for it.
+const firstScript = at("app/main.tsx");
+const render = at("app/render.tsx");
+const mainViews = [
+  at("windows/main/MainWindow.tsx"),
+  at("windows/main/CasesList.tsx"),
+];
+const otherViews = [
+  at("app/CaseWindow.ts"),
+  at("app/ItemWindow.ts"),
+  at("windows/settings/SettingsWindow.tsx"),
+  at("windows/newcase/NewCaseWindow.tsx"),
+];
+
+function firstScreenChunks(): Rollup.GetManualChunk {
+  let reach: Map<string, Set<string>> | null = null;
+  return (id, { getModuleInfo }) => {
+    // What each root imports statically, itself included.
+    reach ??= new Map(
+      [firstScript, render, ...mainViews, ...otherViews].map((root) => {
+        const seen = new Set<string>();
+        const todo = [root];
+        for (let next = todo.pop(); next !== undefined; next = todo.pop()) {
+          if (seen.has(next)) continue;
+          seen.add(next);
+          todo.push(...(getModuleInfo(next)?.importedIds ?? []));
+        }
+        return [root, seen];
+      }),
+    );
+    const reached = (root: string) => reach?.get(root)?.has(id) ?? false;
+    // Named, or Rollup would move what the common chunk also imports into it, and the first
+    // script would wait for React.
+    if (
+      reached(firstScript) ||
+      id.includes("vite/modulepreload-polyfill") ||
+      id.includes("vite/preload-helper")
+    )
+      return "index";
+    const views = [...mainViews, ...otherViews].filter(reached).length;
+    if (reached(render) || (mainViews.some(reached) && views > 1))
+      return "common";
+    return null;
+  };
+}
+
+// The page asks for the common chunk with its first script, not after that script has run.
+const preloadCommon: Plugin = {
+  name: "preload-common",
+  transformIndexHtml: {
+    order: "post",
+    handler(_html, { bundle }) {
+      const chunk = Object.values(bundle ?? {}).find(
+        (c) => c.type === "chunk" && c.name === "common",
+      );
+      if (!chunk) return [];
+      return [
+        {
+          tag: "link",
+          attrs: {
+            rel: "modulepreload",
+            crossorigin: true,
+            href: `/${chunk.fileName}`,
+          },
+          injectTo: "head",
+        },
+      ];
+    },
+  },
+};
 
 // Asset URLs stay absolute ("/assets/…"): the page is served at ozt://localhost/index.html.
 export default defineConfig({
   base: "/",
+  plugins: [preloadCommon],
   esbuild: { jsx: "automatic" },
   build: {
     outDir: "dist",
@@ -12,6 +91,7 @@ export default defineConfig({
     sourcemap: false,
     chunkSizeWarningLimit: 4096,
     rollupOptions: {
+      output: { manualChunks: firstScreenChunks() },
       onwarn(warning, warn) {
         // React libraries mark modules "use client"; meaningless in a bundle, so not worth a line.
         if (warning.code === "MODULE_LEVEL_DIRECTIVE") return;

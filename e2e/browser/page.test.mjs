@@ -28,16 +28,24 @@ describe("the page", () => {
     const html = readFileSync(`${distDir}/index.html`, "utf8");
     assert.doesNotMatch(html, /<script(?![^>]*\bsrc=)[^>]*>/);
     assert.doesNotMatch(html, /<style|style=/);
-    assert.match(html, /<script type="module" crossorigin src="\/assets\/index-[\w-]{8}\.js"><\/script>\s*<link rel="stylesheet" crossorigin href="\/assets\/index-[\w-]{8}\.css">/);
+    // The code every window starts with is asked for beside the first script.
+    assert.match(
+      html,
+      /<script type="module" crossorigin src="\/assets\/index-[\w-]{8}\.js"><\/script>\s*<link rel="stylesheet" crossorigin href="\/assets\/index-[\w-]{8}\.css">\s*<link rel="modulepreload" crossorigin href="\/assets\/common-[\w-]{8}\.js">/,
+    );
     const browser = await launch();
     try {
       const { page, problems, scripts } = await openPage(browser.context, `${server.origin}/index.html`);
       await page.getByRole("heading", { name: "Cases" }).waitFor();
       assert.deepEqual(problems, []);
+      // The first screen in four files: the first script, the code every window starts with,
+      // the window and its cases list; the sample backend's chunks come with its first request.
+      assert.deepEqual(
+        scripts.slice(0, 4).map((s) => s.replace(/-[\w-]{8}\.js$/, "")),
+        ["/assets/index", "/assets/common", "/assets/MainWindow", "/assets/CasesList"],
+      );
       // The shell adapters and the other windows are chunks of their own, which the main window
       // in a plain browser never loads.
-      assert.match(scripts[0], /^\/assets\/index-/);
-      assert.ok(scripts.some((s) => /^\/assets\/MainWindow-/.test(s)), scripts.join(" "));
       for (const script of scripts)
         assert.doesNotMatch(script, /\/(dialog|notification|update|process|path|CaseWindow|ItemWindow|SettingsWindow|NewCaseWindow)-/);
     } finally {
