@@ -40,11 +40,7 @@ function firstScreenChunks(): Rollup.GetManualChunk {
     const reached = (root: string) => reach?.get(root)?.has(id) ?? false;
     // Named, or Rollup would move what the common chunk also imports into it, and the first
     // script would wait for React.
-    if (
-      reached(firstScript) ||
-      id.includes("vite/modulepreload-polyfill") ||
-      id.includes("vite/preload-helper")
-    )
+    if (reached(firstScript) || id.includes("vite/preload-helper"))
       return "index";
     const views = [...mainViews, ...otherViews].filter(reached).length;
     if (reached(render) || (mainViews.some(reached) && views > 1))
@@ -89,6 +85,9 @@ export default defineConfig({
     emptyOutDir: true,
     // The shell embeds whatever lands in dist; a source map would only grow the program.
     sourcemap: false,
+    // Both browsers the page runs in preload modules themselves; the polyfill's check alone
+    // cost the first script a few milliseconds.
+    modulePreload: { polyfill: false },
     chunkSizeWarningLimit: 4096,
     rollupOptions: {
       output: { manualChunks: firstScreenChunks() },
