@@ -1,8 +1,8 @@
 // What runs once when a window loads the page, in this order: theme, the view from the query
 // string, close guard, context menu, then the view, rendered in strict mode inside the query
 // cache's provider.
-// This module is the page's first script and holds no React: the view's chunk and React's
-// download side by side as soon as the view is known, rather than one after the other.
+// This module is the page's first script and holds no React: React comes in the common chunk,
+// which the page asks for beside this script, and the view's chunk as soon as the view is known.
 import { installCloseGuard } from "../shared/frame/closeGuard";
 import { suppressContextMenu } from "../shared/frame/contextMenu";
 import { queryParams } from "../shared/frame/platform";

@@ -6,7 +6,8 @@ import { createRoot } from "react-dom/client";
 import { queryClient } from "../shared/contract/queryClient";
 import { viewChunks, type ViewChoice } from "./views";
 
-// Each window's code is its own chunk: a window downloads and parses only the view it shows.
+// Each window's view is its own chunk: a window downloads and parses only the view it shows,
+// beside the common chunk every window starts with.
 async function loadView(choice: ViewChoice): Promise<ReactElement> {
   switch (choice.view) {
     case "case": {
