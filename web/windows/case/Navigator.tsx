@@ -6,11 +6,7 @@ import {
   type Me,
   type MatterDetail,
 } from "../../shared/contract/records";
-import {
-  findNavArea,
-  navGroupIcons,
-  type NavGroup,
-} from "../../shared/frame/areas";
+import { navGroupIcons, type NavGroup } from "../../shared/frame/areas";
 import { storageKeys } from "../../shared/frame/prefs";
 import { openSettingsWindow } from "../../shared/frame/services";
 import { AccountButton } from "./AccountButton";
@@ -138,7 +134,3 @@ export function Navigator({
     </>
   );
 }
-
-/** The area id named by a tab key when it is a navigator area. */
-export const navAreaOf = (key: string | null): string | null =>
-  key && findNavArea(key) ? key : null;
