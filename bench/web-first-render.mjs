@@ -24,6 +24,9 @@ const screens = [
   { name: "cases list", query: "", ready: ".cases" },
   { name: "cases list with rows", query: "", ready: ".case-row.sel" },
   { name: "case window", query: "?view=case&matter=sample-calder-freight", ready: "#root > *" },
+  { name: "item window", query: "?view=item&matter=sample-calder-freight&kind=fact&id=f1", ready: "#root > *" },
+  { name: "settings", query: "?view=prefs", ready: "#root > *" },
+  { name: "new case", query: "?view=newcase", ready: "#root > *" },
 ];
 
 const reference = mkdtempSync(join(tmpdir(), "ozt-bench-ref-"));

@@ -3,7 +3,8 @@
 // the query options and changes here, the only place their query keys are written. Every key of
 // the firm starts with "firm", so a change that reaches the whole firm marks that prefix stale.
 import { queryOptions, type QueryClient } from "@tanstack/react-query";
-import { z } from "./zod";
+import { lazySchema } from "./lazySchema";
+import type { z } from "./zod";
 import { apiGet, apiSend, matterPath } from "./api";
 import { backend } from "./backend";
 import { changeMarkingStale } from "./queryClient";
@@ -40,7 +41,7 @@ export type NewWall =
   | { userId: string; confidentiality: string | null; reason: string };
 
 const items = <T extends z.ZodType>(schema: T) =>
-  z.looseObject({ items: z.array(schema) });
+  lazySchema((z) => z.looseObject({ items: z.array(schema) }));
 
 const firm = (matterId: string, suffix = "") =>
   matterPath(matterId, `/firm${suffix}`);

@@ -1,8 +1,8 @@
 // General: appearance, what opens at start, system notifications, and about this copy.
 import { useEffect, useState } from "react";
-import { z } from "../../shared/contract/zod";
 import { backend } from "../../shared/contract/backend";
 import { shellCall } from "../../shared/contract/bridge";
+import { checked } from "../../shared/contract/schemaLibrary";
 import { getServer } from "../../shared/contract/settings";
 import { inShell } from "../../shared/frame/platform";
 import {
@@ -40,10 +40,9 @@ function useShellVersion(): string {
   useEffect(() => {
     if (!inShell) return;
     let gone = false;
-    shellCall("app.version")
-      .then((answer) => {
-        const reported = z.string().safeParse(answer);
-        if (!gone && reported.success) setVersion(reported.data);
+    checked(shellCall("app.version"), (z) => z.string())
+      .then((reported) => {
+        if (!gone) setVersion(reported);
       })
       .catch(() => {}); // the built-in version stays
     return () => {
