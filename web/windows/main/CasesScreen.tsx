@@ -1,7 +1,9 @@
 import { useEffect, useState } from "react";
-import { loadCasesList, loadedCasesList } from "./preload";
-
-type CasesListModule = typeof import("./CasesList");
+import {
+  loadCasesList,
+  loadedCasesList,
+  type CasesListModule,
+} from "./preload";
 
 // Shows the list once its code is here, without suspending: React holds what replaces a shown
 // Suspense fallback back until 300 ms after that fallback, a pause the list would wait out.

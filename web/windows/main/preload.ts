@@ -8,7 +8,7 @@ import { mayReachCases } from "./launch";
 // The cases list (with the records and the sample case it reads) is a chunk of its own: the
 // sign-in and update screens need none of it. Kept here once loaded, so that a screen rendered
 // after the load shows the list in its first render.
-type CasesListModule = typeof import("./CasesList");
+export type CasesListModule = typeof import("./CasesList");
 let casesListModule: CasesListModule | null = null;
 
 /** The cases list's module if its load has settled, else null. */
