@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import {
   afterAll,
+  afterEach,
   beforeAll,
   beforeEach,
   describe,
@@ -265,14 +266,27 @@ describe("the evidence item's document", () => {
     mimeType: "image/png",
     path: "Evidence/pallets.png",
   };
+  // The service's record of e2 says what kind of file it is.
+  let servedType = served.mimeType;
+  // A PNG's first bytes as the asset scheme answers a ranged read: 40 x 30 pixels.
+  const pngHead = Uint8Array.from([
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48,
+    0x44, 0x52, 0, 0, 0, 40, 0, 0, 0, 30, 8, 6, 0, 0, 0,
+  ]);
   beforeEach(() => {
+    servedType = served.mimeType;
     const base = shell.commands.get("api_request")!;
     shell.commands.set("api_request", (args) => {
       const path = String(args.path);
       if (path.endsWith("/evidence/e3")) return { ...photo, sha256: SHA };
-      if (path.endsWith("/evidence/e2")) return { ...served, sha256: SHA };
+      if (path.endsWith("/evidence/e2"))
+        return { ...served, mimeType: servedType, sha256: SHA };
       return base(args);
     });
+    vi.stubGlobal("fetch", async () => new Response(pngHead, { status: 206 }));
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
   });
 
   function renderItem(id: string, client?: QueryClient) {
@@ -364,8 +378,8 @@ describe("the evidence item's document", () => {
   });
 
   it("fetches a service file once for every view of it in the window", async () => {
-    const stored = "/tmp/brivel-ozt-7/Qx2.pdf";
-    shell.commands.set("api_fetch_file", () => stored.replace(".pdf", ".png"));
+    servedType = "image/png";
+    shell.commands.set("api_fetch_file", () => "/tmp/brivel-ozt-7/Qx2.png");
     const client = new QueryClient({
       defaultOptions: { queries: { retry: false } },
     });
@@ -385,13 +399,35 @@ describe("the evidence item's document", () => {
     ]);
   });
 
-  it("offers a saved copy of a service file of a kind it cannot show", async () => {
-    shell.commands.set("api_fetch_file", () => "/tmp/brivel-ozt-7/Zk9.bin");
-    renderItem("e2");
+  // The record says what the file is: a kind the page cannot show is never downloaded.
+  it.each(["audio/mpeg", "video/mp4", "application/vnd.ms-excel"])(
+    "offers a saved copy of a %s service file and fetches nothing",
+    async (type) => {
+      servedType = type;
+      shell.commands.set("api_fetch_file", () => "/tmp/brivel-ozt-7/Zk9.bin");
+      renderItem("e2");
+      const section = await documentOf();
+      expect(section.textContent).toContain(
+        "This kind of file can’t be shown here.",
+      );
+      expect(screen.getByRole("button", { name: "Save a Copy…" })).toBeTruthy();
+      expect(shell.calls.filter((c) => c.cmd === "api_fetch_file")).toEqual([]);
+    },
+  );
+
+  it("refuses an image whose declared size is too large to decode", async () => {
+    // 16,000 x 16,000 pixels declared in a header of a few bytes.
+    const huge = pngHead.slice();
+    huge.set([0, 0, 0x3e, 0x80, 0, 0, 0x3e, 0x80], 16);
+    vi.stubGlobal("fetch", async () => new Response(huge, { status: 206 }));
+    renderItem("e3");
     const section = await documentOf();
+    expect(section.querySelector("img")).toBeNull();
     expect(section.textContent).toContain(
-      "This kind of file can’t be shown here.",
+      "This image is too large to show here.",
     );
-    expect(screen.getByRole("button", { name: "Save a Copy…" })).toBeTruthy();
+    expect(
+      screen.getByRole("button", { name: "Show in Case Folder" }),
+    ).toBeTruthy();
   });
 });

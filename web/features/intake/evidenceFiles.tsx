@@ -25,6 +25,7 @@ import { AddToEvidenceDialog } from "./AddToEvidenceDialog";
 import {
   caseFolderPath,
   caseFolderSupported,
+  caseFolderText,
   FOLDER_NOT_SET_MESSAGE as FOLDER_NOT_SET,
   requestOriginalUpload,
   revealInCaseFolder,
@@ -259,5 +260,6 @@ export const evidenceIntakeImpl: EvidenceIntake = {
   AddFiles,
   menu: firmDriveMenu,
   openFile: openCaseFolderFile,
+  text: caseFolderText,
   reveal: revealInCaseFolder,
 };
