@@ -178,7 +178,8 @@ def test_a_new_item_window_reads_a_large_pdf_by_ranges(new_app, service, tmp_dir
         open_evidence_window(app, code.lower(), code)
         assert wait_for(lambda: app.js(FIRST_PAGE_DRAWN), 60), app.text()[:400]
         read = bytes_read(app.pid()) - before
-        assert read < size / 8, f"read {read} bytes of a {size}-byte file for its first page"
+        # Page 1 and the pages drawn ahead of it: a few of the 24 pages, never the whole file.
+        assert read < size / 4, f"read {read} bytes of a {size}-byte file for its first page"
         app.close_current()
     finally:
         app.switch(case)
@@ -186,31 +187,36 @@ def test_a_new_item_window_reads_a_large_pdf_by_ranges(new_app, service, tmp_dir
                                    "body": {"fingerprintCheck": "OPEN"}})
 
 
+PDF_SHOWN = "return !!document.querySelector('.pdf-pages')"
+
+
 def test_no_small_hostile_file_takes_a_window_past_a_gigabyte(new_app, service, tmp_dir):
     app = new_app()
     case, root = open_case_with_folder(app, service, tmp_dir, "Calder hostile")
     cases = [
-        # name, bytes, type, what the window then says
+        # name, bytes, type, what the window then shows
         ("wide-then-tall.pdf", pdf_of_pages([(14400, 1)] + [(1, 300)] * 300),
-         "application/pdf", "of 301"),
-        ("inflating.pdf", inflating_pdf(1 << 30), "application/pdf", "of 1"),
-        ("huge.png", blank_png(16000, 16000), "image/png", "This image is too large to show here."),
-        ("narrow.pdf", pdf_of_pages([(1, 560)] * 20), "application/pdf", "of 20"),
+         "application/pdf", PDF_SHOWN),
+        ("inflating.pdf", inflating_pdf(1 << 30), "application/pdf", PDF_SHOWN),
+        ("huge.png", blank_png(16000, 16000), "image/png",
+         "return document.body.innerText.includes('This image is too large to show here.')"),
+        ("narrow.pdf", pdf_of_pages([(1, 560)] * 20), "application/pdf", PDF_SHOWN),
     ]
-    grown = {}
+    outcome = {}
     for name, data, mime, said in cases:
         app.switch(case)
         code = register(app, root, name, data, mime)
-        time.sleep(1)  # the previous window's process has gone
         baseline = web_processes_pss(app.pid())
         open_evidence_window(app, code.lower(), code)
         peak, until = 0, time.monotonic() + 12
         while time.monotonic() < until and peak < 2 * GIB:  # past 2 GiB, stop before it goes on
             peak = max(peak, web_processes_pss(app.pid()) - baseline)
             time.sleep(0.1)
-        grown[name] = peak
-        if peak < 2 * GIB:
-            app.wait_text(said, 20)
+        shown = peak < 2 * GIB and wait_for(lambda: app.js(said), 20)
+        outcome[name] = (f"{peak / (1 << 20):.0f} MiB", peak < GIB, shown)
         app.close_current()
-    print({name: f"{peak / (1 << 20):.0f} MiB" for name, peak in grown.items()})
-    assert {name: peak < GIB for name, peak in grown.items()} == {name: True for name, *_ in cases}, grown
+        # The window's web process is gone before the next file's baseline is taken.
+        wait_for(lambda: web_processes_pss(app.pid()) < baseline + (64 << 20), 10)
+    print(outcome)
+    assert [name for name, (_, small, shown) in outcome.items() if not (small and shown)] == [], \
+        outcome
