@@ -16,8 +16,9 @@ import { pageOfEntry } from "./readerLogic";
 
 const loadPdfjs = () => import("./pdfjs");
 
-/** Loads the viewer's chunk and starts its worker; harmless to call again. */
+/** Starts the worker and loads the viewer's chunk beside it; harmless to call again. */
 export function preparePdf(): void {
+  void import("./pdfWorkerPort").then((m) => m.workerPort()).catch(() => {});
   void loadPdfjs()
     .then((m) => m.startWorker())
     .catch(() => {});

@@ -4,7 +4,6 @@ import "./pdfjsGlobal";
 import {
   AnnotationMode,
   getDocument,
-  GlobalWorkerOptions,
   PDFDataRangeTransport,
   PDFWorker,
   type PDFDocumentLoadingTask,
@@ -16,15 +15,15 @@ import {
   PDFViewer,
 } from "pdfjs-dist/web/pdf_viewer.mjs";
 import "pdfjs-dist/web/pdf_viewer.css";
-import workerSrc from "./pdfWorker?worker&url";
+import { workerPort } from "./pdfWorkerPort";
 import { fitScale, zoomStep } from "./readerLogic";
 
-GlobalWorkerOptions.workerSrc = workerSrc;
 let worker: PDFWorker | null = null;
 
 /** Starts the worker ahead of the first document, so both start while the file is found. */
 export function startWorker(): void {
-  worker ??= new PDFWorker();
+  // The library's declaration types `port` as null, though it takes a Worker.
+  worker ??= new PDFWorker({ port: workerPort() as unknown as null });
 }
 
 // Bounds on what one document may take: pixels per canvas (the viewer keeps about ten pages
@@ -37,6 +36,9 @@ function bytesOf(dataUrl: string): Uint8Array {
   const text = atob(dataUrl.slice(dataUrl.indexOf(",") + 1));
   return Uint8Array.from(text, (c) => c.charCodeAt(0));
 }
+
+// The first read: most documents whole, and a large one's start (its first page, often).
+const FIRST_READ = 1 << 20;
 
 async function readRange(url: string, first: number, end: number) {
   const answer = await fetch(url, {
@@ -52,20 +54,23 @@ async function readRange(url: string, first: number, end: number) {
  */
 async function sourceOf(url: string) {
   if (url.startsWith("data:")) return { data: bytesOf(url) };
-  const first = await readRange(url, 0, CHUNK);
+  const first = await readRange(url, 0, FIRST_READ);
   const head = new Uint8Array(await first.arrayBuffer());
   const total = /\/(\d+)$/.exec(first.headers.get("Content-Range") ?? "");
-  if (first.status !== 206 || !total || Number(total[1]) <= head.length)
-    return { data: head };
-  const transport = new PDFDataRangeTransport(Number(total[1]), head);
-  transport.requestDataRange = (begin: number, end: number) => {
+  const length = total ? Number(total[1]) : 0;
+  if (first.status !== 206 || length <= head.length) return { data: head };
+  const transport = new PDFDataRangeTransport(length, head);
+  const read = (begin: number, end: number) =>
     readRange(url, begin, end)
       .then((answer) => answer.arrayBuffer())
       .then(
         (bytes) => transport.onDataRange(begin, new Uint8Array(bytes)),
         () => transport.abort(),
       );
-  };
+  transport.requestDataRange = (begin: number, end: number) =>
+    void read(begin, end);
+  // pdf.js reads the cross-reference table at the end next: it is on its way already.
+  void read(Math.max(head.length, length - CHUNK - (length % CHUNK)), length);
   return { range: transport };
 }
 
