@@ -18,7 +18,12 @@ import { errorText, showToast } from "../../shared/frame/toasts";
 import { saveServerFile } from "../../shared/frame/windows";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
 import { imageSize } from "../../shared/kit/imageSize";
-import { documentKind, typeOfRow, type DocumentKind } from "./documentKind";
+import {
+  documentKind,
+  extensionOf,
+  typeOfRow,
+  type DocumentKind,
+} from "./documentKind";
 
 // The viewer and pdf.js load when a PDF is first shown, so no window's first screen carries them.
 const PdfPages = lazy(() =>
@@ -104,11 +109,22 @@ function TextFile({ url }: { url: string }) {
   return <TextBody text={text.data} cut={text.data.length >= TEXT_LIMIT} />;
 }
 
-function TextBody({ text, cut }: { text: string; cut: boolean }) {
+function TextBody({
+  text,
+  cut,
+  prose = false,
+}: {
+  text: string;
+  cut: boolean;
+  prose?: boolean;
+}) {
   return (
     <>
       {cut && <div className="document-note">{CUT}</div>}
-      <pre className="document-text" tabIndex={0}>
+      <pre
+        className={prose ? "document-text prose" : "document-text"}
+        tabIndex={0}
+      >
         {text}
       </pre>
     </>
@@ -145,7 +161,13 @@ function CaseFolderText({
       </div>
     );
   if (!text.data) return <NotShown elsewhere={elsewhere} />;
-  return <TextBody text={text.data} cut={cutNatively(text.data)} />;
+  return (
+    <TextBody
+      text={text.data}
+      cut={cutNatively(text.data)}
+      prose={extensionOf(row.path ?? "") === "docx"}
+    />
+  );
 }
 
 async function imageHead(url: string): Promise<Uint8Array> {
