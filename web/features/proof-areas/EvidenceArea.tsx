@@ -15,14 +15,15 @@ import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
 import { EvidenceDocument } from "./EvidenceDocument";
-import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
+import {
+  evidenceTitle,
+  fileKind,
+  locationLabel,
+} from "../../shared/frame/evidenceLabels";
 import {
   evidenceItemQuery,
   useEvidenceList,
 } from "../../shared/contract/evidence";
-
-export const evidenceTitle = (row: Pick<EvidenceRow, "code" | "title">) =>
-  `${row.code} · ${row.title}`;
 
 export const evidenceColumns: Column<EvidenceRow>[] = [
   {
