@@ -79,8 +79,9 @@ describe("the add-to-evidence dialog", () => {
     ]);
   });
 
-  // Until the case's settings are known nothing may be sent; a failed read says so and can be retried.
-  it("cannot be submitted before the case's files settings arrive, nor after they failed", async () => {
+  // Until the case's settings are known nothing may be sent; a failed read says so, leaves the
+  // service as the destination and can be retried.
+  it("waits for the case's files settings, and offers the service when they cannot be read", async () => {
     const shell = installFakeShell("case-m-1");
     localStorage.setItem("zr.backend", "live");
     let answer: (v: unknown) => void = () => {};
@@ -101,18 +102,26 @@ describe("the add-to-evidence dialog", () => {
       ),
     );
     expect(submit().disabled).toBe(true);
+    fireEvent.keyDown(screen.getAllByRole("textbox")[0]!, { key: "Enter" });
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Checking where this case keeps its files…",
+    );
     await act(async () =>
       fail({ status: 0, code: "network", message: "Can’t reach Brivel OZT." }),
     );
-    expect((await screen.findByRole("alert")).textContent).toContain(
+    await vi.waitFor(() => expect(submit().disabled).toBe(false));
+    expect(screen.getByRole("alert").textContent).toContain(
       "Can’t reach Brivel OZT.",
     );
-    expect(submit().disabled).toBe(true);
     fireEvent.click(screen.getByRole("button", { name: "Try Again" }));
     await act(async () => answer(settingsOf({ defaultFileLocation: "ASK" })));
     await screen.findByRole("radiogroup", { name: "Keep on" });
     expect(screen.queryByRole("alert")).toBeNull();
     expect(submit().disabled).toBe(true);
+    fireEvent.keyDown(screen.getAllByRole("textbox")[0]!, { key: "Enter" });
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Choose where to keep these files.",
+    );
   });
 
   it("needs a case folder for the firm drive until Choose… stores one", async () => {

@@ -315,7 +315,7 @@ export function ReadInDialog({
               <span className="pill slate">Sample</span>
             ) : null}
             <span style={{ flex: 1 }} />
-            <button type="button" className="btn secondary" onClick={onClose}>
+            <button type="button" className="btn quiet" onClick={onClose}>
               Cancel
             </button>
             {step === "reading" ? (

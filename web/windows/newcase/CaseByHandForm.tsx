@@ -145,7 +145,7 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
         <span className="spacer" />
         <button
           type="button"
-          className="btn secondary"
+          className="btn quiet"
           disabled={busy}
           onClick={onBack}
         >

@@ -146,7 +146,7 @@ export function StepFoot({
     <>
       {lead}
       <span className="spacer" />
-      {back && <FootButtonView button={back} className="btn secondary" />}
+      {back && <FootButtonView button={back} className="btn quiet" />}
       {next && <FootButtonView button={next} className="btn" />}
     </>
   );
