@@ -82,12 +82,11 @@ export function Modal({
   // Escape pressed before a passive effect ran would reach the layer beneath.
   useLayoutEffect(() => {
     const before = document.activeElement;
-    form.current
-      ?.querySelector<HTMLElement>("input, textarea, select")
-      ?.focus();
+    const sheet = form.current;
+    sheet?.querySelector<HTMLElement>("input, textarea, select")?.focus();
     const pop = pushLayer({
       onKey(event) {
-        if (form.current && holdTab(form.current, event)) return true;
+        if (sheet && holdTab(sheet, event)) return true;
         if (event.key !== "Escape") return false;
         cancel.current();
         return true;
@@ -100,7 +99,7 @@ export function Modal({
       const lost =
         now === null ||
         now === document.body ||
-        (form.current?.contains(now) ?? false);
+        (sheet?.contains(now) ?? false);
       if (lost && before instanceof HTMLElement && before.isConnected)
         before.focus({ preventScroll: true });
     };
