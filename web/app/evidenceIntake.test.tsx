@@ -192,6 +192,19 @@ describe("the evidence area's ways into the queue and the case folder", () => {
     ).toBe("true");
   });
 
+  it("offers the read-in, in the menu's words, only on a document a pleading can be read from", async () => {
+    const { readInAvailable } = await import("../shared/frame/areas");
+    readInAvailable.set(true);
+    try {
+      renderArea();
+      expect(await rowMenu("CAL-2")).toContain("Read In a Pleading…");
+      fireEvent.keyDown(document, { key: "Escape" });
+      expect(await rowMenu("CAL-1")).not.toContain("Read In a Pleading…");
+    } finally {
+      readInAvailable.set(false);
+    }
+  });
+
   it("disables what needs the case folder when it isn't set here, and says why", async () => {
     localStorage.removeItem(`zr.drive.${MATTER}`);
     renderArea();
