@@ -41,6 +41,13 @@ async function pick(page, query) {
 
 const rows = [
   {
+    name: "a case window opens with its first tab's page holding the keyboard",
+    url: caseUrl,
+    ready: caseReady,
+    act: async () => {},
+    want: { role: "tabpanel", panel: "Overview" },
+  },
+  {
     name: "Ctrl+Shift+E gives the evidence list the keyboard",
     url: caseUrl,
     ready: caseReady,

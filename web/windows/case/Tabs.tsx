@@ -117,7 +117,8 @@ function TabBody({ tab, ctx }: { tab: CaseTab; ctx: AreaContext }) {
 
 /**
  * Every open tab's page stays mounted; only the active one shows, so each keeps its state. When
- * `focusTick` grows, the active tab's page or item takes the keyboard.
+ * they first show, and whenever `focusTick` grows, the active tab's page or item takes the
+ * keyboard.
  */
 export function TabBodies({
   state,
@@ -128,10 +129,14 @@ export function TabBodies({
   contexts: Map<string, AreaContext>;
   focusTick: number;
 }) {
-  const shown = useRef(focusTick);
+  const shown = useRef<number | null>(null);
   useEffect(() => {
-    if (shown.current === focusTick) return; // the window's first screen: nothing was opened
+    if (shown.current === focusTick) return;
+    const first = shown.current === null;
     shown.current = focusTick;
+    // The window's first screen takes the keyboard only where nothing else holds it.
+    const holder = document.activeElement;
+    if (first && holder !== null && holder !== document.body) return;
     const tab = state.tabs.find((t) => t.key === state.active);
     const panel = tab && document.getElementById(panelId(tab.key));
     if (panel) focusOpened(panel, tab.kind === "item" ? "item" : "page");
