@@ -155,19 +155,22 @@ TEST(InstallMenu, FiresTheCustomItemsFromTheKeysTheirAcceleratorsName) {
   GtkWidget *window = gtk_application_window_new(app);
   gtk_widget_realize(window);
 
-  // Shift turns the digit keys into other keyvals; letters, Tab and plain digits stay.
+  // Shift turns the digit keys into other keyvals; letters, Tab and plain digits stay. The tab
+  // items also answer to the desktop's Ctrl+PageDown and Ctrl+PageUp.
   const struct {
     guint keyval;
     bool shift;
-  } keys[] = {{GDK_KEY_1, true},  {GDK_KEY_5, true},      {GDK_KEY_e, true}, {GDK_KEY_Tab, true},
-              {GDK_KEY_0, false}, {GDK_KEY_comma, false}, {GDK_KEY_k, false}};
+  } keys[] = {{GDK_KEY_1, true},   {GDK_KEY_5, true},          {GDK_KEY_e, true},
+              {GDK_KEY_Tab, true}, {GDK_KEY_0, false},         {GDK_KEY_comma, false},
+              {GDK_KEY_k, false},  {GDK_KEY_Page_Down, false}, {GDK_KEY_Page_Up, false}};
   for (const auto &k : keys) {
     SCOPED_TRACE(gdk_keyval_name(k.keyval));
     EXPECT_TRUE(press(window, k.keyval, k.shift));
   }
-  EXPECT_EQ(clicked, (std::vector<std::string>{"case.overview", "case.timeline", "case.evidence",
-                                               "window.prev_tab", "view.navigator",
-                                               "app.preferences", "edit.find"}));
+  EXPECT_EQ(clicked,
+            (std::vector<std::string>{"case.overview", "case.timeline", "case.evidence",
+                                      "window.prev_tab", "view.navigator", "app.preferences",
+                                      "edit.find", "window.next_tab", "window.prev_tab"}));
   // The editing keys shown beside Cut, Copy, Paste and Select All stay with the web view.
   for (const guint keyval : {GDK_KEY_x, GDK_KEY_c, GDK_KEY_v, GDK_KEY_a}) {
     SCOPED_TRACE(gdk_keyval_name(keyval));

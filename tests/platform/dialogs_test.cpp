@@ -71,5 +71,54 @@ TEST_F(DialogWindowGone, AFileDialogAnswersNothingChosen) {
   }
 }
 
+// A named question the page changes and then answers itself, once the work it asked about ended.
+TEST_F(DialogWindowGone, ANamedQuestionIsChangedAndAnsweredByThePage) {
+  caller.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_widget_show(GTK_WIDGET(caller.window));
+  const auto call = [&](const char *op, Json args, std::string window = "case-1") {
+    std::optional<base::Reply> got;
+    (*find_shell_op(op))(ShellOpCall{*shell, caller, std::move(window), std::move(args),
+                                     [&](base::Reply reply) { got = std::move(reply); }});
+    drain();
+    return got;
+  };
+  std::optional<base::Reply> asked;
+  (*find_shell_op("dialog.ask"))(
+      ShellOpCall{*shell,
+                  caller,
+                  "case-1",
+                  {{"message", "2 files haven’t finished."}, {"id", "uploads"}},
+                  [&](base::Reply reply) { asked = std::move(reply); }});
+  drain();
+  ASSERT_FALSE(asked.has_value());
+
+  const auto updated = call("dialog.update", {{"id", "uploads"}, {"message", "1 file hasn’t."}});
+  ASSERT_TRUE(updated.has_value());
+  EXPECT_EQ(updated->value, true);
+  GtkWidget *shown = nullptr;
+  GList *windows = gtk_window_list_toplevels();
+  for (GList *at = windows; at; at = at->next)
+    if (GTK_IS_MESSAGE_DIALOG(at->data))
+      shown = GTK_WIDGET(at->data);
+  g_list_free(windows);
+  ASSERT_NE(shown, nullptr);
+  gchar *now = nullptr;
+  g_object_get(shown, "text", &now, nullptr);
+  EXPECT_STREQ(now, "1 file hasn’t.");
+  g_free(now);
+
+  // Another window's question of the same name is another question.
+  EXPECT_EQ(call("dialog.answer", {{"id", "uploads"}, {"answer", true}}, "case-2")->value, false);
+  EXPECT_FALSE(asked.has_value());
+  EXPECT_EQ(call("dialog.answer", {{"id", "uploads"}, {"answer", true}})->value, true);
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_EQ(asked->value, true);
+  // Gone once answered: a late change finds nothing.
+  EXPECT_EQ(call("dialog.update", {{"id", "uploads"}, {"message", "x"}})->value, false);
+  EXPECT_FALSE(call("dialog.answer", {{"id", "uploads"}})->ok);
+  gtk_widget_destroy(GTK_WIDGET(caller.window));
+  drain();
+}
+
 } // namespace
 } // namespace ozt::platform::gtk

@@ -193,6 +193,43 @@ describe("the evidence area's ways into the queue and the case folder", () => {
     ).toBe("true");
   });
 
+  it("offers the read-in, in the menu's words, only on a document a pleading can be read from", async () => {
+    const { readInAvailable } = await import("../shared/frame/areas");
+    readInAvailable.set(true);
+    try {
+      renderArea();
+      expect(await rowMenu("CAL-2")).toContain("Read In a Pleading…");
+      fireEvent.keyDown(document, { key: "Escape" });
+      expect(await rowMenu("CAL-1")).not.toContain("Read In a Pleading…");
+    } finally {
+      readInAvailable.set(false);
+    }
+  });
+
+  it("disables what needs the case folder when it isn't set here, and says why", async () => {
+    localStorage.removeItem(`zr.drive.${MATTER}`);
+    renderArea();
+    await rowMenu("CAL-1");
+    const entry = (label: string) =>
+      screen.getByRole("menuitem", { name: label });
+    for (const label of [
+      "Open File",
+      "Show in Case Folder",
+      "Upload to Brivel OZT",
+    ]) {
+      expect(entry(label).getAttribute("aria-disabled")).toBe("true");
+      expect(entry(label).title).toBe(
+        "This case’s folder isn’t set on this computer.",
+      );
+    }
+    await choose("Open File");
+    expect(entry("Ask for the Original").getAttribute("aria-disabled")).toBe(
+      null,
+    );
+    expect(toastTexts()).toEqual([]);
+    expect(queue.uploadList.get()).toEqual([]);
+  });
+
   // How the file stood when it was opened decides the toast and whether the item opens.
   it.each([
     ["a verified file", () => {}, [], true],
@@ -223,12 +260,6 @@ describe("the evidence area's ways into the queue and the case folder", () => {
           bytes: 0,
         })),
       ["The firm drive is offline."],
-      false,
-    ],
-    [
-      "a case without a folder here",
-      () => localStorage.removeItem(`zr.drive.${MATTER}`),
-      ["This case’s folder isn’t set on this computer."],
       false,
     ],
   ])("opening %s", async (_, arrange, said, opened) => {

@@ -1,6 +1,8 @@
 // The dialog operations: open (files or a folder), save, message and ask. What the user picks
 // is admitted to the file scope: a folder with everything below it, a file alone.
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/shell_ops.hpp"
@@ -168,6 +170,22 @@ struct PendingMessage {
   }
 };
 
+// Questions the page named with an `id`, by their window's label and that id, so the page can
+// change or answer one while it is up (a count that changed, work that has finished). Main thread.
+using NamedKey = std::pair<std::string, std::string>;
+std::map<NamedKey, GtkWidget *> &named_questions() {
+  static std::map<NamedKey, GtkWidget *> questions;
+  return questions;
+}
+
+GtkWidget *named_question(const ShellOpCall &call) {
+  const auto id = text(call.args, "id");
+  if (!id)
+    return nullptr;
+  const auto found = named_questions().find({call.window, *id});
+  return found == named_questions().end() ? nullptr : found->second;
+}
+
 void on_answered(GtkDialog *dialog, gint response, PendingMessage *pending) {
   pending->settle(response == GTK_RESPONSE_OK);
   gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -199,6 +217,21 @@ void message(ShellOpCall &call, bool asks) {
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   auto *pending = new PendingMessage{call.reply, asks};
   g_signal_connect(dialog, "response", G_CALLBACK(on_answered), pending);
+  if (const auto id = text(call.args, "id"); asks && id) {
+    // A newer question of the same name replaces the older one, which answers as cancelled.
+    const NamedKey key{call.window, *id};
+    if (const auto old = named_questions().find(key); old != named_questions().end())
+      gtk_widget_destroy(old->second);
+    named_questions()[key] = dialog;
+    g_signal_connect_data(
+        dialog, "destroy", G_CALLBACK(+[](GtkWidget *gone, NamedKey *named) {
+          const auto at = named_questions().find(*named);
+          if (at != named_questions().end() && at->second == gone)
+            named_questions().erase(at);
+        }),
+        new NamedKey(key), +[](gpointer data, GClosure *) { delete static_cast<NamedKey *>(data); },
+        GConnectFlags{});
+  }
   // Runs for every way the dialog ends, after any answer, and owns the pending reply.
   g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget *, PendingMessage *p) {
                      p->settle(false);
@@ -221,6 +254,31 @@ void register_dialog_ops() {
   });
   register_shell_op("dialog.message", [](ShellOpCall call) { message(call, false); });
   register_shell_op("dialog.ask", [](ShellOpCall call) { message(call, true); });
+  // The named question of this window gets a new text; answers whether it was still up.
+  register_shell_op("dialog.update", [](ShellOpCall call) {
+    const auto body = text(call.args, "message");
+    if (!body) {
+      call.reply(op_failure("the dialog needs a message text"));
+      return;
+    }
+    GtkWidget *dialog = named_question(call);
+    if (dialog)
+      g_object_set(dialog, "text", body->c_str(), nullptr);
+    call.reply(op_value(dialog != nullptr));
+  });
+  // Answers the named question of this window for the user; answers whether it was still up.
+  register_shell_op("dialog.answer", [](ShellOpCall call) {
+    const auto it = call.args.find("answer");
+    if (it == call.args.end() || !it->is_boolean()) {
+      call.reply(op_failure("the answer must be true or false"));
+      return;
+    }
+    GtkWidget *dialog = named_question(call);
+    if (dialog)
+      gtk_dialog_response(GTK_DIALOG(dialog),
+                          it->get<bool>() ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+    call.reply(op_value(dialog != nullptr));
+  });
 }
 
 } // namespace ozt::platform::gtk

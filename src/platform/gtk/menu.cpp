@@ -110,6 +110,16 @@ void ensure_actions(GtkApplication *app) {
   g_action_map_add_action_entries(G_ACTION_MAP(app), entries, G_N_ELEMENTS(entries), app);
 }
 
+// Keys this desktop's programs also give an item, bound beside the one the menu shows: GTK
+// programs move between tabs with Ctrl+PageDown and Ctrl+PageUp as well as Ctrl+Tab.
+std::vector<std::string> desktop_keys(const std::string &id) {
+  if (id == "window.next_tab")
+    return {"<Control>Page_Down"};
+  if (id == "window.prev_tab")
+    return {"<Control>Page_Up"};
+  return {};
+}
+
 // GTK matches an accelerator by the keyval that the key press carries, and with Shift held the
 // key of "1" carries "exclam" (on a US layout): "<Control><Shift>1" alone would never fire. The
 // keyval that Shift gives on this keyboard's layout is bound as well.
@@ -254,6 +264,8 @@ void install_menu(GtkApplication *app, const std::vector<base::MenuItem> &menus,
         action = detailed(kCustomAction, item.id);
         if (const auto accel = gtk_accelerator(item.accelerator); !accel.empty())
           keys = accelerators_to_bind(accel); // the first is the one the menu shows
+        for (auto &extra : desktop_keys(item.id))
+          keys.push_back(std::move(extra));
       } else if (const auto *kind = item.kind == base::MenuItem::Kind::Standard
                                         ? standard_kind(item.id)
                                         : nullptr) {

@@ -27,6 +27,7 @@ import {
   caseFolderSupported,
   caseFolderText,
   FOLDER_NOT_SET_MESSAGE as FOLDER_NOT_SET,
+  getCaseFolder,
   requestOriginalUpload,
   revealInCaseFolder,
 } from "./caseFolder";
@@ -195,20 +196,27 @@ export function firmDriveMenu(
   const one = (act: (r: EvidenceRow) => unknown) => () =>
     void (row && act(row));
   const canUpload = ctx.can("evidence.upload") && !ctx.readOnly;
+  // Without the case's folder on this computer the file cannot be reached: say so up front
+  // rather than failing on every click.
+  const noFolder = getCaseFolder(ctx.matterId) === null;
+  const needsFolder = noFolder ? { why: FOLDER_NOT_SET } : {};
   return [
     {
       label: "Open File",
-      disabled: !row,
+      disabled: !row || noFolder,
+      ...needsFolder,
       onSelect: one((r) => openEvidenceFile(ctx, r, itemTitle(r))),
     },
     {
       label: "Show in Case Folder",
-      disabled: !row?.path,
+      disabled: !row?.path || noFolder,
+      ...needsFolder,
       onSelect: one((r) => reveal(ctx.matterId, r)),
     },
     {
       label: "Upload to Brivel OZT",
-      disabled: !row || !canUpload,
+      disabled: !row || !canUpload || noFolder,
+      ...needsFolder,
       onSelect: one((r) => uploadOriginal(ctx.matterId, r)),
     },
     {
