@@ -15,7 +15,11 @@ import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
 import { EvidenceDocument } from "./EvidenceDocument";
-import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
+import {
+  canReadPleading,
+  fileKind,
+  locationLabel,
+} from "../../shared/frame/evidenceLabels";
 import {
   evidenceItemQuery,
   useEvidenceList,
@@ -92,16 +96,18 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
   const canReadIn = useStore(readInAvailable);
   const intake = evidenceIntake();
   const menu = (rows: EvidenceRow[]): MenuItem[] => {
-    const readIn: MenuItem[] = canReadIn
-      ? [
-          {
-            label: "Read In Pleading…",
-            disabled: rows.length !== 1,
-            onSelect: () =>
-              rows[0] && requestReadIn(rows[0].id, evidenceTitle(rows[0])),
-          },
-        ]
-      : [];
+    // Offered only where a pleading can be read: one PDF or Word document.
+    const readIn: MenuItem[] =
+      canReadIn && rows.every((r) => canReadPleading(r.mimeType))
+        ? [
+            {
+              label: "Read In a Pleading…",
+              disabled: rows.length !== 1,
+              onSelect: () =>
+                rows[0] && requestReadIn(rows[0].id, evidenceTitle(rows[0])),
+            },
+          ]
+        : [];
     const files = intake?.menu(ctx, rows, evidenceTitle) ?? [];
     return readIn.length > 0 && files.length > 0
       ? [...readIn, "sep", ...files]
@@ -144,14 +150,14 @@ export function EvidenceView({ ctx, id, mode }: ItemViewProps) {
       ]}
     >
       <EvidenceDocument matterId={ctx.matterId} row={row} />
-      {canReadIn && mode !== "compact" && (
+      {canReadIn && mode !== "compact" && canReadPleading(row.mimeType) && (
         <div className="actions">
           <button
             type="button"
             className="btn secondary"
             onClick={() => requestReadIn(row.id, evidenceTitle(row))}
           >
-            Read In Pleading…
+            Read In a Pleading…
           </button>
         </div>
       )}

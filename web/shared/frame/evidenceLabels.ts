@@ -23,6 +23,16 @@ export function fileKind(mime: string | null | undefined): string {
   return kinds.find(([test]) => test(mime))?.[1] ?? "File";
 }
 
+const pleadingTypes = new Set([
+  "application/pdf",
+  "application/msword",
+  "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+]);
+
+/** Whether a pleading can be read from a file of this media type: a PDF or a Word document. */
+export const canReadPleading = (mime: string | null | undefined): boolean =>
+  pleadingTypes.has(mime ?? "");
+
 /** Where an evidence item is kept. */
 export const locationLabel = (location: "ZARDEN" | "FIRM_DRIVE"): string =>
   location === "FIRM_DRIVE" ? "Firm drive" : "Brivel OZT";
