@@ -110,8 +110,8 @@ protected:
     }
     if (previous_)
       gdk_display_manager_set_default_display(gdk_display_manager_get(), previous_);
-    if (display_)
-      gdk_display_close(display_);
+    // The display stays open: GTK 3 trips over its own handlers closing one; the process ends
+    // with the test, and the display's server goes below.
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);
       waitpid(xvfb_, nullptr, 0);
