@@ -41,16 +41,16 @@ gboolean on_first_map(GtkWidget *top, GdkEvent *, gpointer data) {
   if (frame.x >= work.x && frame.y >= work.y && frame.x + frame.width <= work.x + work.width &&
       frame.y + frame.height <= work.y + work.height)
     return FALSE;
-  int inner_width = 0, inner_height = 0;
-  gtk_window_get_size(GTK_WINDOW(top), &inner_width, &inner_height);
-  GtkAllocation view{};
-  gtk_widget_get_allocation(GTK_WIDGET(w.view), &view);
-  const int bar_width = inner_width - view.width, bar_height = inner_height - view.height;
+  // What the window adds around its view was measured when it was placed; the frame adds to it.
+  const int bar_width = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(top), "ozt-chrome-width"));
+  const int bar_height = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(top), "ozt-chrome-height"));
+  const int frame_width = frame.width - gdk_window_get_width(surface);
+  const int frame_height = frame.height - gdk_window_get_height(surface);
   const auto fit = fit_window(w.width, w.height, w.min_width, w.min_height, work,
-                              frame.width - view.width, frame.height - view.height);
-  gtk_widget_set_size_request(GTK_WIDGET(w.view), w.min_width, w.min_height);
+                              bar_width + frame_width, bar_height + frame_height);
+  gtk_widget_set_size_request(GTK_WIDGET(w.view), w.min_width, w.min_height); // may shrink now
   gtk_window_resize(GTK_WINDOW(top), fit.width + bar_width, fit.height + bar_height);
-  gtk_window_move(GTK_WINDOW(top), fit.x, fit.y);
+  gtk_window_move(GTK_WINDOW(top), fit.x, fit.y); // the frame's corner, by the default gravity
   return FALSE;
 }
 
@@ -69,9 +69,12 @@ void place_window(GtkApplication *app, ShellWindow &w) {
   gtk_widget_get_preferred_size(top, nullptr, &whole);
   int view_width = 0, view_height = 0;
   gtk_widget_get_size_request(GTK_WIDGET(w.view), &view_width, &view_height);
-  const auto fit =
-      fit_window(w.width, w.height, w.min_width, w.min_height, work_area(monitor),
-                 std::max(0, whole.width - view_width), std::max(0, whole.height - view_height));
+  const int bar_width = std::max(0, whole.width - view_width);
+  const int bar_height = std::max(0, whole.height - view_height);
+  g_object_set_data(G_OBJECT(top), "ozt-chrome-width", GINT_TO_POINTER(bar_width));
+  g_object_set_data(G_OBJECT(top), "ozt-chrome-height", GINT_TO_POINTER(bar_height));
+  const auto fit = fit_window(w.width, w.height, w.min_width, w.min_height, work_area(monitor),
+                              bar_width, bar_height);
   gtk_widget_set_size_request(GTK_WIDGET(w.view), fit.width, fit.height);
   gtk_window_set_position(w.window, GTK_WIN_POS_NONE);
   gtk_window_move(w.window, fit.x, fit.y);
