@@ -16,7 +16,7 @@ using base::Shell;
 
 // Sign-in, restore and sign-out; tasks.
 [[nodiscard]] CommandResult auth_sign_in(Shell &shell, AuthState &auth, Keychain &keychain,
-                                         const std::string &server);
+                                         const std::string &server, const std::string &caller = "");
 [[nodiscard]] CommandResult auth_restore(AuthState &auth, Keychain &keychain,
                                          const std::string &server);
 [[nodiscard]] CommandResult auth_sign_out(AuthState &auth, Keychain &keychain);

@@ -131,7 +131,7 @@ LoopbackLimits sign_in_limits() {
 }
 
 base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth, Keychain &keychain,
-                                 const std::string &server) {
+                                 const std::string &server, const std::string &caller) {
   const auto origin = server_origin(server);
   if (!origin)
     return std::unexpected(origin.error());
@@ -156,6 +156,8 @@ base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth, Keychain &
   if (!*waited)
     return std::unexpected(waited->error());
   const std::string &callback = **waited;
+  if (!caller.empty()) // the shell outlives every task
+    shell.run_on_main([&shell, caller] { shell.show_and_focus(caller); });
 
   // The state is checked first: an answer that is not ours says nothing, not even an error.
   if (query_value(callback, "state") != state)

@@ -120,5 +120,45 @@ TEST_F(DialogWindowGone, ANamedQuestionIsChangedAndAnsweredByThePage) {
   drain();
 }
 
+TEST_F(DialogWindowGone, AFileDialogIsTitledAndItsButtonNamedForWhatThePickIsFor) {
+  const struct {
+    Json args;
+    const char *title, *accept;
+  } cases[] = {
+      {{{"directory", true},
+        {"title", "Choose the Case Folder"},
+        {"acceptLabel", "Use as Case Folder"}},
+       "Choose the Case Folder",
+       "_Use as Case Folder"},
+      {{{"directory", true}}, "Choose a Folder", "_Choose"},
+      {Json::object(), "Open a File", "_Open"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    caller.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_widget_show(GTK_WIDGET(caller.window));
+    (*find_shell_op("dialog.open"))(
+        ShellOpCall{*shell, caller, "case-1", c.args, [](base::Reply) {}});
+    drain();
+    std::vector<std::pair<std::string, std::vector<std::string>>> dialogs; // title, buttons
+    GList *all = gtk_window_list_toplevels();
+    for (GList *it = all; it; it = it->next) {
+      if (!GTK_IS_FILE_CHOOSER_DIALOG(it->data) || !gtk_widget_get_visible(GTK_WIDGET(it->data)))
+        continue;
+      std::vector<std::string> buttons;
+      for (const int response : {GTK_RESPONSE_ACCEPT, GTK_RESPONSE_CANCEL})
+        if (GtkWidget *b = gtk_dialog_get_widget_for_response(GTK_DIALOG(it->data), response))
+          buttons.emplace_back(gtk_button_get_label(GTK_BUTTON(b)));
+      dialogs.emplace_back(gtk_window_get_title(GTK_WINDOW(it->data)), buttons);
+    }
+    g_list_free(all);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, c.title);
+    EXPECT_EQ(dialogs[0].second, (std::vector<std::string>{c.accept, "_Cancel"}));
+    gtk_widget_destroy(GTK_WIDGET(caller.window)); // the dialog goes with it
+    drain();
+  }
+}
+
 } // namespace
 } // namespace ozt::platform::gtk

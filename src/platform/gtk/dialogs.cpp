@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/menu.hpp"
 #include "platform/gtk/shell_ops.hpp"
 
 namespace ozt::platform::gtk {
@@ -135,8 +136,12 @@ void on_choice_parent_gone(GtkWidget *, PendingChoice *pending) {
 void choose(ShellOpCall &call, GtkFileChooserAction action, bool multiple, const char *accept,
             const char *fallback_title) {
   const auto title = text(call.args, "title").value_or(fallback_title);
-  GtkFileChooserNative *native =
-      gtk_file_chooser_native_new(title.c_str(), call.caller.window, action, accept, "_Cancel");
+  // The page names the button for what the pick is for; its first letter becomes its key.
+  const auto named = text(call.args, "acceptLabel");
+  const std::string accept_label =
+      named && !named->empty() ? with_mnemonics({*named}).front() : accept;
+  GtkFileChooserNative *native = gtk_file_chooser_native_new(
+      title.c_str(), call.caller.window, action, accept_label.c_str(), "_Cancel");
   auto *chooser = GTK_FILE_CHOOSER(native);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
@@ -247,7 +252,8 @@ void register_dialog_ops() {
   register_shell_op("dialog.open", [](ShellOpCall call) {
     const bool directory = flag(call.args, "directory");
     choose(call, directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-           flag(call.args, "multiple"), "_Open", directory ? "Choose a Folder" : "Open");
+           flag(call.args, "multiple"), directory ? "_Choose" : "_Open",
+           directory ? "Choose a Folder" : "Open a File");
   });
   register_shell_op("dialog.save", [](ShellOpCall call) {
     choose(call, GTK_FILE_CHOOSER_ACTION_SAVE, false, "_Save", "Save");

@@ -234,7 +234,7 @@ function AddFiles({ ctx }: { ctx: AreaContext }) {
     return null;
   const pick = async () => {
     try {
-      const paths = await pickFiles();
+      const paths = await pickFiles("Add Files to Evidence", "Add");
       if (paths.length > 0) setPicked(paths);
     } catch (failure) {
       showToast(errorText(failure, "The files couldn’t be picked."), {

@@ -159,6 +159,8 @@ export interface OpenDialogOptions {
   directory?: boolean;
   defaultPath?: string;
   title?: string;
+  /** The accept button's text, naming what the pick is for ("Add", "Export"). */
+  acceptLabel?: string;
   filters?: DialogFilter[];
 }
 
