@@ -18,7 +18,7 @@ import { EvidenceDocument } from "./EvidenceDocument";
 import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
 import {
   evidenceItemQuery,
-  useEvidenceList,
+  useEvidenceRows,
 } from "../../shared/contract/evidence";
 
 export const evidenceTitle = (row: Pick<EvidenceRow, "code" | "title">) =>
@@ -76,7 +76,7 @@ const evidence: ListArea<EvidenceRow> = {
   title: "Evidence",
   kind: "evidence",
   icon: <FileText />,
-  useList: useEvidenceList,
+  useList: useEvidenceRows,
   columns: evidenceColumns,
   getId: (r) => r.id,
   itemTitle: evidenceTitle,

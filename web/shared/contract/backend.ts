@@ -37,7 +37,15 @@ export interface Backend {
   me(): Promise<Me>;
   matters(): Promise<Matter[]>;
   matter(id: string): Promise<MatterDetail>;
-  evidence(matterId: string, filter?: { q?: string }): Promise<EvidencePage>;
+  /**
+   * Every row of the case (up to 20,000); `onPage`, when given, hears the rows held so far
+   * after each page but the last.
+   */
+  evidence(
+    matterId: string,
+    filter?: { q?: string },
+    onPage?: (soFar: EvidencePage) => void,
+  ): Promise<EvidencePage>;
 }
 
 export const EVIDENCE_PAGE_SIZE = 200;
@@ -62,6 +70,7 @@ function evidenceQuery(q: string, cursor: string | null): string {
 async function liveEvidence(
   matterId: string,
   q: string,
+  onPage?: (soFar: EvidencePage) => void,
 ): Promise<EvidencePage> {
   const items: EvidenceRow[] = [];
   let cursor: string | null = null;
@@ -74,6 +83,8 @@ async function liveEvidence(
     items.push(...page.items);
     total = page.total;
     cursor = page.nextCursor ?? null;
+    if (onPage && cursor && items.length < EVIDENCE_ROW_LIMIT)
+      onPage({ items: [...items], nextCursor: cursor, total });
   } while (cursor && items.length < EVIDENCE_ROW_LIMIT);
   return { items, nextCursor: cursor, total };
 }
@@ -84,7 +95,8 @@ const liveBackend: Backend = {
   matters: async () =>
     (await apiGet("/api/v1/matters", MattersAnswerSchema)).matters,
   matter: (id) => apiGet(matterPath(id), MatterDetailSchema),
-  evidence: (matterId, filter) => liveEvidence(matterId, filter?.q ?? ""),
+  evidence: (matterId, filter, onPage) =>
+    liveEvidence(matterId, filter?.q ?? "", onPage),
 };
 
 // The sample answers the whole filtered list at once: it holds every row on this page already.
