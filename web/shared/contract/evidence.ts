@@ -14,10 +14,6 @@ import type { EvidencePage } from "./records";
 /** The rows held so far; `loadingMore` while pages are still to come. */
 export type EvidenceList = EvidencePage & { loadingMore?: true };
 
-// Rows are shown at most this often while pages arrive: each showing sorts and filters every row
-// held, so showing each of 100 pages would cost more than fetching them.
-export const EVIDENCE_SHOW_EVERY_MS = 250;
-
 async function fetchEvidence(
   matterId: string,
   client: QueryClient,
@@ -27,14 +23,14 @@ async function fetchEvidence(
   // A refetch keeps the whole list it has until the new one is in; only a first fetch (or one
   // after a failed first fetch) shows rows as they come.
   if (held && !held.loadingMore) return backend().evidence(matterId);
-  let shownAt = -Infinity;
   return backend().evidence(matterId, {}, (soFar) => {
-    const now = performance.now();
-    const shown = client.getQueryData<EvidenceList>(queryKey);
-    if (now - shownAt < EVIDENCE_SHOW_EVERY_MS) return;
-    // A retry starts again from the first page: the rows already shown stay until it passes them.
-    if (shown && shown.items.length >= soFar.items.length) return;
-    shownAt = now;
+    const shown =
+      client.getQueryData<EvidenceList>(queryKey)?.items.length ?? 0;
+    // Each showing sorts and filters every row held, on the thread that also asks for the next
+    // page: rows are shown again only once they have doubled, so 100 pages cost 7 showings and
+    // all of them together less than two of the whole list. A retry starts again from the
+    // first page and leaves the rows already shown until it passes them.
+    if (shown > 0 && soFar.items.length < 2 * shown) return;
     client.setQueryData<EvidenceList>(queryKey, {
       ...soFar,
       loadingMore: true,
