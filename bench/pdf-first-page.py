@@ -277,6 +277,9 @@ def main():
         home, docs = prepare(binaries[0], env, tmp, service)
         cases = [(doc, source, how) for doc in ("text", "scan") for source in ("folder", "service")
                  for how in ("tab", "window")]
+        # OZT_BENCH_CASES="text window" keeps the cases whose names hold every word given.
+        wanted = os.environ.get("OZT_BENCH_CASES", "").split()
+        cases = [c for c in cases if all(w in c for w in wanted)]
         results = {(b, c): [] for b in binaries for c in cases}
         refs = {c: [] for c in cases}
         loads = []
