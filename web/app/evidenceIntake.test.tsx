@@ -252,13 +252,15 @@ describe("the evidence area's ways into the queue and the case folder", () => {
     ],
     [
       "an offline drive",
+      // As the native side answers for a root that is no folder now.
       () =>
-        shell.commands.set("drive_status", () => ({
-          online: false,
-          writable: false,
-          files: 0,
-          bytes: 0,
-        })),
+        shell.commands.set("drive_allow", () =>
+          Promise.reject({
+            status: 0,
+            code: "offline",
+            message: "The case folder isn't reachable.",
+          }),
+        ),
       ["The firm drive is offline."],
       false,
     ],
@@ -363,13 +365,15 @@ describe("the evidence item's document", () => {
     ],
     [
       "an offline drive",
+      // As the native side answers for a root that is no folder now.
       () =>
-        shell.commands.set("drive_status", () => ({
-          online: false,
-          writable: false,
-          files: 0,
-          bytes: 0,
-        })),
+        shell.commands.set("drive_allow", () =>
+          Promise.reject({
+            status: 0,
+            code: "offline",
+            message: "The case folder isn't reachable.",
+          }),
+        ),
       false,
       "The firm drive is offline.",
     ],

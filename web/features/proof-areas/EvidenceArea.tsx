@@ -23,7 +23,7 @@ import {
 } from "../../shared/frame/evidenceLabels";
 import {
   evidenceItemQuery,
-  useEvidenceList,
+  useEvidenceRows,
 } from "../../shared/contract/evidence";
 
 export const evidenceColumns: Column<EvidenceRow>[] = [
@@ -78,7 +78,7 @@ const evidence: ListArea<EvidenceRow> = {
   title: "Evidence",
   kind: "evidence",
   icon: <FileText />,
-  useList: useEvidenceList,
+  useList: useEvidenceRows,
   columns: evidenceColumns,
   getId: (r) => r.id,
   itemTitle: evidenceTitle,
