@@ -220,8 +220,9 @@ TEST(RedirectRefusal, NeverLeavesHttpsAndKeepsCredentialsOnTheirOrigin) {
 
 TEST(HttpClient, NeverSendsAHeaderThatCouldEndItsLine) {
   StandInService service;
-  for (const std::string value :
-       {"a\r\nX-Injected: yes", "a\nX-Injected: yes", std::string("a\0b", 3), "a\x7f"}) {
+  for (const std::string &value :
+       {std::string("a\r\nX-Injected: yes"), std::string("a\nX-Injected: yes"),
+        std::string("a\0b", 3), std::string("a\x7f")}) {
     SCOPED_TRACE(Json(value).dump());
     HttpRequest request{.url = service.origin() + "/api/v1/meta"};
     request.headers.emplace_back("Authorization", "Bearer " + value);
