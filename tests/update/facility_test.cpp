@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <fcntl.h>
+#include <malloc.h>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of heap bytes in use (its header is not installed with g++).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "app/setup.hpp"
 #include "fixture.hpp"
@@ -214,7 +218,7 @@ TEST_F(UpdateTest, InstallsOnlyAPackageSignedAsTheAnnouncedNewerVersion) {
   }
 }
 
-// The package goes to its sibling as it arrives: memory stays a few MiB over what it was,
+// The package goes to its sibling as it arrives: the heap stays a few MiB over what it was,
 // whatever the package's size, and a package past the cap ends while it arrives.
 TEST_F(UpdateTest, APackageStreamsToItsSiblingInBoundedMemory) {
   constexpr std::size_t kMiB = 1u << 20, kBlocks = 96;
@@ -247,17 +251,15 @@ TEST_F(UpdateTest, APackageStreamsToItsSiblingInBoundedMemory) {
         res.set_chunked_content_provider("application/octet-stream", provide);
     });
   };
-  // Read without allocating, so that the sampling itself adds nothing to what it measures.
-  const auto resident = [] {
-    char text[128] = {};
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    const auto n = fd >= 0 ? ::read(fd, text, sizeof text - 1) : -1;
-    if (fd >= 0)
-      ::close(fd);
-    std::uint64_t size = 0, pages = 0;
-    if (n > 0)
-      std::sscanf(text, "%lu %lu", &size, &pages);
-    return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  // The heap bytes in use: what the program holds, whatever the sanitizer's quarantine or the
+  // allocator keeps resident after it is freed.
+  const auto heap_in_use = [] {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<std::uint64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    const auto info = ::mallinfo2();
+    return static_cast<std::uint64_t>(info.uordblks + info.hblkhd);
+#endif
   };
   offer("0.2.0", keys_->sign_path_as(source, "0.2.0"));
   auto updater = Updater::create(settings());
@@ -268,7 +270,7 @@ TEST_F(UpdateTest, APackageStreamsToItsSiblingInBoundedMemory) {
   for (const bool with_length : {false, true}) {
     SCOPED_TRACE(with_length ? "with a length" : "without a length");
     serve(with_length);
-    const auto before = resident();
+    const auto before = heap_in_use();
     std::uint64_t peak = before;
     std::uint64_t sampled_mib = 0;
     const auto installed = updater->download_and_install(
@@ -276,7 +278,7 @@ TEST_F(UpdateTest, APackageStreamsToItsSiblingInBoundedMemory) {
           if (downloaded / kMiB == sampled_mib)
             return;
           sampled_mib = downloaded / kMiB;
-          peak = std::max(peak, resident());
+          peak = std::max(peak, heap_in_use());
         });
     EXPECT_EQ(sampled_mib, kBlocks);
     ASSERT_TRUE(installed.has_value()) << installed.error().diagnostic();
