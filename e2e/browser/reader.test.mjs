@@ -43,8 +43,28 @@ describe("the document reader", () => {
       await page.keyboard.press("Home");
       const heading = reader.locator(".textLayer span", { hasText: "Delivery exception report" }).first();
       await heading.waitFor();
-      const box = await heading.boundingBox();
-      await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
+      // Aim at the word itself, once the text layer has been fitted over the drawn glyphs: the
+      // span's own box is only right after that, and a loaded machine gets there late.
+      await reader.locator(".textLayer .endOfContent").first().waitFor({ state: "attached" });
+      const wordAt = () =>
+        heading.evaluate((span) => {
+          const text = span.firstChild;
+          const range = document.createRange();
+          const at = text.textContent.indexOf("exception");
+          range.setStart(text, at);
+          range.setEnd(text, at + "exception".length);
+          const { x, y, width, height } = range.getBoundingClientRect();
+          return { x: x + width / 2, y: y + height / 2 };
+        });
+      // Home scrolls the pages back: click once the word has stopped moving.
+      let box = await wordAt();
+      for (let still = 0; still < 3; ) {
+        await page.waitForTimeout(100);
+        const now = await wordAt();
+        still = now.x === box.x && now.y === box.y ? still + 1 : 0;
+        box = now;
+      }
+      await page.mouse.dblclick(box.x, box.y);
       assert.equal(await page.evaluate(() => String(window.getSelection()).trim()), "exception");
       await page.keyboard.press("Control+c");
       assert.equal((await page.evaluate(() => navigator.clipboard.readText())).trim(), "exception");
