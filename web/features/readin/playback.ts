@@ -3,6 +3,12 @@
 import { z } from "../../shared/contract/zod";
 import { entityPattern, normaliseName, partyRoleText } from "./names";
 import { readPart, type Part } from "./parts";
+import {
+  initialView,
+  type Claim,
+  type PleadedDate,
+  type ReadingViewState,
+} from "./readingState";
 
 export const TICK_MS = 60;
 export const PART_WAIT = {
@@ -28,64 +34,6 @@ const RECORDING_END_MS = 700;
 
 export const PART_WAY =
   "The reading stopped part way. The pleading is saved in the case.";
-
-export interface Paragraph {
-  n: string;
-  text: string;
-}
-export interface Claim {
-  key: string;
-  number: number;
-  title: string;
-  against: string[] | null;
-  elements: { title: string; paragraphs: string[] }[];
-  pending: boolean;
-  ai: number | null;
-}
-export interface CastEntry {
-  name: string;
-  role: string;
-  org: boolean;
-  party: boolean;
-}
-export interface PleadedDate {
-  title: string;
-  iso: string | null;
-  display: string;
-  paragraph: string | null;
-}
-export interface Money {
-  amount: string;
-  paragraph: string;
-}
-
-export interface ReadingViewState {
-  paragraphs: Paragraph[];
-  focus: string | null;
-  flash: string | null;
-  claims: Claim[];
-  cast: CastEntry[];
-  dates: PleadedDate[];
-  money: Money[];
-  allegations: number;
-  status: string;
-  progress: number;
-  latest: string | null;
-}
-
-export const initialView = (): ReadingViewState => ({
-  paragraphs: [],
-  focus: null,
-  flash: null,
-  claims: [],
-  cast: [],
-  dates: [],
-  money: [],
-  allegations: 0,
-  status: "Opening",
-  progress: 0,
-  latest: null,
-});
 
 type Apply = (view: ReadingViewState) => ReadingViewState;
 interface Step {
