@@ -19,16 +19,13 @@ import {
   sampleMatter,
   sampleMatters,
   sampleSaveFilesSettings,
-  type RegistrationBody,
-} from "../shared/contract/sample";
+} from "../shared/sample";
+import type { RegistrationBody } from "../shared/contract/records";
 import {
   sampleExportFile,
   sampleExportManifest,
-} from "../shared/contract/sample/export";
-import {
-  sampleRunningTimer,
-  sampleTimeEntries,
-} from "../shared/contract/sample/time";
+} from "../shared/sample/export";
+import { sampleRunningTimer, sampleTimeEntries } from "../shared/sample/time";
 import { badRequest, bytes, json, noContent, type Answer } from "./answers";
 import type { Route } from "./router";
 import { settingsRoutes } from "./settingsRoutes";

@@ -2,7 +2,7 @@
 // through a case, its people, seats, ethical walls and AI usage, and the integrations. Each is
 // answered from the sample backend, as routes.ts describes.
 import { notFoundError } from "../shared/contract/errors";
-import { sampleBuilders, sampleMatter } from "../shared/contract/sample";
+import { sampleBuilders, sampleMatter } from "../shared/sample";
 import { badRequest, json, noContent, type ServiceRequest } from "./answers";
 import type { Route } from "./router";
 

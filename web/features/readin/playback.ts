@@ -1,5 +1,6 @@
 // The paced playback of a reading: stream events only queue steps, and a 60 ms tick is the one
 // place where queued steps reach the view, one at a time in arrival order.
+import type { RecordedEvent } from "../../shared/contract/records";
 import { z } from "../../shared/contract/zod";
 import { entityPattern, normaliseName, partyRoleText } from "./names";
 import { readPart, type Part } from "./parts";
@@ -40,12 +41,6 @@ interface Step {
   wait: number;
   apply: Apply;
   then?: () => void;
-}
-
-export interface RecordedEvent {
-  at: number;
-  event: string;
-  data: unknown;
 }
 
 const text = z.coerce.string();

@@ -6,7 +6,7 @@ import { notFoundError, toAppError, type AppError } from "./errors";
 import {
   loadedSampleBackend,
   loadSampleBackend,
-  type SampleAnswer,
+  type SampleBackend,
 } from "./sampleBackend";
 import { hasSchemaLibrary, loadSchemaLibrary } from "./schemaLibrary";
 import { getBackendChoice } from "./settings";
@@ -76,8 +76,8 @@ async function live<T>(
  */
 export function apiGet<T>(path: string, schema?: z.ZodType<T>): Promise<T> {
   if (backendKind() === "live") return live("GET", path, null, schema);
-  return sampleAnswer((answerSample) => {
-    const answer = answerSample("GET", path, null) as T | null | undefined;
+  return sampleAnswer((sample) => {
+    const answer = sample.answer("GET", path, null) as T | null | undefined;
     if (answer === null || answer === undefined) throw notFoundError();
     return answer;
   });
@@ -94,8 +94,8 @@ export function apiSend<T>(
   schema?: z.ZodType<T>,
 ): Promise<T> {
   if (backendKind() === "live") return live(method, path, body, schema);
-  return sampleAnswer((answerSample) => {
-    const answer = answerSample(method, path, body) as T | undefined;
+  return sampleAnswer((sample) => {
+    const answer = sample.answer(method, path, body) as T | undefined;
     return answer === undefined ? (null as T) : answer;
   });
 }
@@ -121,17 +121,17 @@ function settle<T>(outcome: Outcome<T>): T {
  * The sample checks what it stored with zod: before zod and the sample have loaded, the route
  * waits for both.
  */
-function sampleAnswer<T>(build: (answerSample: SampleAnswer) => T): Promise<T> {
-  const routes = loadedSampleBackend();
-  if (routes && hasSchemaLibrary()) {
-    const outcome = runSample(() => build(routes));
+function sampleAnswer<T>(build: (sample: SampleBackend) => T): Promise<T> {
+  const loaded = loadedSampleBackend();
+  if (loaded && hasSchemaLibrary()) {
+    const outcome = runSample(() => build(loaded));
     return later(() => settle(outcome));
   }
   // The delay runs while they load, so the first answer comes no later than the others.
   const delay = later(() => undefined);
   return Promise.all([loadSampleBackend(), loadSchemaLibrary()]).then(
-    async ([answerSample]) => {
-      const outcome = runSample(() => build(answerSample));
+    async ([sample]) => {
+      const outcome = runSample(() => build(sample));
       await delay;
       return settle(outcome);
     },

@@ -5,6 +5,7 @@ import type { QueryKey } from "@tanstack/react-query";
 import { backendKind, matterPath } from "./api";
 import { invoke } from "./bridge";
 import { notFoundError, toAppError } from "./errors";
+import { loadSampleBackend } from "./sampleBackend";
 import { loadSchemaLibrary } from "./schemaLibrary";
 
 /** The shell's asset address of a local file the file-access scope admits. */
@@ -98,13 +99,7 @@ export async function fetchServiceFile(
   evidenceId: string,
 ): Promise<ShownFile> {
   if (backendKind() === "sample") {
-    // Only the sample case needs these bytes: the page loads their maker when first asked.
-    const [{ findSampleRow }, { sampleFileOf }] = await Promise.all([
-      import("./sample"),
-      import("./sample/documents"),
-    ]);
-    const row = findSampleRow(evidenceId);
-    const file = row && sampleFileOf(row);
+    const file = await (await loadSampleBackend()).file(evidenceId);
     if (!file) throw notFoundError();
     return { url: dataUrl(file.bytes, file.mimeType), mimeType: file.mimeType };
   }

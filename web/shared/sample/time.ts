@@ -1,5 +1,5 @@
 // The sample's time recording: the sample case's entries and the sample user's running timer.
-import type { RunningTimer, TimeEntry } from "../time";
+import type { RunningTimer, TimeEntry } from "../contract/time";
 import { SAMPLE_CASE_ID } from "./case";
 import { sampleMatter } from "./index";
 

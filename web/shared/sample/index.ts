@@ -1,5 +1,5 @@
 // The sample backend's state for this page and the builders that answer from it.
-import { notFoundError } from "../errors";
+import { notFoundError } from "../contract/errors";
 import type {
   EvidencePage,
   FilesSettings,
@@ -7,7 +7,8 @@ import type {
   MatterDetail,
   NewMatter,
   Registration,
-} from "../records";
+  RegistrationBody,
+} from "../contract/records";
 import {
   applyFilesSettings,
   builtInMatters,
@@ -120,16 +121,6 @@ export function sampleRowBySha(sha256: string): SampleEvidenceRow | undefined {
   for (const [id, record] of state.case.drive)
     if (record.sha256 === sha256) return findSampleRow(id);
   return undefined;
-}
-
-export interface RegistrationBody {
-  filename: string;
-  size: number;
-  sha256: string;
-  mimeType: string;
-  relativePath: string;
-  custodian?: string;
-  source?: string;
 }
 
 /** POST …/evidence/register: a known fingerprint is a duplicate, else a new firm-drive row. */

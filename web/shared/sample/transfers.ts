@@ -1,11 +1,11 @@
 // The sample case's stand-ins for the native upload: progress in steps, then the row changes
 // the service would make. Time passes through page timers, so tests can drive it.
-import type { UploadStage } from "../../shared/contract/intake";
+import type { UploadStage } from "../contract/intake";
 
 // The sample loads with the page's first request on it; asked for at the start of a transfer,
 // it is there long before the transfer ends.
 function sampleUploads() {
-  const uploads = import("../../shared/contract/sample/uploads");
+  const uploads = import("./uploads");
   uploads.catch(() => undefined); // the transfer's own await reports a failed load
   return uploads;
 }

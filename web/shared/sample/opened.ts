@@ -1,7 +1,7 @@
 // Cases opened by hand while on the sample backend, kept in local storage so that every
 // window lists them.
-import { MatterSchema, type Matter } from "../records";
-import { readJson, writeKey } from "../storage";
+import { MatterSchema, type Matter } from "../contract/records";
+import { readJson, writeKey } from "../contract/storage";
 
 const KEY = "zr.sample.opened";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { NewMatterSchema } from "../records";
+import { NewMatterSchema } from "../contract/records";
 import { nextSampleEvidenceCode, SAMPLE_CASE_ID, titleOfFile } from "./case";
 import {
   SAMPLE_FIRM_ID,

@@ -1,10 +1,13 @@
 // The sample backend's answers by request: one entry per method and path the page asks, each
 // answered by the sample builders from this page's sample state. Paths match as on the local
 // service (":name" takes one decoded segment); the body arrives as the page sent it.
-import { notFoundError } from "../errors";
-import type { FilesSettings, NewMatter } from "../records";
-import { Router, type RoutePattern } from "../routeTable";
-import { provideSampleBackend } from "../sampleBackend";
+import { notFoundError } from "../contract/errors";
+import type {
+  FilesSettings,
+  NewMatter,
+  RegistrationBody,
+} from "../contract/records";
+import { Router, type RoutePattern } from "../contract/routeTable";
 import { SAMPLE_CASE_ID } from "./case";
 import { sampleExportManifest } from "./export";
 import {
@@ -15,7 +18,6 @@ import {
   sampleMatter,
   sampleMatters,
   sampleSaveFilesSettings,
-  type RegistrationBody,
 } from "./index";
 import { sampleRunningTimer, sampleTimeEntries } from "./time";
 
@@ -246,5 +248,3 @@ export function answerSample(
     body: requestBody,
   });
 }
-
-provideSampleBackend(answerSample);

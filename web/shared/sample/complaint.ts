@@ -1,17 +1,11 @@
 // The recorded reading of the sample complaint: what the service streamed while it read the
 // pleading of complaintText.ts, played back by the new-case window and the read-in dialog.
-import type { CaptionFields } from "../records";
+import type { CaptionFields, RecordedEvent } from "../contract/records";
 import {
   complaintHeadings,
   complaintMoney,
   complaintParagraphs,
 } from "./complaintText";
-
-export interface RecordedEvent {
-  at: number; // milliseconds from the start of the reading
-  event: string;
-  data: unknown;
-}
 
 type Part = { type: string } & Record<string, unknown>;
 const ps = (...numbers: number[]) => numbers.map(String);

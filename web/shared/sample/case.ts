@@ -5,7 +5,7 @@ import type {
   FilesSettings,
   Matter,
   MatterDetail,
-} from "../records";
+} from "../contract/records";
 import { allCapabilities } from "./capabilities";
 import { SAMPLE_FIRM_ID } from "./firm";
 

@@ -6,8 +6,9 @@ describe("the sample backend's load", () => {
   it("comes with the first request on the sample, not with the request layer", async () => {
     // A fresh module graph: the test setup has run the sample's routes in its own copy.
     vi.resetModules();
-    const sample = await import("./sampleBackend");
-    const api = await import("./api");
+    const sample = await import("../shared/contract/sampleBackend");
+    const api = await import("../shared/contract/api");
+    (await import("./sampleSlot")).fillSampleSlot();
     expect(sample.loadedSampleBackend()).toBeUndefined();
     vi.useFakeTimers();
     const settled = vi.fn();
@@ -17,6 +18,6 @@ describe("the sample backend's load", () => {
     expect(settled).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(1);
     expect(typeof (await answer).id).toBe("string");
-    expect(typeof sample.loadedSampleBackend()).toBe("function");
+    expect(typeof sample.loadedSampleBackend()?.answer).toBe("function");
   });
 });

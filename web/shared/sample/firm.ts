@@ -10,7 +10,7 @@ import type {
   FirmSeats,
   Integration,
   Me,
-} from "../records";
+} from "../contract/records";
 
 export const SAMPLE_FIRM_ID = "firm-harrow-vance";
 export const ATTORNEY_SEAT_CENTS = 49_500;

@@ -1,7 +1,7 @@
 // The sample's case export: the parts of the manifest and the text of each, built from the
 // sample case.
-import { matterPath } from "../api";
-import { csvField, type ExportPart } from "../caseExport";
+import { matterPath } from "../contract/api";
+import { csvField, type ExportPart } from "../contract/caseExport";
 import { SAMPLE_CASE_ID } from "./case";
 import { sampleEvidence, sampleMatter, sampleState } from "./index";
 
