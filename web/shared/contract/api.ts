@@ -16,7 +16,9 @@ export const SAMPLE_DELAY_MS = 120;
 
 export type BackendKind = "live" | "sample";
 
-/** "live" only inside the shell with "zr.backend" = "live"; read afresh on every call. */
+/** "live" only inside the shell with "zr.backend" = "live"; read afresh on every call. This is
+ * the one place that decides: the request functions below, `backend()` and the service files
+ * look their way up by it. */
 export function backendKind(): BackendKind {
   return inShell && getBackendChoice() === "live" ? "live" : "sample";
 }
@@ -75,12 +77,7 @@ async function live<T>(
  * rejects with the not-found record. Every failure rejects with an `AppError`.
  */
 export function apiGet<T>(path: string, schema?: z.ZodType<T>): Promise<T> {
-  if (backendKind() === "live") return live("GET", path, null, schema);
-  return sampleAnswer((sample) => {
-    const answer = sample.answer("GET", path, null) as T | null | undefined;
-    if (answer === null || answer === undefined) throw notFoundError();
-    return answer;
-  });
+  return requests[backendKind()].get(path, schema);
 }
 
 /**
@@ -93,12 +90,39 @@ export function apiSend<T>(
   body: unknown,
   schema?: z.ZodType<T>,
 ): Promise<T> {
-  if (backendKind() === "live") return live(method, path, body, schema);
-  return sampleAnswer((sample) => {
-    const answer = sample.answer(method, path, body) as T | undefined;
-    return answer === undefined ? (null as T) : answer;
-  });
+  return requests[backendKind()].send(method, path, body, schema);
 }
+
+interface Requests {
+  get<T>(path: string, schema?: z.ZodType<T>): Promise<T>;
+  send<T>(
+    method: string,
+    path: string,
+    body: unknown,
+    schema?: z.ZodType<T>,
+  ): Promise<T>;
+}
+
+// The sample's answers are its own records: they are not checked against the schemas.
+const requests: Record<BackendKind, Requests> = {
+  live: {
+    get: (path, schema) => live("GET", path, null, schema),
+    send: (method, path, body, schema) => live(method, path, body, schema),
+  },
+  sample: {
+    get: <T>(path: string) =>
+      sampleAnswer((sample) => {
+        const answer = sample.answer("GET", path, null) as T | null | undefined;
+        if (answer === null || answer === undefined) throw notFoundError();
+        return answer;
+      }),
+    send: <T>(method: string, path: string, body: unknown) =>
+      sampleAnswer((sample) => {
+        const answer = sample.answer(method, path, body) as T | undefined;
+        return answer === undefined ? (null as T) : answer;
+      }),
+  },
+};
 
 type Outcome<T> = { ok: true; value: T } | { ok: false; error: AppError };
 

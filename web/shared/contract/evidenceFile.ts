@@ -2,7 +2,7 @@
 // fetches it into the session directory once per page and the page reads it through the asset
 // scheme; on the sample backend the sample's own bytes stand in, as a data address.
 import type { QueryKey } from "@tanstack/react-query";
-import { backendKind, matterPath } from "./api";
+import { backendKind, matterPath, type BackendKind } from "./api";
 import { invoke } from "./bridge";
 import { notFoundError, toAppError } from "./errors";
 import { loadSampleBackend } from "./sampleBackend";
@@ -94,15 +94,26 @@ function dataUrl(bytes: Uint8Array, mimeType: string): string {
  * Fetches an evidence row's file from the service. Each call stores another copy in the session
  * directory: callers keep what they got for as long as the page shows it.
  */
-export async function fetchServiceFile(
+export function fetchServiceFile(
   matterId: string,
   evidenceId: string,
 ): Promise<ShownFile> {
-  if (backendKind() === "sample") {
-    const file = await (await loadSampleBackend()).file(evidenceId);
-    if (!file) throw notFoundError();
-    return { url: dataUrl(file.bytes, file.mimeType), mimeType: file.mimeType };
-  }
+  return serviceFiles[backendKind()](matterId, evidenceId);
+}
+
+async function sampleServiceFile(
+  _matterId: string,
+  evidenceId: string,
+): Promise<ShownFile> {
+  const file = await (await loadSampleBackend()).file(evidenceId);
+  if (!file) throw notFoundError();
+  return { url: dataUrl(file.bytes, file.mimeType), mimeType: file.mimeType };
+}
+
+async function liveServiceFile(
+  matterId: string,
+  evidenceId: string,
+): Promise<ShownFile> {
   let stored: string;
   try {
     const z = await loadSchemaLibrary();
@@ -120,3 +131,8 @@ export async function fetchServiceFile(
     mimeType: typeOfExtension[extension] ?? "application/octet-stream",
   };
 }
+
+const serviceFiles: Record<
+  BackendKind,
+  (matterId: string, evidenceId: string) => Promise<ShownFile>
+> = { live: liveServiceFile, sample: sampleServiceFile };
