@@ -1,6 +1,8 @@
-// The sample backend's answers by request: one entry per method and path the page asks, each
-// answered by the sample builders from this page's sample state. Paths match as on the local
-// service (":name" takes one decoded segment); the body arrives as the page sent it.
+// The sample's answers by request: one row per method and path, answered by the sample builders
+// from the sample state. The page's sample backend answers through this table, and the local
+// service serves every row of it too (service/routes.ts adds only what needs a real HTTP server:
+// sign-in pages, tokens, uploads, downloads, event streams). A new endpoint is one row here.
+// Paths match on both alike (":name" takes one decoded segment).
 import { notFoundError } from "../contract/errors";
 import type {
   FilesSettings,
@@ -9,6 +11,7 @@ import type {
 } from "../contract/records";
 import { Router, type RoutePattern } from "../contract/routeTable";
 import { SAMPLE_CASE_ID } from "./case";
+import * as checks from "./checks";
 import { sampleExportManifest } from "./export";
 import {
   findSampleRow,
@@ -30,6 +33,13 @@ export interface SampleRequest {
 export interface SampleRoute extends RoutePattern {
   /** The answer; null or undefined is the not-found record for a GET and no body for a send. */
   answer(request: SampleRequest): unknown;
+  /**
+   * What the service checks of the body before it answers: the body the answer then takes, or a
+   * thrown 400 error record. Run by the local service; the page's bodies are its own.
+   */
+  check?: (body: unknown) => unknown;
+  /** The service's status of an answer, when not 200. */
+  status?: number;
 }
 
 // The firm is reached through one of its cases, which the sample must know.
@@ -37,9 +47,11 @@ const firmRoute = (
   method: SampleRoute["method"],
   suffix: string,
   answer: (r: SampleRequest) => unknown,
+  check?: SampleRoute["check"],
 ): SampleRoute => ({
   method,
   path: `/api/v1/matters/:matter${suffix}`,
+  check,
   answer: (r) => {
     if (!sampleMatter(r.params.matter!)) throw notFoundError();
     return answer(r);
@@ -49,8 +61,25 @@ const firmRoute = (
 // Sample agent runs finish on their third look.
 const sampleJobs = new Map<string, { looks: number }>();
 
-// Bodies come from the page's own request functions, so they have the shape their builder takes.
+// Bodies come from the page's own request functions or through the row's check, so they have the
+// shape their builder takes.
 const body = <T>(r: SampleRequest) => r.body as T;
+
+/** The filtered list in one answer, or a page of it when the request names a limit or a cursor. */
+function evidence(matterId: string, query: URLSearchParams) {
+  const all = sampleEvidence(matterId, query.get("q") ?? "");
+  if (!all || !(query.has("limit") || query.has("cursor"))) return all;
+  const limit = Math.min(Math.max(Number(query.get("limit")) || 200, 1), 200);
+  const start = Math.max(Number(query.get("cursor")) || 0, 0);
+  const items =
+    query.get("order") === "desc" ? [...all.items].reverse() : all.items;
+  const next = start + limit < items.length ? String(start + limit) : null;
+  return {
+    items: items.slice(start, start + limit),
+    nextCursor: next,
+    total: all.total,
+  };
+}
 
 export const sampleRoutes: SampleRoute[] = [
   { method: "GET", path: "/api/v1/me", answer: () => sampleBuilders.me() },
@@ -67,6 +96,8 @@ export const sampleRoutes: SampleRoute[] = [
   {
     method: "POST",
     path: "/api/v1/firms/:firm/matters",
+    check: checks.newMatter,
+    status: 201,
     answer: (r) =>
       sampleBuilders.createMatter(r.params.firm!, body<NewMatter>(r)),
   },
@@ -83,6 +114,7 @@ export const sampleRoutes: SampleRoute[] = [
   {
     method: "PATCH",
     path: "/api/v1/matters/:matter/files-settings",
+    check: checks.record,
     answer: (r) =>
       sampleSaveFilesSettings(
         r.params.matter!,
@@ -115,15 +147,16 @@ export const sampleRoutes: SampleRoute[] = [
     answer: (r) => sampleExportManifest(r.params.matter!),
   },
 
-  // Evidence: the whole filtered list in one answer, however many rows the sample holds.
+  // Evidence: the page's sample asks for the whole filtered list, the program for pages.
   {
     method: "GET",
     path: "/api/v1/matters/:matter/evidence",
-    answer: (r) => sampleEvidence(r.params.matter!, r.query.get("q") ?? ""),
+    answer: (r) => evidence(r.params.matter!, r.query),
   },
   {
     method: "POST",
     path: "/api/v1/matters/:matter/evidence/register",
+    check: checks.record,
     answer: (r) => sampleBuilders.register(body<RegistrationBody>(r)),
   },
   {
@@ -182,6 +215,7 @@ export const sampleRoutes: SampleRoute[] = [
   {
     method: "PATCH",
     path: "/api/v1/account",
+    check: (b) => checks.members(b, ["barNumber", "phone"]),
     answer: (r) => sampleBuilders.saveAccount(body(r)),
   },
   {
@@ -207,11 +241,28 @@ export const sampleRoutes: SampleRoute[] = [
 
   // The firm, its people, seats, walls and AI usage
   firmRoute("GET", "/firm", () => sampleBuilders.firmDetails()),
-  firmRoute("PATCH", "/firm", (r) => sampleBuilders.saveFirm(body(r))),
+  firmRoute(
+    "PATCH",
+    "/firm",
+    (r) => sampleBuilders.saveFirm(body(r)),
+    checks.firmChanges,
+  ),
   firmRoute("GET", "/firm/people", () => sampleBuilders.people()),
-  firmRoute("POST", "/firm/people", (r) => sampleBuilders.invite(body(r))),
-  firmRoute("PATCH", "/firm/people/:person", (r) =>
-    sampleBuilders.changeRole(r.params.person!, body<{ role: string }>(r).role),
+  firmRoute(
+    "POST",
+    "/firm/people",
+    (r) => sampleBuilders.invite(body(r)),
+    checks.invitation,
+  ),
+  firmRoute(
+    "PATCH",
+    "/firm/people/:person",
+    (r) =>
+      sampleBuilders.changeRole(
+        r.params.person!,
+        body<{ role: string }>(r).role,
+      ),
+    checks.roleChange,
   ),
   firmRoute("DELETE", "/firm/people/:person", (r) =>
     sampleBuilders.removePerson(r.params.person!),
@@ -219,7 +270,12 @@ export const sampleRoutes: SampleRoute[] = [
   firmRoute("GET", "/firm/seats", () => sampleBuilders.seats()),
   firmRoute("GET", "/firm/ai-usage", () => sampleBuilders.aiUsage()),
   firmRoute("GET", "/screens", () => sampleBuilders.walls()),
-  firmRoute("POST", "/screens", (r) => sampleBuilders.addWall(body(r))),
+  firmRoute(
+    "POST",
+    "/screens",
+    (r) => sampleBuilders.addWall(body(r)),
+    checks.wall,
+  ),
   firmRoute("DELETE", "/screens/:wall", (r) =>
     sampleBuilders.liftWall(r.params.wall!),
   ),
