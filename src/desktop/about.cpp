@@ -1,8 +1,8 @@
-#include "platform/gtk/about.hpp"
+#include "desktop/about.hpp"
 
 #include <string>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 namespace {
 
@@ -56,4 +56,4 @@ void show_about(const base::AppContext &context, GtkWindow *parent) {
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -3,9 +3,9 @@
 #include <gtk/gtk.h>
 
 #include "base/context.hpp"
-#include "platform/gtk/gobject.hpp"
+#include "desktop/gobject.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 // The application's icon, `size` pixels square, drawn from the page's embedded icon; empty when
 // the asset is missing or this system cannot draw SVG. Main thread.
@@ -16,4 +16,4 @@ GRef<GdkPixbuf> app_icon(const base::AssetTable &assets, int size);
 // Main thread.
 void show_about(const base::AppContext &context, GtkWindow *parent);
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

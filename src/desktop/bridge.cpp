@@ -1,4 +1,4 @@
-#include "platform/gtk/bridge.hpp"
+#include "desktop/bridge.hpp"
 
 #include <atomic>
 #include <memory>
@@ -7,16 +7,16 @@
 #include <webkit2/webkit2.h>
 
 #include "base/call.hpp"
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/schemes.hpp"
-#include "platform/gtk/shell_ops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/schemes.hpp"
+#include "desktop/shell_ops.hpp"
 #include "server/default_server.hpp"
 #include "support/bounded_json.hpp"
 #include "support/utf8.hpp"
 
 #include "bridge_script.inc"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 // Messages up to this long are read on the main thread, within a millisecond or so; longer
@@ -349,4 +349,4 @@ void GtkShell::handle_parsed(ShellWindow &window, BridgeMessage message, base::R
   reply(op_failure("invalid bridge message"));
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

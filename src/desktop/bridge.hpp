@@ -8,7 +8,7 @@
 #include "base/call.hpp"
 #include "support/json.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 class GtkShell;
 struct ShellWindow;
@@ -40,4 +40,4 @@ struct BridgeMessage {
 };
 BridgeMessage parse_bridge_message(const std::string &text);
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

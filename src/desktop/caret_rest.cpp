@@ -1,6 +1,6 @@
-#include "platform/gtk/caret_rest.hpp"
+#include "desktop/caret_rest.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 CaretRest::CaretRest(GtkSettings *settings) : settings_(GTK_SETTINGS(g_object_ref(settings))) {
   gboolean blink = FALSE;
@@ -40,4 +40,4 @@ CaretRest &program_caret_rest() {
   return *caret;
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

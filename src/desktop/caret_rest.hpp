@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 // GTK's own text fields stop blinking their caret once gtk-cursor-blink-timeout seconds pass
 // without input, so that a window at rest draws nothing. WebKit follows gtk-cursor-blink but
@@ -31,4 +31,4 @@ private:
 // The program's, on the default screen's settings.
 CaretRest &program_caret_rest();
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

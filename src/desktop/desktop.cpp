@@ -1,10 +1,10 @@
-#include "platform/gtk/desktop.hpp"
+#include "desktop/desktop.hpp"
 
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/shell_ops.hpp"
-#include "platform/gtk/update_ops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/shell_ops.hpp"
+#include "desktop/update_ops.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 std::expected<DesktopEnd, std::string> run_desktop(base::AppContext context, ShellHandlers handlers,
                                                    drive::Scope &scope, ShellOptions options) {
@@ -24,4 +24,4 @@ std::expected<DesktopEnd, std::string> run_desktop(base::AppContext context, She
   return DesktopEnd{status, shell->restart_requested()};
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -10,7 +10,7 @@
 #include "base/window_event.hpp"
 #include "drive/scope.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 // What the program installs on the shell before building it.
 struct ShellHandlers {
@@ -38,4 +38,4 @@ struct DesktopEnd {
                                                                  drive::Scope &scope,
                                                                  ShellOptions options);
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

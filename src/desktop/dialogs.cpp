@@ -2,10 +2,10 @@
 // is admitted to the file scope: a folder with everything below it, a file alone.
 #include <filesystem>
 
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/shell_ops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/shell_ops.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,4 +223,4 @@ void register_dialog_ops() {
   register_shell_op("dialog.ask", [](ShellOpCall call) { message(call, true); });
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,11 +1,11 @@
-#include "platform/gtk/drops.hpp"
+#include "desktop/drops.hpp"
 
 #include <filesystem>
 
-#include "platform/gtk/gobject.hpp"
-#include "platform/gtk/gtk_shell.hpp"
+#include "desktop/gobject.hpp"
+#include "desktop/gtk_shell.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 GdkAtom uri_list() { return gdk_atom_intern_static_string("text/uri-list"); }
@@ -112,4 +112,4 @@ void accept_file_drops(GtkShell &, ShellWindow &window, GtkWidget *widget) {
   g_signal_connect(widget, "drag-data-received", G_CALLBACK(on_data), &window);
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

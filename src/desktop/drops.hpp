@@ -7,7 +7,7 @@
 
 #include "drive/scope.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 class GtkShell;
 struct ShellWindow;
@@ -21,4 +21,4 @@ std::vector<std::string> dropped_paths(const std::vector<std::string> &uris);
 // Admits each dropped path: a folder with everything below it, a file alone.
 void admit_dropped(drive::Scope &scope, const std::vector<std::string> &paths);
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,8 +1,8 @@
-#include "platform/gtk/event_queue.hpp"
+#include "desktop/event_queue.hpp"
 
 #include <algorithm>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 bool EventQueue::push(std::string script, bool may_wait) {
   std::unique_lock lock(mu_);
@@ -94,4 +94,4 @@ void EventQueue::trim_locked() {
     room_.notify_all();
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

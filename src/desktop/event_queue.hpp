@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 // Events on their way to the windows' pages. Senders queue each event's script; each window
 // takes what has come since its last batch as one script, and its next batch only once its page
@@ -69,4 +69,4 @@ private:
   bool serve_asked_ = false;                // guarded by mu_
 };
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

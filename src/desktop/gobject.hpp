@@ -4,7 +4,7 @@
 
 #include <glib-object.h>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 // Owns one reference to a GObject and drops it when it goes. Main thread only for GTK and
 // WebKit objects.
@@ -54,4 +54,4 @@ private:
   char *text_;
 };
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_shell.hpp"
+#include "desktop/gtk_shell.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,13 +6,17 @@
 #include <filesystem>
 
 #include "base/session_dir.hpp"
-#include "platform/gtk/about.hpp"
-#include "platform/gtk/menu.hpp"
-#include "platform/gtk/schemes.hpp"
-#include "platform/gtk/web_view.hpp"
+#include "desktop/about.hpp"
+#include "desktop/menu.hpp"
+#include "desktop/schemes.hpp"
+#include "desktop/web_view.hpp"
 #include "platform/launcher.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
+
+using platform::data_dir_for;
+using platform::open_with_system;
+
 namespace {
 
 // A closure queued for the main loop.
@@ -330,4 +334,4 @@ void GtkShell::relaunch() {
   exit(0);
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -13,13 +13,13 @@
 #include "base/call.hpp"
 #include "base/context.hpp"
 #include "base/shell.hpp"
+#include "desktop/desktop.hpp"
+#include "desktop/event_queue.hpp"
+#include "desktop/gobject.hpp"
 #include "drive/scope.hpp"
-#include "platform/gtk/desktop.hpp"
-#include "platform/gtk/event_queue.hpp"
-#include "platform/gtk/gobject.hpp"
 #include "support/task_pool.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 class GtkShell;
 struct BridgeMessage;
@@ -139,4 +139,4 @@ private:
   support::TaskPool reader_{"ozt-bridge-read", 1};
 };
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

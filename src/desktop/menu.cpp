@@ -1,4 +1,4 @@
-#include "platform/gtk/menu.hpp"
+#include "desktop/menu.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 namespace {
 
@@ -281,4 +281,4 @@ void install_menu(GtkApplication *app, const std::vector<base::MenuItem> &menus,
   }
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -8,9 +8,9 @@
 #include <gtk/gtk.h>
 
 #include "base/shell.hpp"
-#include "platform/gtk/gobject.hpp"
+#include "desktop/gobject.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 // Sets the application's menu bar from `menus`, replacing one set before; `on_click` receives
 // the id of every custom item clicked, on the main thread. Standard items act here: About
@@ -28,4 +28,4 @@ GRef<GMenu> menu_model(const std::vector<base::MenuItem> &menus, const std::stri
 // GTK's accelerator text for "Ctrl+Shift+O" ("<Control><Shift>o"); "" when it cannot be read.
 std::string gtk_accelerator(std::string_view accelerator);
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

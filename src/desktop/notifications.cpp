@@ -1,9 +1,9 @@
 // System notifications through the GApplication. The desktop decides whether to show them;
 // the page is always told it may.
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/shell_ops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/shell_ops.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 void register_notification_ops() {
   register_shell_op("notification.isPermissionGranted",
@@ -25,4 +25,4 @@ void register_notification_ops() {
   });
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,4 +1,4 @@
-#include "platform/gtk/schemes.hpp"
+#include "desktop/schemes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,12 +12,17 @@
 #include <libsoup/soup.h>
 
 #include "base/context_assets.hpp"
+#include "desktop/gobject.hpp"
+#include "desktop/gtk_shell.hpp"
 #include "drive/page_path.hpp"
 #include "platform/byte_range.hpp"
-#include "platform/gtk/gobject.hpp"
-#include "platform/gtk/gtk_shell.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
+
+using platform::ByteRange;
+using platform::parse_byte_range;
+using platform::RangeKind;
+
 namespace {
 
 // A closed range is read into memory up to this much; the player asks again for the rest.
@@ -272,4 +277,4 @@ void register_schemes(GtkShell &shell, WebKitWebContext *context) {
   }
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 class GtkShell;
 
@@ -22,4 +22,4 @@ void register_schemes(GtkShell &shell, WebKitWebContext *context);
 // nothing for another host, a relative path or an encoded NUL byte.
 [[nodiscard]] std::optional<std::string> asset_path_of(std::string_view uri);
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,8 +1,8 @@
-#include "platform/gtk/shell_ops.hpp"
+#include "desktop/shell_ops.hpp"
 
 #include <map>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 std::map<std::string, ShellOp, std::less<>> &registry() {
@@ -25,4 +25,4 @@ const ShellOp *find_shell_op(std::string_view name) {
 base::Reply op_value(Json value) { return base::Reply{true, std::move(value)}; }
 base::Reply op_failure(std::string text) { return base::Reply{false, Json(std::move(text))}; }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

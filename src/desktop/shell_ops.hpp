@@ -7,7 +7,7 @@
 #include "base/call.hpp"
 #include "support/json.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 class GtkShell;
 struct ShellWindow;
@@ -41,4 +41,4 @@ void register_window_ops();
 void register_app_ops();
 void register_path_ops();
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,16 +1,18 @@
-#include "platform/gtk/update_ops.hpp"
+#include "desktop/update_ops.hpp"
 
 #include <chrono>
 #include <memory>
 
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/shell_ops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/shell_ops.hpp"
 #include "platform/program_file.hpp"
 #include "support/task_pool.hpp"
 #include "update/service.hpp"
 #include "update/settings.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
+
+using platform::installed_program_path;
 
 namespace {
 
@@ -71,4 +73,4 @@ void register_update_ops() {
   register_shell_op("process.relaunch", [](ShellOpCall call) { call.shell.relaunch(); });
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,18 +1,23 @@
-#include "platform/gtk/web_view.hpp"
+#include "desktop/web_view.hpp"
 
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 
+#include "desktop/bridge.hpp"
+#include "desktop/caret_rest.hpp"
+#include "desktop/drops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/schemes.hpp"
 #include "platform/graphics.hpp"
-#include "platform/gtk/bridge.hpp"
-#include "platform/gtk/caret_rest.hpp"
-#include "platform/gtk/drops.hpp"
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/schemes.hpp"
 #include "platform/launcher.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
+
+using platform::cache_dir_for;
+using platform::draw_without_compositing;
+using platform::open_with_system;
+
 namespace {
 
 std::string scheme_of(const char *uri) {
@@ -257,4 +262,4 @@ void evaluate_then(ShellWindow &window, const std::string &script, std::function
       then);
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -6,10 +6,10 @@
 #include <webkit2/webkit2.h>
 
 #include "base/shell.hpp"
-#include "platform/gtk/gobject.hpp"
+#include "desktop/gobject.hpp"
 #include "support/json.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 
 class GtkShell;
 struct ShellWindow;
@@ -37,4 +37,4 @@ void evaluate(ShellWindow &window, const std::string &script);
 // The same, then `done` on the main thread once the page has run it (or could not).
 void evaluate_then(ShellWindow &window, const std::string &script, std::function<void()> done);
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

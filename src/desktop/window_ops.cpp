@@ -2,10 +2,10 @@
 #include <filesystem>
 
 #include "base/session_dir.hpp"
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/shell_ops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/shell_ops.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 // The window named by `label` in the arguments, else the caller's own.
@@ -141,4 +141,4 @@ void register_path_ops() {
   });
 }
 
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

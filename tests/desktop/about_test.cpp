@@ -1,4 +1,4 @@
-#include "platform/gtk/about.hpp"
+#include "desktop/about.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "app/menu.hpp"
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/shell_ops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/shell_ops.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 void drain() {
@@ -86,4 +86,4 @@ TEST(About, TheMenuItemShowsTheNameVersionAndIconTheShellReports) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,8 +1,8 @@
-#include "platform/gtk/bridge.hpp"
+#include "desktop/bridge.hpp"
 
 #include <gtest/gtest.h>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 using Kind = BridgeMessage::Kind;
@@ -87,9 +87,9 @@ TEST(BridgeEnvelope, WrapsValuesAndFailuresAndRepairsBadText) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 TEST(BridgeJsonWriter, ReadsBackAsTheSameValue) {
@@ -142,4 +142,4 @@ TEST(BridgeJsonWriter, ReplacesBytesThatAreNotUtf8) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,10 +1,10 @@
-#include "platform/gtk/caret_rest.hpp"
+#include "desktop/caret_rest.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 bool blinking(GtkSettings *settings) {
@@ -60,4 +60,4 @@ TEST_F(CaretRestTest, ADesktopThatAsksForAStillCaretKeepsIt) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

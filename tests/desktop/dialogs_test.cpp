@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/gtk/gtk_shell.hpp"
-#include "platform/gtk/shell_ops.hpp"
+#include "desktop/gtk_shell.hpp"
+#include "desktop/shell_ops.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 // A dialog shown for a window that is then destroyed without anyone answering the dialog.
@@ -72,4 +72,4 @@ TEST_F(DialogWindowGone, AFileDialogAnswersNothingChosen) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

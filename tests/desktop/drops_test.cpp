@@ -1,4 +1,4 @@
-#include "platform/gtk/drops.hpp"
+#include "desktop/drops.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "desktop/bridge.hpp"
 #include "drive/access.hpp"
-#include "platform/gtk/bridge.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,4 +60,4 @@ TEST(Drops, ANameThatIsNotUtf8LeadsBackToItsFile) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

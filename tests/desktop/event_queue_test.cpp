@@ -1,4 +1,4 @@
-#include "platform/gtk/event_queue.hpp"
+#include "desktop/event_queue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 // The numbers of the events in a batch, in order: each event's script is "e<n>".
@@ -92,4 +92,4 @@ TEST(EventQueue, AWindowGetsWhatCameAfterItJoinedAndAGoneOneHoldsNothingBack) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,4 +1,4 @@
-#include "platform/gtk/menu.hpp"
+#include "desktop/menu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "app/menu.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 TEST(GtkAccelerator, WritesTheMenusAcceleratorsInGtksNotation) {
@@ -178,4 +178,4 @@ TEST(InstallMenu, FiresTheCustomItemsFromTheKeysTheirAcceleratorsName) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -4,9 +4,9 @@
 #include <optional>
 #include <thread>
 
-#include "platform/gtk/gtk_shell.hpp"
+#include "desktop/gtk_shell.hpp"
 
-namespace ozt::platform::gtk {
+namespace ozt::desktop {
 namespace {
 
 // The real shell with the page in a window, its commands answered at once on the main thread
@@ -142,4 +142,4 @@ TEST_F(PageShell, ALongMessageIsReadOffTheMainThreadAndKeepsItsPlace) {
 }
 
 } // namespace
-} // namespace ozt::platform::gtk
+} // namespace ozt::desktop

@@ -1,4 +1,4 @@
-#include "platform/gtk/schemes.hpp"
+#include "desktop/schemes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(AssetAddresses, NameAnAbsolutePathOnLocalhostOnly) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.uri);
-    EXPECT_EQ(gtk::asset_path_of(c.uri), c.want);
+    EXPECT_EQ(desktop::asset_path_of(c.uri), c.want);
   }
 }
 
