@@ -1,5 +1,5 @@
-// What runs once when a window loads the page, in this order: the sample backend's slot, theme,
-// the view from the query string, close guard, context menu, then the view, rendered in strict mode inside the query
+// What runs once when a window loads the page, in this order: theme, the view from the query
+// string, close guard, context menu, then the view, rendered in strict mode inside the query
 // cache's provider.
 // This module is the page's first script and holds no React: React comes in the common chunk,
 // which the page asks for beside this script, and the view's chunk as soon as the view is known.
@@ -7,11 +7,9 @@ import { installCloseGuard } from "../shared/frame/closeGuard";
 import { suppressContextMenu } from "../shared/frame/contextMenu";
 import { queryParams } from "../shared/frame/platform";
 import { initTheme } from "../shared/frame/prefs";
-import { fillSampleSlot } from "./sampleSlot";
 import { pickView, preloadView } from "./views";
 
 export function bootstrap(root: HTMLElement): Promise<void> {
-  fillSampleSlot();
   initTheme();
   const choice = pickView(queryParams());
   installCloseGuard({ closeOnSignOut: choice.view !== "main" });
