@@ -226,7 +226,7 @@ const std::vector<Command> &commands() {
       command(
           "auth_sign_in", Kind::NetworkTask,
           [](base::Shell &s, const Services &v, const base::Call &, auto &server) {
-            return server::auth_sign_in(s, v.auth, v.keychain, server);
+            return server::auth_sign_in(s, v.auth, v.keychain, server, v.sign_in_limits);
           },
           Text{"server"}),
       command(

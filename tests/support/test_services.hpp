@@ -13,8 +13,9 @@ struct TestServices {
   drive::Scope scope;
   server::AuthState auth;
   server::MemoryKeychain keychain;
+  server::LoopbackLimits sign_in_limits{};
 
-  operator app::Services() { return {scope, auth, keychain}; }
+  operator app::Services() { return {scope, auth, keychain, sign_in_limits}; }
 };
 
 } // namespace ozt::testing
