@@ -28,6 +28,7 @@ struct ProgramServices {
   drive::Scope scope;
   server::AuthState auth;
   platform::SecretKeychain keychain;
+  transfer::SleepPause upload_pause;
 };
 
 [[noreturn]] void fatal(const std::string &text) {
@@ -64,7 +65,7 @@ void run(int argc, char **argv) {
   }
 
   auto *own = new ProgramServices;
-  const Services services{own->scope, own->auth, own->keychain};
+  const Services services{own->scope, own->auth, own->keychain, own->upload_pause};
   desktop::ShellHandlers handlers;
   handlers.setup = [services](base::Shell &shell) { return setup_app(shell, services); };
   handlers.window_event = [](base::Shell &shell, const std::string &label,
