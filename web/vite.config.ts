@@ -74,11 +74,32 @@ const preloadCommon: Plugin = {
   },
 };
 
+// pdf.js inflates a stream into one buffer that doubles as it grows, with no bound of its own: a
+// stream of a megabyte can ask for gigabytes. Our build of its worker refuses past a cap, which
+// pdf.js takes as a damaged stream (the page shows what came before it).
+const INFLATE_CAP = 128 << 20;
+const capInflate: Plugin = {
+  name: "cap-pdf-inflate",
+  transform(code, id) {
+    if (!/pdfjs-dist\/build\/pdf\.worker\.mjs$/.test(id)) return null;
+    const grow = "ensureBuffer(requested) {\n    const buffer = this.buffer;";
+    if (!code.includes(grow))
+      this.error(
+        "pdf.js's worker no longer grows its buffers as the cap expects",
+      );
+    return code.replace(
+      grow,
+      `ensureBuffer(requested) {\n    if (requested > ${INFLATE_CAP}) throw new Error("A stream of this PDF is too large to read.");\n    const buffer = this.buffer;`,
+    );
+  },
+};
+
 // Asset URLs stay absolute ("/assets/…"): the page is served at ozt://localhost/index.html.
 export default defineConfig({
   base: "/",
   plugins: [preloadCommon],
   esbuild: { jsx: "automatic" },
+  worker: { format: "es", plugins: () => [capInflate] },
   build: {
     outDir: "dist",
     assetsDir: "assets",

@@ -44,6 +44,47 @@ describe("the case areas", () => {
     }
   });
 
+  it("offer to read in a pleading on PDF and Word evidence only, in one wording", async () => {
+    const context = await newContext(chromium);
+    try {
+      const { page, problems } = await openPage(context, caseUrl());
+      await page.getByRole("tab", { name: "Evidence" }).click();
+      const grid = page.getByRole("grid", { name: "Evidence" });
+      const offered = async (id) => {
+        await grid.locator(`[data-id='${id}']`).click({ button: "right" });
+        const menu = page.getByRole("menu");
+        await menu.waitFor();
+        const items = await menu.getByRole("menuitem").allTextContents();
+        await page.keyboard.press("Escape");
+        await menu.waitFor({ state: "detached" });
+        return items.filter((text) => /Read In/.test(text));
+      };
+      for (const [id, want] of [
+        ["cal-0101", ["Read In a Pleading…"]], // a PDF
+        ["cal-0104", ["Read In a Pleading…"]], // a Word document
+        ["cal-0205", []], // photographs
+        ["cal-0203", []], // an email
+      ])
+        assert.deepEqual(await offered(id), want, id);
+
+      // The item's own button, in its tab.
+      for (const [id, title, want] of [
+        ["cal-0101", "CAL-0101 · Complaint", 1],
+        ["cal-0205", "CAL-0205 · Photographs of damaged pallets", 0],
+      ]) {
+        await page.getByRole("tab", { name: "Evidence" }).click();
+        await grid.locator(`[data-id='${id}']`).dblclick();
+        await page.getByRole("tab", { name: title }).waitFor();
+        const item = page.locator(".tab-body:not([hidden])");
+        await item.getByText("SHA-256").waitFor();
+        assert.equal(await item.getByRole("button", { name: "Read In a Pleading…" }).count(), want, id);
+      }
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   it("show the case's overview, counts and a placeholder for records they do not read", async () => {
     const context = await newContext(chromium);
     try {

@@ -176,7 +176,7 @@ describe("the case window", () => {
       await expectClean(page, "the search palette");
       await page.keyboard.press("Enter");
       await palette.waitFor({ state: "detached" });
-      assert.equal(await activeTab(page), "CAL-0201");
+      assert.equal(await activeTab(page), "CAL-0201 · Bill of lading 4471");
 
       await page.getByRole("button", { name: "Search this case" }).click();
       await palette.getByRole("combobox").fill("time");

@@ -104,6 +104,27 @@ describe("the new-case window", () => {
       await context.close();
     }
   });
+  it("opens a case named by one unbroken 100,000-character word without a sideways scroll", async () => {
+    const { page, problems, context } = await openWithClock("?view=newcase", { viewport: { width: 720, height: 480 } });
+    try {
+      await page.getByRole("button", { name: "Fill In by Hand" }).click();
+      const name = "Ashgrove".repeat(12_500);
+      await page.getByLabel("Case Name").fill(name);
+      await page.getByRole("textbox", { name: /^Client/ }).fill("Ashgrove Holdings");
+      await page.getByRole("button", { name: "Open Case" }).click();
+      await page.waitForURL(/\?view=case&matter=[^&]+$/);
+      await page.locator(".ov-page .caption").waitFor();
+      const sideways = await page.evaluate(() =>
+        [...document.querySelectorAll(".tab-body, .ov-page, .item-view")]
+          .filter((e) => e.scrollWidth > e.clientWidth + 1)
+          .map((e) => `${e.className}: ${e.scrollWidth} > ${e.clientWidth}`),
+      );
+      assert.deepEqual(sideways, []);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
 });
 
 describe("the read-in dialog", () => {

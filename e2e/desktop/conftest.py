@@ -5,8 +5,9 @@ e2e/desktop --binary build/brivel-ozt -k name` for a few tests.
 
 - `session`: a private display (Xvfb), session bus and empty unlocked keychain, with a private
   home; `session.env` is the environment every process of the tests runs with. One per run.
-- `service`: the local service (web/service) on 127.0.0.1, one per run; `service.origin`, and
-  `service.requests()` lists "METHOD /path status" lines as they arrive.
+- `service`: the local service (web/service) on 127.0.0.1, one per run; `service.origin`,
+  `service.case_folder` (the sample case's folder it wrote), and `service.requests()` lists
+  "METHOD /path status" lines as they arrive.
 - `browser`: the system browser the program opens addresses in (xdg-open reaches it). It records
   each address (`browser.visits()`) and approves the local service's sign-in with one click;
   set `browser.mode = "deny"` or `"ignore"` for the other answers.
@@ -59,8 +60,10 @@ def browser(session, workspace):
 
 
 @pytest.fixture(scope="session")
-def service(session, browser):
-    local = LocalService(session.env, ["--pace", "0"])
+def service(session, browser, workspace):
+    case_folder = os.path.join(workspace, "trial", "Calder Freight")
+    local = LocalService(session.env, ["--pace", "0", "--case-folder", case_folder])
+    local.case_folder = case_folder
     session.env["OZT_SERVER"] = local.origin
     yield local
     local.close()

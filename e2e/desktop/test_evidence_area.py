@@ -60,7 +60,7 @@ def test_a_picked_file_kept_in_the_case_folder_then_opened_changed_and_uploaded(
            ".dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); return true;")
     assert wait_for(lambda: app.js(f"return !!document.querySelector('{SHOWN} [role=grid] [data-id]')"), 20)
     app.click("Add Files…")
-    answer_dialog(app, "^Open$", picked)
+    answer_dialog(app, "^Add Files to Evidence$", picked)
     assert wait_for(lambda: "Add 1 file to evidence" in app.js(DIALOG), 10), app.text()[:300]
     assert wait_for(lambda: "Keep on" in app.js(DIALOG), 10), app.js(DIALOG)
     app.click("Add")

@@ -1,5 +1,5 @@
 """Evidence intake against the local service: files dropped on a case window go to the case
-folder and to the service, two at a time, and the status bar follows them."""
+folder and to the service, two at a time, and the status bar and the close question follow them."""
 
 import hashlib
 import os
@@ -69,3 +69,29 @@ def test_dropped_files_reach_the_case_folder_and_the_service(new_app, service, t
     assert (rows["scan"]["location"], rows["scan"]["path"]) == ("FIRM_DRIVE", "Evidence/scan.png")
     for title, name in (("ledger", "ledger.csv"), ("letter", "letter.txt")):
         assert (rows[title]["location"], rows[title]["sha256"]) == ("ZARDEN", sha256_of(paths[name]))
+
+
+def test_the_close_question_ends_when_the_uploads_do(new_app, service, tmp_dir):
+    memo = os.path.join(tmp_dir, "memo.txt")
+    with open(memo, "wb") as f:
+        f.write(os.urandom(150_000))  # new to the service on every run
+    app = new_app()
+    sign_in(app, service)
+    assert app.invoke("open_case", {"matterId": CASE_ID, "title": "Calder Freight"})[0] == "ok"
+    case = app.handle_where(lambda u: "view=case" in u)
+    assert wait_for(lambda: app.js("return !!document.querySelector('.statusbar')"), 30), app.text()[:300]
+    drag_files(app, tmp_dir, [memo], app.driver.get_window_rect())
+    assert wait_for(lambda: "Keep on" in app.js(DIALOG)), app.text()[:300]
+    app.click("Upload to Brivel OZT", "label")
+    hold(service, True)  # the upload waits on the service while the window is asked to close
+    try:
+        app.click("Add")
+        assert wait_for(lambda: "Uploading 1 of 1" in app.js(STATUS)), app.js(STATUS)
+        assert app.shell("window.close")[0] == "ok"
+        assert wait_for(lambda: "Close this window?" in app.x_window_names(), 10), app.x_window_names()
+        assert case in app.handles(), "the window closed without asking"
+    finally:
+        hold(service, False)
+    # The upload ends, and with it the question: the window closes as it was asked to.
+    assert wait_for(lambda: case not in app.handles(), 60), app.x_window_names()
+    assert "Close this window?" not in app.x_window_names()

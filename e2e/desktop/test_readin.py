@@ -62,7 +62,7 @@ def test_a_pleading_over_the_size_limit_stops_the_reading_with_the_reason(new_ap
         f.truncate(100 * 1024 * 1024 + 1)  # one byte over what may be sent; sparse, so instant
     mark = len(service.requests())
     app.click("Choose File…", f"{DIALOG} button")
-    answer_dialog(app, "^Open$", path)
+    answer_dialog(app, "^Choose the Pleading$", path)
     app.wait_text("Files over 100 MB can't be added.", 30)
     text = dialog_text(app)
     assert "Read In a Pleading — Oversized complaint.pdf" in text and "The reading stopped" in text, text

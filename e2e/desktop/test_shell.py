@@ -231,7 +231,8 @@ def pick_in_dialog(app, args, typed):
         ".then(v => window.__pick = ['ok', v], e => window.__pick = ['err', e]); return true;",
         args,
     )
-    answer_dialog(app, "^Choose a Folder$" if args.get("directory") else "^Open$", typed)
+    fallback = "Choose a Folder" if args.get("directory") else "Open a File"
+    answer_dialog(app, "^%s$" % args.get("title", fallback), typed)
     answer = wait_for(lambda: app.js("return window.__pick"), 5)
     if answer is None:  # never leave a modal dialog behind for the next test
         run_x(app, ["xdotool", "key", "Escape"])

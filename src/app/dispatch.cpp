@@ -226,8 +226,8 @@ const std::vector<Command> &commands() {
           Text{"server"}),
       command(
           "auth_sign_in", Kind::NetworkTask,
-          [](base::Shell &s, const Services &v, const base::Call &, auto &server) {
-            return server::auth_sign_in(s, v.auth, v.keychain, server, v.sign_in_limits);
+          [](base::Shell &s, const Services &v, const base::Call &c, auto &server) {
+            return server::auth_sign_in(s, v.auth, v.keychain, server, v.sign_in_limits, c.window);
           },
           Text{"server"}),
       command(

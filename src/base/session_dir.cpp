@@ -1,6 +1,8 @@
 #include "base/session_dir.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,9 +35,49 @@ void remove_what_can_be_removed(const fs::path &path) {
   fs::remove(path, ec);
 }
 
+std::mutex g_files_mu;
+std::uint64_t g_generation = 0; // guarded by g_files_mu
+std::uint64_t g_held = 0;       // guarded by g_files_mu: bytes kept or reserved in g_generation
+
 } // namespace
 
-void remove_session_temp_dir() { remove_what_can_be_removed(session_temp_dir()); }
+void remove_session_temp_dir() {
+  // Under the lock: no fetch creates or keeps a file between the count's reset and the removal.
+  std::lock_guard lock(g_files_mu);
+  ++g_generation;
+  g_held = 0;
+  remove_what_can_be_removed(session_temp_dir());
+}
+
+std::uint64_t SessionFiles::generation() {
+  std::lock_guard lock(g_files_mu);
+  return g_generation;
+}
+
+SessionFiles::Reserved SessionFiles::reserve(std::uint64_t generation, std::uint64_t bytes,
+                                             std::uint64_t limit) {
+  std::lock_guard lock(g_files_mu);
+  if (generation != g_generation)
+    return Reserved::Ended;
+  if (bytes > limit - std::min(limit, g_held))
+    return Reserved::Full;
+  g_held += bytes;
+  return Reserved::Ok;
+}
+
+void SessionFiles::release(std::uint64_t generation, std::uint64_t bytes) {
+  std::lock_guard lock(g_files_mu);
+  if (generation == g_generation)
+    g_held -= std::min(g_held, bytes);
+}
+
+bool SessionFiles::while_current(std::uint64_t generation, const std::function<void()> &step) {
+  std::lock_guard lock(g_files_mu);
+  if (generation != g_generation)
+    return false;
+  step();
+  return true;
+}
 
 bool ensure_session_temp_dir() {
   const auto dir = session_temp_dir();

@@ -1,8 +1,11 @@
 // The dialog operations: open (files or a folder), save, message and ask. What the user picks
 // is admitted to the file scope: a folder with everything below it, a file alone.
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "desktop/gtk_shell.hpp"
+#include "desktop/menu.hpp"
 #include "desktop/shell_ops.hpp"
 
 namespace ozt::desktop {
@@ -133,8 +136,12 @@ void on_choice_parent_gone(GtkWidget *, PendingChoice *pending) {
 void choose(ShellOpCall &call, GtkFileChooserAction action, bool multiple, const char *accept,
             const char *fallback_title) {
   const auto title = text(call.args, "title").value_or(fallback_title);
-  GtkFileChooserNative *native =
-      gtk_file_chooser_native_new(title.c_str(), call.caller.window, action, accept, "_Cancel");
+  // The page names the button for what the pick is for; its first letter becomes its key.
+  const auto named = text(call.args, "acceptLabel");
+  const std::string accept_label =
+      named && !named->empty() ? with_mnemonics({*named}).front() : accept;
+  GtkFileChooserNative *native = gtk_file_chooser_native_new(
+      title.c_str(), call.caller.window, action, accept_label.c_str(), "_Cancel");
   auto *chooser = GTK_FILE_CHOOSER(native);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
@@ -168,6 +175,22 @@ struct PendingMessage {
   }
 };
 
+// Questions the page named with an `id`, by their window's label and that id, so the page can
+// change or answer one while it is up (a count that changed, work that has finished). Main thread.
+using NamedKey = std::pair<std::string, std::string>;
+std::map<NamedKey, GtkWidget *> &named_questions() {
+  static std::map<NamedKey, GtkWidget *> questions;
+  return questions;
+}
+
+GtkWidget *named_question(const ShellOpCall &call) {
+  const auto id = text(call.args, "id");
+  if (!id)
+    return nullptr;
+  const auto found = named_questions().find({call.window, *id});
+  return found == named_questions().end() ? nullptr : found->second;
+}
+
 void on_answered(GtkDialog *dialog, gint response, PendingMessage *pending) {
   pending->settle(response == GTK_RESPONSE_OK);
   gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -199,6 +222,21 @@ void message(ShellOpCall &call, bool asks) {
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   auto *pending = new PendingMessage{call.reply, asks};
   g_signal_connect(dialog, "response", G_CALLBACK(on_answered), pending);
+  if (const auto id = text(call.args, "id"); asks && id) {
+    // A newer question of the same name replaces the older one, which answers as cancelled.
+    const NamedKey key{call.window, *id};
+    if (const auto old = named_questions().find(key); old != named_questions().end())
+      gtk_widget_destroy(old->second);
+    named_questions()[key] = dialog;
+    g_signal_connect_data(
+        dialog, "destroy", G_CALLBACK(+[](GtkWidget *gone, NamedKey *named) {
+          const auto at = named_questions().find(*named);
+          if (at != named_questions().end() && at->second == gone)
+            named_questions().erase(at);
+        }),
+        new NamedKey(key), +[](gpointer data, GClosure *) { delete static_cast<NamedKey *>(data); },
+        GConnectFlags{});
+  }
   // Runs for every way the dialog ends, after any answer, and owns the pending reply.
   g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget *, PendingMessage *p) {
                      p->settle(false);
@@ -214,13 +252,39 @@ void register_dialog_ops() {
   register_shell_op("dialog.open", [](ShellOpCall call) {
     const bool directory = flag(call.args, "directory");
     choose(call, directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-           flag(call.args, "multiple"), "_Open", directory ? "Choose a Folder" : "Open");
+           flag(call.args, "multiple"), directory ? "_Choose" : "_Open",
+           directory ? "Choose a Folder" : "Open a File");
   });
   register_shell_op("dialog.save", [](ShellOpCall call) {
     choose(call, GTK_FILE_CHOOSER_ACTION_SAVE, false, "_Save", "Save");
   });
   register_shell_op("dialog.message", [](ShellOpCall call) { message(call, false); });
   register_shell_op("dialog.ask", [](ShellOpCall call) { message(call, true); });
+  // The named question of this window gets a new text; answers whether it was still up.
+  register_shell_op("dialog.update", [](ShellOpCall call) {
+    const auto body = text(call.args, "message");
+    if (!body) {
+      call.reply(op_failure("the dialog needs a message text"));
+      return;
+    }
+    GtkWidget *dialog = named_question(call);
+    if (dialog)
+      g_object_set(dialog, "text", body->c_str(), nullptr);
+    call.reply(op_value(dialog != nullptr));
+  });
+  // Answers the named question of this window for the user; answers whether it was still up.
+  register_shell_op("dialog.answer", [](ShellOpCall call) {
+    const auto it = call.args.find("answer");
+    if (it == call.args.end() || !it->is_boolean()) {
+      call.reply(op_failure("the answer must be true or false"));
+      return;
+    }
+    GtkWidget *dialog = named_question(call);
+    if (dialog)
+      gtk_dialog_response(GTK_DIALOG(dialog),
+                          it->get<bool>() ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+    call.reply(op_value(dialog != nullptr));
+  });
 }
 
 } // namespace ozt::desktop

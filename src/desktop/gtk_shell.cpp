@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gdk/gdkx.h>
+
 #include "base/session_dir.hpp"
 #include "desktop/about.hpp"
 #include "desktop/menu.hpp"
+#include "desktop/placement.hpp"
 #include "desktop/schemes.hpp"
 #include "desktop/web_view.hpp"
 #include "platform/launcher.hpp"
@@ -37,6 +40,16 @@ void expect_main_thread([[maybe_unused]] const GtkShell &shell, [[maybe_unused]]
     std::abort();
   }
 #endif
+}
+
+// A window manager that guards against focus stealing refuses a request without a time (it
+// only marks the window); the X server's time now says the request is the user's latest.
+void present_now(GtkWindow *window) {
+  GdkWindow *surface = gtk_widget_get_window(GTK_WIDGET(window));
+  if (surface && GDK_IS_X11_WINDOW(surface))
+    gtk_window_present_with_time(window, gdk_x11_get_server_time(surface));
+  else
+    gtk_window_present(window);
 }
 
 [[noreturn]] void fatal_setup(const std::string &text) {
@@ -103,6 +116,7 @@ void GtkShell::on_activate() {
 }
 
 void GtkShell::show(ShellWindow &w) {
+  place_window(app_.get(), w);
   gtk_widget_show_all(GTK_WIDGET(w.window));
   gtk_window_present(w.window);
 }
@@ -160,12 +174,15 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec
   w.serial = ++last_serial_;
   w.label = spec.label;
   w.title = spec.title;
+  w.width = static_cast<int>(spec.width);
+  w.height = static_cast<int>(spec.height);
+  w.min_width = static_cast<int>(spec.min_width);
+  w.min_height = static_cast<int>(spec.min_height);
   w.file_drops = file_drops;
   w.window = GTK_WINDOW(gtk_application_window_new(app_.get()));
   // Even where the page draws its own title bar (`title_visible` false), the window manager needs
   // the title: task bars, window switchers and screen readers name the window by it.
   gtk_window_set_title(w.window, spec.title.c_str());
-  gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);
   w.view = create_web_view(*this, w, web_context_.get(), options_.automation);
   gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
   size_view(w, spec);
@@ -229,7 +246,7 @@ void GtkShell::show_and_focus(const std::string &label) {
   if (ShellWindow *w = find(label)) {
     gtk_window_deiconify(w->window);
     gtk_widget_show(GTK_WIDGET(w->window));
-    gtk_window_present(w->window);
+    present_now(w->window);
   }
 }
 

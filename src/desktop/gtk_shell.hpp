@@ -37,6 +37,7 @@ struct ShellWindow {
   bool intercept_close = false; // the page decides on close requests ("close-requested")
   bool retired = false;         // label given up while the page finishes its close
   int badge = 0;
+  int width = 0, height = 0, min_width = 0, min_height = 0; // the spec's view sizes
   bool drag_inside = false;
   bool dropping = false;      // a file drop happened in the current drag
   bool awaiting_data = false; // the dropped paths were asked for and have not arrived

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 
 #include <webkit2/webkit2.h>
 
@@ -110,6 +111,16 @@ void ensure_actions(GtkApplication *app) {
   g_action_map_add_action_entries(G_ACTION_MAP(app), entries, G_N_ELEMENTS(entries), app);
 }
 
+// Keys this desktop's programs also give an item, bound beside the one the menu shows: GTK
+// programs move between tabs with Ctrl+PageDown and Ctrl+PageUp as well as Ctrl+Tab.
+std::vector<std::string> desktop_keys(const std::string &id) {
+  if (id == "window.next_tab")
+    return {"<Control>Page_Down"};
+  if (id == "window.prev_tab")
+    return {"<Control>Page_Up"};
+  return {};
+}
+
 // GTK matches an accelerator by the keyval that the key press carries, and with Shift held the
 // key of "1" carries "exclam" (on a US layout): "<Control><Shift>1" alone would never fire. The
 // keyval that Shift gives on this keyboard's layout is bound as well.
@@ -185,11 +196,88 @@ std::string gtk_accelerator(std::string_view accelerator) {
   return name ? out + name : "";
 }
 
+std::vector<std::string> with_mnemonics(const std::vector<std::string> &texts) {
+  std::set<char> taken;
+  std::vector<std::string> out;
+  const auto usable = [&](const std::string &text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    return std::isalnum(c) && !taken.contains(static_cast<char>(std::tolower(c)));
+  };
+  for (const auto &text : texts) {
+    // A capital starting a word, else any word's start, else any letter or digit.
+    const auto starts = [&](std::size_t i) { return i == 0 || text[i - 1] == ' '; };
+    const auto capital = [&](std::size_t i) {
+      return starts(i) && std::isupper(static_cast<unsigned char>(text[i]));
+    };
+    std::size_t pick = std::string::npos;
+    for (const auto &wanted :
+         {std::function<bool(std::size_t)>(capital), std::function<bool(std::size_t)>(starts),
+          std::function<bool(std::size_t)>([](std::size_t) { return true; })})
+      for (std::size_t i = 0; i < text.size() && pick == std::string::npos; ++i)
+        if (wanted(i) && usable(text, i))
+          pick = i;
+    std::string label;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (i == pick) {
+        label += '_';
+        taken.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(text[i]))));
+      }
+      label += text[i];
+      if (text[i] == '_')
+        label += '_'; // shown as itself
+    }
+    out.push_back(std::move(label));
+  }
+  return out;
+}
+
 GRef<GMenu> menu_model(const std::vector<base::MenuItem> &menus, const std::string &app_name) {
   auto bar = GRef<GMenu>::adopt(g_menu_new());
+  std::vector<const base::MenuItem *> submenus;
+  std::vector<std::string> titles;
   for (const auto &menu : menus) {
-    if (menu.kind != base::MenuItem::Kind::Submenu)
-      continue;
+    if (menu.kind == base::MenuItem::Kind::Submenu) {
+      submenus.push_back(&menu);
+      titles.push_back(menu.text);
+    }
+  }
+  const auto title_labels = with_mnemonics(titles);
+  for (std::size_t m = 0; m < submenus.size(); ++m) {
+    const auto &menu = *submenus[m];
+    // The rows that show, each with its text, action, target and key.
+    struct Row {
+      bool separator;
+      std::string text;
+      const char *action = nullptr;
+      std::string target, accel;
+    };
+    std::vector<Row> rows;
+    std::vector<std::string> texts;
+    for (const auto &item : menu.items) {
+      switch (item.kind) {
+      case base::MenuItem::Kind::Separator:
+        rows.push_back({true, ""});
+        break;
+      case base::MenuItem::Kind::Custom:
+        rows.push_back(
+            {false, item.text, kCustomAction, item.id, gtk_accelerator(item.accelerator)});
+        texts.push_back(item.text);
+        break;
+      case base::MenuItem::Kind::Standard:
+        if (const auto *kind = standard_kind(item.id)) {
+          std::string text = kind->word;
+          if (item.id == "about" || item.id == "quit")
+            text += " " + app_name;
+          rows.push_back(
+              {false, text, kStandardAction, item.id, kind->accelerator ? kind->accelerator : ""});
+          texts.push_back(text);
+        }
+        break;
+      case base::MenuItem::Kind::Submenu:
+        break; // one level of submenus is all the bar has
+      }
+    }
+    const auto labels = with_mnemonics(texts);
     auto submenu = GRef<GMenu>::adopt(g_menu_new());
     auto section = GRef<GMenu>::adopt(g_menu_new());
     const auto close_section = [&] {
@@ -198,30 +286,15 @@ GRef<GMenu> menu_model(const std::vector<base::MenuItem> &menus, const std::stri
       g_menu_append_section(submenu.get(), nullptr, G_MENU_MODEL(section.get()));
       section = GRef<GMenu>::adopt(g_menu_new());
     };
-    for (const auto &item : menu.items) {
-      switch (item.kind) {
-      case base::MenuItem::Kind::Separator:
+    std::size_t next = 0;
+    for (const auto &row : rows) {
+      if (row.separator)
         close_section();
-        break;
-      case base::MenuItem::Kind::Custom:
-        append_item(section.get(), item.text.c_str(), kCustomAction, item.id,
-                    gtk_accelerator(item.accelerator));
-        break;
-      case base::MenuItem::Kind::Standard:
-        if (const auto *kind = standard_kind(item.id)) {
-          std::string text = kind->word;
-          if (item.id == "about" || item.id == "quit")
-            text += " " + app_name;
-          append_item(section.get(), text.c_str(), kStandardAction, item.id,
-                      kind->accelerator ? kind->accelerator : "");
-        }
-        break;
-      case base::MenuItem::Kind::Submenu:
-        break; // one level of submenus is all the bar has
-      }
+      else
+        append_item(section.get(), labels[next++].c_str(), row.action, row.target, row.accel);
     }
     close_section();
-    g_menu_append_submenu(bar.get(), menu.text.c_str(), G_MENU_MODEL(submenu.get()));
+    g_menu_append_submenu(bar.get(), title_labels[m].c_str(), G_MENU_MODEL(submenu.get()));
   }
   return bar;
 }
@@ -254,6 +327,8 @@ void install_menu(GtkApplication *app, const std::vector<base::MenuItem> &menus,
         action = detailed(kCustomAction, item.id);
         if (const auto accel = gtk_accelerator(item.accelerator); !accel.empty())
           keys = accelerators_to_bind(accel); // the first is the one the menu shows
+        for (auto &extra : desktop_keys(item.id))
+          keys.push_back(std::move(extra));
       } else if (const auto *kind = item.kind == base::MenuItem::Kind::Standard
                                         ? standard_kind(item.id)
                                         : nullptr) {

@@ -9,6 +9,7 @@
 #include "drive/file_commands.hpp"
 #include "drive/path_text.hpp"
 #include "drive/posix_file.hpp"
+#include "drive/shared_walk.hpp"
 #include "drive/status.hpp"
 #include "drive/text.hpp"
 #include "support/task_pool.hpp"
@@ -57,8 +58,13 @@ CommandResult drive_status(const Scope &scope, const std::string &root) {
   const auto path = ensure_allowed(scope, root);
   if (!path)
     return std::unexpected(path.error());
-  return on_blocking_pool(
-      [path = *path]() -> CommandResult { return measure_case_folder(path).to_json(); });
+  // The status chip of every case window and the settings pane ask the same root: one walk
+  // answers all who ask while it runs, since on a share a walk may take minutes.
+  static SharedWalks walks([](const std::string &root) {
+    return on_blocking_pool(
+        [root]() -> CommandResult { return measure_case_folder(root).to_json(); });
+  });
+  return walks.measure(path->native());
 }
 
 CommandResult drive_add(const Scope &scope, const std::string &root, const std::string &subfolder,

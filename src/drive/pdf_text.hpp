@@ -13,12 +13,15 @@ namespace ozt::drive {
 
 // Where the PDF child program is and what it may take: the wall-clock limit (the child is killed
 // past it), and the address space and processor time it runs under. A crafted page can make the
-// PDF library take gigabytes or loop for ever; the limits end the child alone.
+// PDF library take gigabytes or loop for ever; the limits end the child alone. Set from
+// bench/pdf-child-limits.py: a whole 2,000-page text PDF (11 MB of text) takes 3.8 s of
+// processor and 23 MiB of address space, a 300 MB scan 0.3 s and 20 MiB; the limits leave about
+// ten times that room and four times that time (the 400,000-byte cut ends most children sooner).
 struct PdfExtractor {
   std::filesystem::path program; // default: "brivel-ozt-pdf-text" beside our own executable
-  std::chrono::milliseconds time_limit{60'000};
-  std::uint64_t address_space = std::uint64_t{768} << 20; // not applied in sanitizer builds
-  std::chrono::seconds cpu_time{30};
+  std::chrono::milliseconds time_limit{30'000};
+  std::uint64_t address_space = std::uint64_t{256} << 20; // not applied in sanitizer builds
+  std::chrono::seconds cpu_time{15};
 };
 
 // How many children extract at once; the others wait their turn before their time starts.

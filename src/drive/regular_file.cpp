@@ -8,6 +8,7 @@
 #include "base/fd.hpp"
 #include "drive/access.hpp"
 #include "drive/scope.hpp"
+#include "support/random_text.hpp"
 
 namespace ozt::drive {
 namespace {
@@ -128,6 +129,69 @@ std::expected<Fd, base::AppError> open_chosen_destination(const Scope &scope,
   if (!where || !scope.is_allowed(*where))
     return std::unexpected(not_chosen());
   return std::move(*file);
+}
+
+std::expected<SiblingFile, base::AppError>
+SiblingFile::open(const Scope &scope, const std::filesystem::path &dest, std::string_view code) {
+  const auto fail = [&](std::error_code error) {
+    return std::unexpected(base::AppError::from_display(code, error));
+  };
+  const std::string &text = dest.native();
+  const auto slash = text.rfind('/');
+  const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (slash == std::string::npos || name.empty() || name == "." || name == "..")
+    return fail(std::make_error_code(std::errc::is_a_directory));
+  Fd dir{::open(text.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd < 0)
+    return fail(last_error());
+  const auto folder = opened_path(dir.fd);
+  if (!folder || !scope.is_allowed(*folder == "/" ? "/" + name : *folder + "/" + name))
+    return std::unexpected(not_chosen());
+  // Only a regular file may be replaced; a link at the name is replaced, never followed.
+  struct stat st {};
+  if (::fstatat(dir.fd, name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode))
+    return std::unexpected(base::AppError::make(0, code, "That isn't a file."));
+  // Hidden, and unique so that two downloads to one folder never meet; a long name is left out
+  // so the sibling's stays within the file system's limit.
+  const std::string stem = name.size() <= 100 ? name + "." : std::string();
+  for (int tries = 0; tries < kCreateTries; ++tries) {
+    std::string sibling = "." + stem + support::random_token(6) + ".partial";
+    Fd file{::openat(dir.fd, sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0666)};
+    if (file.fd >= 0)
+      return SiblingFile(std::move(dir), std::move(file), name, std::move(sibling),
+                         std::string(code));
+    if (errno != EEXIST)
+      return fail(last_error());
+  }
+  return fail(std::make_error_code(std::errc::file_exists));
+}
+
+SiblingFile::SiblingFile(SiblingFile &&other) noexcept
+    : dir_(std::move(other.dir_)), file_(std::move(other.file_)), name_(std::move(other.name_)),
+      sibling_(std::move(other.sibling_)), code_(std::move(other.code_)), done_(other.done_) {
+  other.done_ = true;
+}
+
+SiblingFile::~SiblingFile() {
+  if (!done_ && dir_.fd >= 0)
+    ::unlinkat(dir_.fd, sibling_.c_str(), 0);
+}
+
+std::expected<void, base::AppError> SiblingFile::commit() {
+  const auto fail = [&] {
+    return std::unexpected(base::AppError::from_display(code_, last_error()));
+  };
+  struct stat st {};
+  if (::fstatat(dir_.fd, name_.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode) &&
+      ::fchmod(file_.fd, st.st_mode & 07777) != 0)
+    return fail();
+  if (::fsync(file_.fd) != 0)
+    return fail();
+  if (::renameat(dir_.fd, sibling_.c_str(), dir_.fd, name_.c_str()) != 0)
+    return fail();
+  done_ = true;
+  return {};
 }
 
 } // namespace ozt::drive

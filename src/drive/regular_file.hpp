@@ -49,6 +49,36 @@ open_chosen_file(const Scope &scope, const std::filesystem::path &path, std::str
 open_chosen_destination(const Scope &scope, const std::filesystem::path &path,
                         std::string_view code);
 
+// A new file beside a destination that passed `ensure_allowed`, renamed over it once whole: made
+// in the destination's folder (which must hold the name the scope admits) under a hidden name of
+// its own, never through a link. Until `commit`, and whenever it is dropped uncommitted, the
+// destination stays as it was and the sibling goes. Blocking.
+class SiblingFile {
+public:
+  // Failures: 0 "not_chosen"; 0 `code` with the system's text, or "That isn't a file." when a
+  // folder or anything else but a regular file stands at the destination.
+  [[nodiscard]] static std::expected<SiblingFile, base::AppError>
+  open(const Scope &scope, const std::filesystem::path &dest, std::string_view code);
+  SiblingFile(SiblingFile &&other) noexcept;
+  SiblingFile &operator=(SiblingFile &&) = delete;
+  ~SiblingFile();
+
+  int fd() const { return file_.fd; }
+  // Flushes the file, gives it the destination's permission bits when one stood there, and
+  // renames it over the destination: a crash leaves the old file or the new one, never half.
+  [[nodiscard]] std::expected<void, base::AppError> commit();
+
+private:
+  SiblingFile(Fd dir, Fd file, std::string name, std::string sibling, std::string code)
+      : dir_(std::move(dir)), file_(std::move(file)), name_(std::move(name)),
+        sibling_(std::move(sibling)), code_(std::move(code)) {}
+
+  Fd dir_;
+  Fd file_;
+  std::string name_, sibling_, code_;
+  bool done_ = false; // renamed, or handed over by a move
+};
+
 // Truncates the open file and writes all of `bytes` into it, going on after partial writes.
 [[nodiscard]] std::expected<void, std::error_code> replace_contents(int fd, std::string_view bytes);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "base/app_error.hpp"
 #include "base/fd.hpp"
@@ -27,13 +28,10 @@ const std::filesystem::path &installed_program_path() {
   return path;
 }
 
-std::expected<void, std::string> replace_file(const std::filesystem::path &target,
-                                              std::string_view data) {
+std::expected<ReplacementFile, std::string>
+ReplacementFile::create(const std::filesystem::path &target) {
   auto partial = target;
   partial.replace_extension("partial");
-  struct stat st {};
-  const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
-
   // A leftover of an earlier attempt, or anything planted there, goes first: O_EXCL then
   // guarantees the bytes land in a file of our own making.
   ::unlink(partial.c_str());
@@ -41,29 +39,53 @@ std::expected<void, std::string> replace_file(const std::filesystem::path &targe
       ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return std::unexpected("could not create " + partial.string() + ": " + os_text(errno));
-  const auto abandon = [&](const std::string &what, int error) {
-    ::close(fd);
-    ::unlink(partial.c_str());
-    return std::unexpected(what + " " + partial.string() + ": " + os_text(error));
-  };
-  if (auto written = base::write_all(fd, data); !written)
+  return ReplacementFile(target, std::move(partial), fd);
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile &&other) noexcept
+    : target_(std::move(other.target_)), partial_(std::move(other.partial_)),
+      fd_(std::exchange(other.fd_, -1)) {}
+
+ReplacementFile::~ReplacementFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(partial_.c_str());
+  }
+}
+
+std::unexpected<std::string> ReplacementFile::abandon(const std::string &what, int error) {
+  if (fd_ >= 0)
+    ::close(std::exchange(fd_, -1));
+  ::unlink(partial_.c_str());
+  return std::unexpected(what + " " + partial_.string() + ": " + os_text(error));
+}
+
+std::expected<void, std::string> ReplacementFile::write(std::string_view piece) {
+  if (fd_ < 0)
+    return std::unexpected("could not write " + partial_.string() + ": it is closed");
+  if (auto written = base::write_all(fd_, piece); !written)
     return abandon("could not write", written.error().value());
-  if (::fchmod(fd, mode) != 0)
+  return {};
+}
+
+std::expected<void, std::string> ReplacementFile::commit() {
+  if (fd_ < 0)
+    return std::unexpected("could not write " + partial_.string() + ": it is closed");
+  struct stat st {};
+  const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
+  if (::fchmod(fd_, mode) != 0)
     return abandon("could not set the permissions of", errno);
-  if (::fsync(fd) != 0)
+  if (::fsync(fd_) != 0)
     return abandon("could not flush", errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(partial.c_str());
-    return std::unexpected("could not close " + partial.string() + ": " + os_text(error));
-  }
+  if (::close(std::exchange(fd_, -1)) != 0)
+    return abandon("could not close", errno);
   // Atomic: a crash leaves the old program or the new one, never half of either.
-  if (::rename(partial.c_str(), target.c_str()) != 0) {
+  if (::rename(partial_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
-    ::unlink(partial.c_str());
-    return std::unexpected("could not replace " + target.string() + ": " + os_text(error));
+    ::unlink(partial_.c_str());
+    return std::unexpected("could not replace " + target_.string() + ": " + os_text(error));
   }
-  if (const int dir = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
+  if (const int dir = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(),
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       dir >= 0) {
     ::fsync(dir); // makes the rename itself durable; a failure here changes nothing installed

@@ -1,5 +1,6 @@
 #include "server/api_commands.hpp"
 
+#include "base/session_dir.hpp"
 #include "server/commands.hpp"
 #include "server/fetched_file.hpp"
 #include "server/http.hpp"
@@ -178,10 +179,12 @@ CommandResult api_fetch_file(AuthState &auth, Keychain &keychain, const std::str
   if (auto checked = api_path_check(path); !checked)
     return std::unexpected(checked.error());
   // A 2xx body goes to its file as it arrives; a refused one is collected for its error record.
+  const auto generation = base::SessionFiles::generation();
   std::optional<FetchedFile> file;
   const BodySink sink{[&](const HttpResponse &head) {
                         if (head.ok())
-                          file.emplace(budget, extension_for(head.header("content-type")));
+                          file.emplace(budget, extension_for(head.header("content-type")),
+                                       generation);
                         return head.ok();
                       },
                       [&](std::string_view piece) { return file->write(piece); }};
@@ -195,7 +198,7 @@ CommandResult api_fetch_file(AuthState &auth, Keychain &keychain, const std::str
   if (answer->body_error)
     return std::unexpected(network_error(*answer->body_error));
   if (!file) // the head never reached the sink; the body is in the answer
-    file.emplace(budget, extension_for(answer->header("content-type")));
+    file.emplace(budget, extension_for(answer->header("content-type")), generation);
   const auto kept = file->keep();
   if (!kept)
     return std::unexpected(kept.error());

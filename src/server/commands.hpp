@@ -17,7 +17,8 @@ using base::Shell;
 
 // Sign-in, restore and sign-out; tasks.
 [[nodiscard]] CommandResult auth_sign_in(Shell &shell, AuthState &auth, Keychain &keychain,
-                                         const std::string &server, const LoopbackLimits &limits);
+                                         const std::string &server, const LoopbackLimits &limits,
+                                         const std::string &caller = "");
 [[nodiscard]] CommandResult auth_restore(AuthState &auth, Keychain &keychain,
                                          const std::string &server);
 [[nodiscard]] CommandResult auth_sign_out(AuthState &auth, Keychain &keychain);

@@ -1,7 +1,5 @@
 #include "server/fetched_file.hpp"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,16 +7,13 @@
 #include <utility>
 
 #include "base/session_dir.hpp"
+#include "server/tokens.hpp"
 #include "support/random_text.hpp"
 
 namespace ozt::server {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Bytes written so far by the fetches still under way, in every thread: the directory's budget
-// holds for fetches that run side by side, not for each alone.
-std::atomic<std::uint64_t> g_writing{0};
 
 [[nodiscard]] AppError cache_error(int error) {
   return AppError::with_message(
@@ -40,18 +35,6 @@ std::atomic<std::uint64_t> g_writing{0};
   return std::unexpected(cache_error(EEXIST));
 }
 
-// The sizes of the files in the directory (it holds nothing else).
-std::uint64_t bytes_in(const fs::path &dir) {
-  std::uint64_t total = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      total += static_cast<std::uint64_t>(st.st_size);
-  }
-  return total;
-}
-
 // "1 GB", "100 MB" or "512 bytes", as the program's other size limits are written.
 std::string size_text(std::uint64_t bytes) {
   constexpr std::uint64_t kMiB = 1u << 20, kGiB = 1u << 30;
@@ -64,20 +47,18 @@ std::string size_text(std::uint64_t bytes) {
 
 } // namespace
 
-FetchedFile::FetchedFile(base::FetchedFileBudget budget, std::string extension)
-    : budget_(budget), extension_(std::move(extension)) {}
+FetchedFile::FetchedFile(base::FetchedFileBudget budget, std::string extension,
+                         std::uint64_t generation)
+    : budget_(budget), extension_(std::move(extension)), generation_(generation) {}
 
 FetchedFile::~FetchedFile() {
-  settle();
-  if (!kept_ && file_) {
+  if (kept_)
+    return;
+  base::SessionFiles::release(generation_, written_);
+  if (file_) {
     file_.reset();
     ::unlink(path_.c_str());
   }
-}
-
-void FetchedFile::settle() {
-  g_writing -= written_;
-  written_ = 0;
 }
 
 bool FetchedFile::refuse(AppError why) {
@@ -86,17 +67,27 @@ bool FetchedFile::refuse(AppError why) {
 }
 
 bool FetchedFile::create() {
-  const auto dir = session_dir();
-  if (!dir)
-    return refuse(dir.error());
-  // Files of fetches under way are on disk and in g_writing: count them once.
-  others_ = bytes_in(*dir);
-  others_ -= std::min(others_, g_writing.load());
-  path_ = *dir / (support::random_token(12) + "." + extension_);
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return refuse(cache_error(errno));
-  file_.emplace(fd);
+  std::optional<AppError> failed;
+  // Under the session files' lock: a sign-out cannot remove the directory between our check and
+  // the file, and a fetch answered after it does not make the directory again.
+  const bool current = base::SessionFiles::while_current(generation_, [&] {
+    const auto dir = session_dir();
+    if (!dir) {
+      failed = dir.error();
+      return;
+    }
+    path_ = *dir / (support::random_token(12) + "." + extension_);
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+      failed = cache_error(errno);
+    else
+      file_.emplace(fd);
+  });
+  if (!current)
+    return refuse(signed_out());
+  if (failed)
+    return refuse(std::move(*failed));
   return true;
 }
 
@@ -108,13 +99,19 @@ bool FetchedFile::write(std::string_view piece) {
   if (written_ + piece.size() > budget_.file_bytes)
     return refuse(AppError::with_message(
         0, "too_large", "Files over " + size_text(budget_.file_bytes) + " can't be shown."));
-  written_ += piece.size();
-  const auto writing = g_writing += piece.size();
-  if (others_ + writing > budget_.session_bytes)
+  // Reserved before it is written, so no number of fetches at once can pass the budget.
+  switch (base::SessionFiles::reserve(generation_, piece.size(), budget_.session_bytes)) {
+  case base::SessionFiles::Reserved::Ended:
+    return refuse(signed_out());
+  case base::SessionFiles::Reserved::Full:
     return refuse(AppError::with_message(
         0, "cache",
         "Files shown this session already take " + size_text(budget_.session_bytes) +
             ". Sign out or restart Brivel OZT to free the space."));
+  case base::SessionFiles::Reserved::Ok:
+    break;
+  }
+  written_ += piece.size();
   if (auto written = base::write_all(file_->fd, piece); !written)
     return refuse(cache_error(written.error().value()));
   return true;
@@ -128,11 +125,14 @@ std::expected<fs::path, AppError> FetchedFile::keep() {
   const int fd = std::exchange(file_->fd, -1);
   file_.reset();
   if (::close(fd) != 0) {
+    const int error = errno;
     ::unlink(path_.c_str());
-    return std::unexpected(cache_error(errno));
+    return std::unexpected(cache_error(error));
   }
-  kept_ = true;
-  settle(); // on disk now, where the next fetch counts it
+  if (!base::SessionFiles::while_current(generation_, [&] { kept_ = true; })) {
+    ::unlink(path_.c_str()); // its session ended while it arrived
+    return std::unexpected(signed_out());
+  }
   return path_;
 }
 

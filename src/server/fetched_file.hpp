@@ -16,18 +16,22 @@ namespace ozt::server {
 using base::AppError;
 
 // One body fetched for the page, written into a new file of the session directory piece by piece
-// as it arrives, so that it never sits whole in memory. Past the budget (the file's own, or what
-// the session directory holds in all) the fetch stops with a clear error; a file that is not
-// kept, whole, is removed when this goes. Runs on the fetching thread; blocks.
+// as it arrives, so that it never sits whole in memory. Each piece reserves its room in the
+// session's count (base::SessionFiles) before it is written: past the budget (the file's own, or
+// what the session's files hold in all) the fetch stops with a clear error. A fetch asked before
+// a sign-out keeps nothing after it. A file that is not kept, whole, is removed and its room
+// given back when this goes. Runs on the fetching thread; blocks.
 class FetchedFile {
 public:
-  FetchedFile(base::FetchedFileBudget budget, std::string extension);
+  // `generation`: the session files' generation when the fetch was asked.
+  FetchedFile(base::FetchedFileBudget budget, std::string extension, std::uint64_t generation);
   ~FetchedFile();
   FetchedFile(const FetchedFile &) = delete;
   FetchedFile &operator=(const FetchedFile &) = delete;
 
   // Writes a piece, creating the file at the first; false once the fetch must stop, and
-  // `failure` then says why ("too_large", or "cache" for a full or unwritable directory).
+  // `failure` then says why ("too_large", "cache" for a full or unwritable directory, or
+  // "signed_out" when the session it was asked in has ended).
   bool write(std::string_view piece);
   const std::optional<AppError> &failure() const { return failure_; }
   // Closes the file (created empty when no piece came) and answers its path; the file stays.
@@ -36,14 +40,13 @@ public:
 private:
   bool create();
   bool refuse(AppError why);
-  void settle(); // takes this file's bytes out of the ones still being written
 
   base::FetchedFileBudget budget_;
   std::string extension_;
+  std::uint64_t generation_;
   std::filesystem::path path_;
   std::optional<base::Fd> file_;
-  std::uint64_t written_ = 0;
-  std::uint64_t others_ = 0; // what the directory held besides the fetches under way
+  std::uint64_t written_ = 0; // reserved in the session's count, all of it written
   bool kept_ = false;
   std::optional<AppError> failure_;
 };

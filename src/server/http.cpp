@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <mutex>
+#include <tuple>
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -45,8 +46,41 @@ bool is_followed_redirect(const HttpResponse &head) {
   return (s == 301 || s == 302 || s == 303 || s == 307 || s == 308) && head.header("location");
 }
 
+// Whether a header may go out as given: a name of visible ASCII without ":", a value without
+// line breaks, NUL or other controls but the tab.
+bool is_sendable_header(std::string_view name, std::string_view value) {
+  if (name.empty() || !is_token_text(name) || name.find(':') != std::string_view::npos)
+    return false;
+  return std::none_of(value.begin(), value.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 0x20 && b != '\t') || b == 0x7F;
+  });
+}
+
+struct Origin {
+  std::string scheme, host, port;
+  bool operator==(const Origin &) const = default;
+};
+
+// The scheme, host and port (the default one filled in) of the URL the handle holds.
+std::optional<Origin> origin_of(CURLU *url) {
+  Origin out;
+  for (auto [part, field, flags] :
+       {std::tuple{CURLUPART_SCHEME, &out.scheme, 0u}, std::tuple{CURLUPART_HOST, &out.host, 0u},
+        std::tuple{CURLUPART_PORT, &out.port, unsigned{CURLU_DEFAULT_PORT}}}) {
+    char *text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK)
+      return std::nullopt;
+    *field = lower(text);
+    curl_free(text);
+  }
+  return out;
+}
+
 // What the curl callbacks of one transfer share.
 struct Transfer {
+  CURL *curl = nullptr;
+  std::optional<std::string> redirect_refused; // why the redirect just announced was not followed
   HttpResponse response;
   const BodySink *sink = nullptr;
   const HttpRequest *request = nullptr;
@@ -89,6 +123,14 @@ std::size_t on_header(char *data, std::size_t size, std::size_t count, void *use
     return line.size();
   }
   if (trim(line).empty()) {
+    if (t.response.status >= 200 && is_followed_redirect(t.response)) {
+      char *from = nullptr;
+      curl_easy_getinfo(t.curl, CURLINFO_EFFECTIVE_URL, &from);
+      t.redirect_refused = redirect_refusal(from ? from : "", *t.response.header("location"),
+                                            t.request->same_origin_redirects);
+      if (t.redirect_refused)
+        return 0; // stops the transfer before the redirect is followed
+    }
     if (t.response.status >= 200) {
       t.head_done = true;
       if (t.sink && t.sink->on_head && !is_followed_redirect(t.response))
@@ -169,8 +211,13 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
   if (!curl)
     return std::unexpected(HttpError{"the HTTP client could not be started", false});
   curl_easy_reset(curl);
+  for (const auto &[name, value] : request.headers)
+    if (!is_sendable_header(name, value))
+      return std::unexpected(
+          HttpError{"a request header holds a character a header cannot carry", false});
 
   Transfer t;
+  t.curl = curl;
   t.sink = sink;
   t.request = &request;
   char error_text[CURL_ERROR_SIZE] = {};
@@ -231,6 +278,8 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
 
   if (code == CURLE_OK)
     return std::move(t.response);
+  if (t.redirect_refused)
+    return std::unexpected(HttpError{std::move(*t.redirect_refused), false, false, true});
   std::string text = error_text[0] ? std::string(error_text) : curl_easy_strerror(code);
   if (t.sink_stopped)
     text = kRefusedBySink;
@@ -247,6 +296,30 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
 }
 
 HttpClient http_client(std::chrono::milliseconds limit) { return HttpClient(limit); }
+
+bool is_token_text(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](unsigned char c) { return c > 0x20 && c < 0x7F; });
+}
+
+std::optional<std::string> redirect_refusal(std::string_view from, std::string_view location,
+                                            bool same_origin) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(from).c_str(), 0) != CURLUE_OK)
+    return "the redirect could not be checked";
+  const auto before = origin_of(url.get());
+  // Resolved against `from` as the client itself resolves a Location.
+  const bool resolved = curl_url_set(url.get(), CURLUPART_URL, std::string(location).c_str(),
+                                     CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK;
+  const auto after = resolved ? origin_of(url.get()) : std::nullopt;
+  if (!before || !after)
+    return "the server redirected to an address that is not valid";
+  if (before->scheme == "https" && after->scheme != "https")
+    return "the server redirected from https to " + after->scheme;
+  if (same_origin && *before != *after)
+    return "the server redirected a request carrying a credential to another origin";
+  return std::nullopt;
+}
 
 AppError network_error(const HttpError &error) {
   return AppError::with_message(0, "network", "Can't reach Brivel OZT: " + error.text);

@@ -46,13 +46,16 @@ struct HttpRequest {
   // A collected answer body (not one streamed to a sink) past this many bytes, announced or
   // received, ends the transfer with HttpError::too_large.
   std::uint64_t max_body = kMaxBodyBytes;
+  // The body or the URL carries a credential: a redirect to another origin is not followed.
+  bool same_origin_redirects = false;
 };
 
 // The transport failed: no connection, TLS, the time limit, or a body that broke off.
 struct HttpError {
   std::string text; // the client's description
   bool timed_out = false;
-  bool too_large = false; // the body passed HttpRequest::max_body
+  bool too_large = false;    // the body passed HttpRequest::max_body
+  bool bad_redirect = false; // a redirect was refused (see redirect_refusal)
 };
 
 // An answer: status and headers, then the body as far as it arrived.
@@ -82,9 +85,16 @@ struct BodySink {
   std::function<bool(std::string_view piece)> on_piece;
 };
 
+// Why a redirect from `from` to `location` (a Location header's text, maybe relative) must not
+// be followed, or nullopt when it may: never from https to another scheme, and with
+// `same_origin` never to another scheme, host or port. The reason never quotes the address.
+[[nodiscard]] std::optional<std::string>
+redirect_refusal(std::string_view from, std::string_view location, bool same_origin);
+
 // An HTTP client for one request: the program's user agent, a total time limit, redirects
-// followed (http and https only, at most 10), TLS certificates verified. Not shared: make a new
-// one per request. Safe to use from any thread.
+// followed (http and https only, at most 10, as redirect_refusal allows), TLS certificates
+// verified. A header holding a control character is never sent: the request then fails before
+// any connection. Not shared: make a new one per request. Safe to use from any thread.
 class HttpClient {
 public:
   explicit HttpClient(std::chrono::milliseconds limit);
@@ -102,6 +112,9 @@ private:
   struct Handle;
   std::unique_ptr<Handle> handle_;
 };
+
+// Whether `text` is made only of visible ASCII (33 to 126): what a token may hold to be sent.
+[[nodiscard]] bool is_token_text(std::string_view text);
 
 // `http_client`: a fresh client with the given total limit (120 s unless a caller needs longer,
 // as the multipart post and streamed answers do).

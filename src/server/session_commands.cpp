@@ -26,6 +26,7 @@ void revoke_and_clear(AuthState &auth, Keychain &keychain) {
     request.url = server + "/api/v1/auth/revoke";
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = encode_json(body);
+    request.same_origin_redirects = true;
     (void)http_client().send(
         request); // best effort: signing out never waits on the answer's meaning
   }

@@ -117,7 +117,8 @@ std::string authorization_url(const std::string &origin, const std::string &chal
 }
 
 base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth, Keychain &keychain,
-                                 const std::string &server, const LoopbackLimits &limits) {
+                                 const std::string &server, const LoopbackLimits &limits,
+                                 const std::string &caller) {
   const auto origin = server_origin(server);
   if (!origin)
     return std::unexpected(origin.error());
@@ -141,6 +142,8 @@ base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth, Keychain &
   if (!*waited)
     return std::unexpected(waited->error());
   const std::string &callback = **waited;
+  if (!caller.empty()) // the shell outlives every task
+    shell.run_on_main([&shell, caller] { shell.show_and_focus(caller); });
 
   // The state is checked first: an answer that is not ours says nothing, not even an error.
   if (query_value(callback, "state") != state)

@@ -61,7 +61,10 @@ std::expected<TokenResponse, AppError> post_token(const std::string &server,
   request.url = server + path;
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = encode_json(body);
+  request.same_origin_redirects = true; // the body is a code or a refresh token
   auto answer = http_client().send(request);
+  if (!answer && answer.error().bad_redirect)
+    return std::unexpected(AppError::with_message(0, "bad_response", answer.error().text));
   if (!answer)
     return std::unexpected(network_error(answer.error()));
   if (!answer->ok())
@@ -110,6 +113,12 @@ std::expected<TokenResponse, AppError> parse_token_response(std::string_view bod
       (key == "accessToken" ? out.access_token : out.refresh_token) = member->get<std::string>();
     }
   }
+  // The access token becomes a header and the refresh token a credential of later bodies: a
+  // control character could add headers of the service's choosing, a NUL cut the credential.
+  if (!is_token_text(out.access_token))
+    return decode_failure("`accessToken` holds a character that is not visible ASCII");
+  if (!is_token_text(out.refresh_token))
+    return decode_failure("`refreshToken` holds a character that is not visible ASCII");
   return out;
 }
 

@@ -29,14 +29,4 @@ std::expected<std::uint64_t, AppError> sendable_size(const std::filesystem::path
   return size;
 }
 
-std::expected<base::Fd, AppError> open_in_place(const drive::Scope &scope,
-                                                const std::filesystem::path &path) {
-  auto file = drive::open_chosen_destination(scope, path, "file");
-  if (!file)
-    return std::unexpected(file.error());
-  if (::ftruncate(file->fd, 0) != 0)
-    return std::unexpected(last_error());
-  return std::move(*file);
-}
-
 } // namespace ozt::transfer

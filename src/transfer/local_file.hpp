@@ -23,10 +23,4 @@ sendable_size(const std::filesystem::path &path, std::string_view too_large_mess
 [[nodiscard]] std::expected<std::string, AppError>
 read_whole_file(const std::filesystem::path &path);
 
-// Opens `path`, which passed `ensure_allowed`, to be written in place: created when missing,
-// emptied when present; no parent is created and no temporary sibling is used. The file opened
-// is checked against the scope. Blocking.
-[[nodiscard]] std::expected<base::Fd, AppError> open_in_place(const drive::Scope &scope,
-                                                              const std::filesystem::path &path);
-
 } // namespace ozt::transfer

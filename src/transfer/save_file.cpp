@@ -1,24 +1,25 @@
 #include "transfer/save_file.hpp"
 
-#include "transfer/local_file.hpp"
+#include "drive/regular_file.hpp"
 #include "transfer/transfer.hpp"
 
 namespace ozt::transfer {
 
 base::CommandResult save_to_file(const drive::Scope &scope, Link &link, const std::string &path,
                                  const std::filesystem::path &dest) {
-  // `dest` is opened at the first piece of a 2xx body, so a refused answer leaves it alone, and
-  // each piece is written as it arrives: the download never sits whole in memory.
-  std::optional<base::Fd> file;
+  // A sibling of `dest` is made at the first piece of a 2xx body and each piece is written to it
+  // as it arrives, so the download never sits whole in memory; only a whole body is renamed over
+  // `dest`, so a refusal or a body that breaks off leaves `dest` as it was.
+  std::optional<drive::SiblingFile> file;
   std::optional<AppError> failure;
   const auto write = [&](std::string_view piece) -> std::expected<void, AppError> {
     if (!file) {
-      auto opened = open_in_place(scope, dest);
+      auto opened = drive::SiblingFile::open(scope, dest, "file");
       if (!opened)
         return std::unexpected(opened.error());
       file.emplace(std::move(*opened));
     }
-    if (auto written = base::write_all(file->fd, piece); !written)
+    if (auto written = base::write_all(file->fd(), piece); !written)
       return std::unexpected(file_error(written.error()));
     return {};
   };
@@ -37,11 +38,12 @@ base::CommandResult save_to_file(const drive::Scope &scope, Link &link, const st
   const auto &answer = **exchange;
   if (!answer.ok())
     return std::unexpected(server::server_error(answer));
-  // What arrived before the body broke off stays in `dest`.
   if (answer.body_error)
     return std::unexpected(server::network_error(*answer.body_error));
   if (auto written = write({}); !written) // an empty body still empties `dest`
     return std::unexpected(written.error());
+  if (auto committed = file->commit(); !committed)
+    return std::unexpected(committed.error());
   return nullptr;
 }
 

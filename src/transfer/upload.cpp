@@ -53,6 +53,13 @@ Json completion_body(const Json &fields) {
                         "The connection kept dropping. The upload will resume when you retry.");
 }
 
+// The service answered, but never came to hold the file: the connection is not to blame.
+[[nodiscard]] AppError not_taken() {
+  return AppError::make(0, "network",
+                        "The server didn't take the upload. It will resume from what the server "
+                        "holds when you retry.");
+}
+
 [[nodiscard]] AppError file_failure(std::string text) {
   return AppError::with_message(0, "file", std::move(text));
 }
@@ -121,20 +128,22 @@ private:
       return std::unexpected(AppError::make(0, "bad_response", "No upload id."));
     // The id is the service's own and goes into the path as it came.
     upload_path_ = uploads_path_ + "/" + upload_id.get<std::string>();
-    offset_ = furthest_ = received_of(*decoded).value_or(0);
+    offset_ = received_of(*decoded).value_or(0);
     return nullptr;
   }
 
   std::string_view mime_for_path() const { return mime_for(job_.path.native()); }
 
-  // Moves the offset; answers whether the service now holds more than it ever said or was
-  // believed to hold. Only that is progress: an answer that keeps or lowers the offset is not.
+  // Moves the offset to what an answer says the service holds; answers whether that is more than
+  // the answer before it said. Only that is progress: a service that lost chunks and says so gets
+  // them again, while one that keeps or lowers its count earns a failed attempt (a service that
+  // goes forward and back for ever is held by send_ceiling).
   bool move_to(std::uint64_t offset) {
+    const bool forward = offset > offset_;
     offset_ = offset;
-    if (offset_ <= furthest_)
-      return false;
-    furthest_ = offset_;
-    return true;
+    if (!forward)
+      answered_without_progress_ = true;
+    return forward;
   }
 
   // One chunk attempt and what it means for the offset; fails only when the upload must end.
@@ -143,8 +152,9 @@ private:
     // Every attempt counts as a full chunk (the whole file when it is smaller), so that a service
     // cannot keep the upload sending short tails without end either.
     const auto charge = std::min(job_.size, kChunkBytes);
+    // Every byte sent four times over: the service answers but does not come to hold the file.
     if (bytes_sent_ + charge > send_ceiling(job_.size))
-      return std::unexpected(kept_dropping());
+      return std::unexpected(not_taken());
     report_upload_stage("sending", offset_);
     const auto &source = job_.read_from.empty() ? job_.path : job_.read_from;
     auto chunk = support::run_blocking([&] { return read_chunk(source, offset_, length); });
@@ -164,6 +174,7 @@ private:
       if (is_success(answer.status)) {
         if (move_to(received_of(answer_json_or_null(answer)).value_or(offset_ + length))) {
           failures_ = 0;
+          answered_without_progress_ = false;
           return {};
         }
       } else if (answer.status == 409) {
@@ -179,8 +190,9 @@ private:
     }
     // No answer, 429, 5xx, any other status, or an answer that made no progress: a failed
     // attempt, so a service that never lets the upload advance cannot keep it sending.
+    // A run that held answers without progress is the service's doing, not the connection's.
     if (++failures_ >= kMaxFailedAttempts)
-      return std::unexpected(kept_dropping());
+      return std::unexpected(answered_without_progress_ ? not_taken() : kept_dropping());
     report_upload_stage("waiting", offset_);
     pause_.wait(kRetryPauses[failures_ - 1]);
     return reread_status();
@@ -191,8 +203,9 @@ private:
     auto exchange = link_.send(Request{"GET", upload_path_, {}, {}, {}});
     if (!exchange)
       return std::unexpected(exchange.error());
+    // Only re-aligns: whether the service moved forward is judged by the next chunk's answer.
     if (*exchange)
-      move_to(received_of(answer_json_or_null(**exchange)).value_or(offset_));
+      offset_ = received_of(answer_json_or_null(**exchange)).value_or(offset_);
     return {};
   }
 
@@ -215,10 +228,11 @@ private:
   Pause &pause_;
   const std::string uploads_path_;
   std::string upload_path_;
-  std::uint64_t offset_ = 0;
-  std::uint64_t furthest_ = 0;   // the greatest offset so far
+  std::uint64_t offset_ = 0;     // what the last answer said the service holds
   std::uint64_t bytes_sent_ = 0; // chunk bytes sent, retries included, as send_ceiling counts them
   std::uint32_t failures_ = 0;
+  // In the current run of failed attempts, an answer came that did not move the service forward.
+  bool answered_without_progress_ = false;
   bool duplicate_ = false;
 };
 

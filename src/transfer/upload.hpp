@@ -74,8 +74,9 @@ struct UploadJob {
 
 // Starts the upload (or learns it is a duplicate), sends the chunks from the service's offset,
 // rides out failed attempts with pauses of 2, 4, 8, 16 and 16 seconds, and completes it. A chunk
-// answer that does not take the offset past the furthest point reached counts as a failed
-// attempt; past send_ceiling the upload ends as after the sixth failure in a row.
+// answer that does not move the service's count forward from the answer before it counts as a
+// failed attempt; a run of six that held such answers, or passing send_ceiling, ends the upload
+// saying the server did not take it.
 // Answers the completion's JSON or the duplicate record. Runs on a task thread; blocks.
 [[nodiscard]] CommandResult send_upload(Shell &shell, const UploadJob &job, Link &link,
                                         Pause &pause);

@@ -26,7 +26,8 @@ struct UpdateSettings {
   std::chrono::milliseconds connect_timeout = std::chrono::seconds(30);
   // A download ends when no byte arrives for this long; its whole length has no limit.
   std::chrono::seconds stall_timeout = std::chrono::seconds(60);
-  std::uint64_t max_package_bytes = std::uint64_t{1} << 30; // held in memory until it verifies
+  // A package past this many bytes, announced or not, ends its download as it arrives.
+  std::uint64_t max_package_bytes = std::uint64_t{1} << 30;
 };
 
 struct UpdateError {
@@ -51,9 +52,10 @@ struct AvailableUpdate {
 using UpdateProgress =
     std::function<void(std::uint64_t downloaded, std::optional<std::uint64_t> total)>;
 
-// The update facility: manifest over HTTP(S), semantic-version comparison, minisign check
-// against the configured key before anything is written, install through a sibling ".partial"
-// and a rename. Blocking: call from a task or the blocking pool, never the main thread.
+// The update facility: manifest over HTTP(S), semantic-version comparison, the package streamed
+// into a sibling ".partial", minisign check against the configured key and of the version its
+// trusted comment names, then a rename. Blocking: call from a task or the blocking pool, never
+// the main thread.
 class Updater {
 public:
   // Fails (Setup) when the endpoint, the key or the current version cannot be used.
@@ -62,8 +64,9 @@ public:
   // The manifest's update when its version is newer than the running one, else nullopt.
   [[nodiscard]] std::expected<std::optional<AvailableUpdate>, UpdateError> check() const;
 
-  // Downloads the package, verifies its signature, then replaces `target`. On any failure the
-  // installed program is left as it was.
+  // Downloads the package, verifies its signature and that its trusted comment names
+  // `update.version`, newer than the running one ("version:<version>"), then replaces `target`.
+  // On any failure the installed program is left as it was.
   [[nodiscard]] std::expected<void, UpdateError>
   download_and_install(const AvailableUpdate &update, const UpdateProgress &progress = {}) const;
 

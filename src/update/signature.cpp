@@ -118,8 +118,31 @@ std::expected<MinisignKey, std::string> parse_minisign_key(std::string_view base
   return key;
 }
 
-std::expected<void, std::string>
-verify_minisign(const MinisignKey &key, std::string_view signature_base64, std::string_view data) {
+struct PackageHash::State {
+  EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+  bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_blake2b512(), nullptr) == 1;
+  ~State() { EVP_MD_CTX_free(ctx); }
+};
+
+PackageHash::PackageHash() : state_(std::make_unique<State>()) {}
+PackageHash::~PackageHash() = default;
+
+void PackageHash::update(std::string_view piece) {
+  state_->ok = state_->ok && EVP_DigestUpdate(state_->ctx, piece.data(), piece.size()) == 1;
+}
+
+std::string PackageHash::digest() {
+  unsigned char hash[64];
+  unsigned int size = 0;
+  if (!state_->ok || EVP_DigestFinal_ex(state_->ctx, hash, &size) != 1 || size != sizeof hash)
+    return {};
+  state_->ok = false; // finished: a second digest would be of nothing
+  return std::string(reinterpret_cast<const char *>(hash), size);
+}
+
+std::expected<std::string, std::string> verify_minisign_digest(const MinisignKey &key,
+                                                               std::string_view signature_base64,
+                                                               std::string_view digest) {
   auto file = decode_base64(signature_base64);
   if (!file)
     return std::unexpected("the signature is not base64: " + file.error());
@@ -135,24 +158,45 @@ verify_minisign(const MinisignKey &key, std::string_view signature_base64, std::
     return std::unexpected(std::string("the signature is not of the prehashed Ed25519 kind"));
   if (std::memcmp(key.key_id.data(), signature->data() + 2, key.key_id.size()) != 0)
     return std::unexpected(std::string("the signature was made with another key"));
-
-  unsigned char hash[64];
-  unsigned int hash_size = 0;
-  if (EVP_Digest(data.data(), data.size(), hash, &hash_size, EVP_blake2b512(), nullptr) != 1 ||
-      hash_size != sizeof hash)
+  if (digest.size() != 64)
     return std::unexpected(std::string("the package could not be hashed"));
   const auto *sig = reinterpret_cast<const std::uint8_t *>(signature->data() + 10);
-  if (!ed25519_verify(key.public_key, sig,
-                      std::string_view(reinterpret_cast<const char *>(hash), sizeof hash)))
+  if (!ed25519_verify(key.public_key, sig, digest))
     return std::unexpected(std::string("the signature does not match the package"));
 
   // The trusted comment is signed together with the signature, so it cannot be swapped.
+  const auto comment = lines[2].substr(kTrusted.size());
   std::string signed_comment(reinterpret_cast<const char *>(sig), 64);
-  signed_comment += lines[2].substr(kTrusted.size());
+  signed_comment += comment;
   if (!ed25519_verify(key.public_key, reinterpret_cast<const std::uint8_t *>(global->data()),
                       signed_comment))
     return std::unexpected(std::string("the trusted comment's signature does not verify"));
-  return {};
+  return std::string(comment);
+}
+
+std::expected<std::string, std::string>
+verify_minisign(const MinisignKey &key, std::string_view signature_base64, std::string_view data) {
+  PackageHash hash;
+  hash.update(data);
+  return verify_minisign_digest(key, signature_base64, hash.digest());
+}
+
+std::optional<std::string> signed_version(std::string_view trusted_comment) {
+  constexpr std::string_view kField = "version:";
+  std::optional<std::string> found;
+  while (!trusted_comment.empty()) {
+    const auto end = trusted_comment.find_first_of(" \t");
+    const auto field = trusted_comment.substr(0, end);
+    if (field.starts_with(kField)) {
+      if (found)
+        return std::nullopt; // two versions name none
+      found = std::string(field.substr(kField.size()));
+    }
+    if (end == std::string_view::npos)
+      break;
+    trusted_comment.remove_prefix(end + 1);
+  }
+  return found;
 }
 
 } // namespace ozt::update

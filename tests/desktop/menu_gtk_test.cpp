@@ -95,12 +95,12 @@ TEST(MenuModel, RendersEverySubmenuWithItsActionsAndAccelerators) {
     if (m == 0) {
       const auto app = entries_of(submenu);
       ASSERT_EQ(app.size(), 5u);
-      EXPECT_EQ(app[0].label, "About Brivel OZT");
+      EXPECT_EQ(app[0].label, "_About Brivel OZT");
       EXPECT_EQ(app[0].action, "app.ozt-standard");
-      EXPECT_EQ(app[2].label, "Settings…");
+      EXPECT_EQ(app[2].label, "_Settings…");
       EXPECT_EQ(app[2].target, "app.preferences");
       EXPECT_EQ(app[2].accel, "<Control>comma");
-      EXPECT_EQ(app[4].label, "Quit Brivel OZT");
+      EXPECT_EQ(app[4].label, "_Quit Brivel OZT");
       EXPECT_EQ(app[4].accel, "<Control>q");
     }
     if (m == 2) {
@@ -109,20 +109,43 @@ TEST(MenuModel, RendersEverySubmenuWithItsActionsAndAccelerators) {
       EXPECT_EQ(edit[0].target, "edit.undo");
       EXPECT_EQ(edit[1].accel, "<Control><Shift>z");
       EXPECT_EQ(edit[2].label, "-");
-      EXPECT_EQ(edit[4].label, "Copy");
+      EXPECT_EQ(edit[4].label, "C_opy"); // Cut took the C
       EXPECT_EQ(edit[4].target, "copy");
       EXPECT_EQ(edit[8].target, "edit.find");
     }
     g_object_unref(submenu);
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"Brivel OZT", "File", "Edit", "View", "Case",
-                                              "Window", "Help"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"_Brivel OZT", "_File", "_Edit", "_View", "_Case",
+                                              "_Window", "_Help"}));
   EXPECT_EQ(customs, 30);
 }
 
-// Presses a key with Ctrl (and Shift) in `window` as the keyboard would send it: the keyval
-// that the key's level gives on this display's layout. Answers whether an accelerator fired.
-bool press(GtkWidget *window, guint base_keyval, bool shift) {
+TEST(WithMnemonics, MarksEachTextWithAKeyNoTextBeforeItTook) {
+  const struct {
+    const char *name;
+    std::vector<std::string> texts, want;
+  } cases[] = {
+      {"first letters", {"File", "Edit", "View"}, {"_File", "_Edit", "_View"}},
+      {"a capital starting a later word",
+       {"Close Tab", "Close Window", "Cases"},
+       {"_Close Tab", "Close _Window", "C_ases"}},
+      {"case does not matter", {"Reports…", "read in"}, {"_Reports…", "read _in"}},
+      {"a letter inside a word when every start is taken",
+       {"Show or Hide", "Show Sidebar"},
+       {"_Show or Hide", "S_how Sidebar"}},
+      {"a text without letters goes unmarked", {"ab", "ba", "-"}, {"_ab", "_ba", "-"}},
+      {"an underscore shows as itself", {"snake_case"}, {"_snake__case"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(with_mnemonics(c.texts), c.want);
+  }
+}
+
+// Presses a key with Ctrl (or `held`) and Shift in `window` as the keyboard would send it: the
+// keyval that the key's level gives on this display's layout. Answers whether a key fired.
+bool press(GtkWidget *window, guint base_keyval, bool shift,
+           GdkModifierType held = GDK_CONTROL_MASK) {
   GdkKeymap *keymap = gdk_keymap_get_for_display(gtk_widget_get_display(window));
   GdkKeymapKey *keys = nullptr;
   gint count = 0;
@@ -136,7 +159,7 @@ bool press(GtkWidget *window, guint base_keyval, bool shift) {
   event->key.keyval = gdk_keymap_lookup_key(keymap, &key);
   event->key.hardware_keycode = static_cast<guint16>(key.keycode);
   event->key.group = static_cast<guint8>(key.group);
-  event->key.state = static_cast<GdkModifierType>(GDK_CONTROL_MASK | (shift ? GDK_SHIFT_MASK : 0));
+  event->key.state = static_cast<GdkModifierType>(held | (shift ? GDK_SHIFT_MASK : 0));
   const bool fired = gtk_window_activate_key(GTK_WINDOW(window), &event->key);
   gdk_event_free(event);
   return fired;
@@ -155,24 +178,49 @@ TEST(InstallMenu, FiresTheCustomItemsFromTheKeysTheirAcceleratorsName) {
   GtkWidget *window = gtk_application_window_new(app);
   gtk_widget_realize(window);
 
-  // Shift turns the digit keys into other keyvals; letters, Tab and plain digits stay.
+  // Shift turns the digit keys into other keyvals; letters, Tab and plain digits stay. The tab
+  // items also answer to the desktop's Ctrl+PageDown and Ctrl+PageUp.
   const struct {
     guint keyval;
     bool shift;
-  } keys[] = {{GDK_KEY_1, true},  {GDK_KEY_5, true},      {GDK_KEY_e, true}, {GDK_KEY_Tab, true},
-              {GDK_KEY_0, false}, {GDK_KEY_comma, false}, {GDK_KEY_k, false}};
+  } keys[] = {{GDK_KEY_1, true},   {GDK_KEY_5, true},          {GDK_KEY_e, true},
+              {GDK_KEY_Tab, true}, {GDK_KEY_0, false},         {GDK_KEY_comma, false},
+              {GDK_KEY_k, false},  {GDK_KEY_Page_Down, false}, {GDK_KEY_Page_Up, false}};
   for (const auto &k : keys) {
     SCOPED_TRACE(gdk_keyval_name(k.keyval));
     EXPECT_TRUE(press(window, k.keyval, k.shift));
   }
-  EXPECT_EQ(clicked, (std::vector<std::string>{"case.overview", "case.timeline", "case.evidence",
-                                               "window.prev_tab", "view.navigator",
-                                               "app.preferences", "edit.find"}));
+  EXPECT_EQ(clicked,
+            (std::vector<std::string>{"case.overview", "case.timeline", "case.evidence",
+                                      "window.prev_tab", "view.navigator", "app.preferences",
+                                      "edit.find", "window.next_tab", "window.prev_tab"}));
   // The editing keys shown beside Cut, Copy, Paste and Select All stay with the web view.
   for (const guint keyval : {GDK_KEY_x, GDK_KEY_c, GDK_KEY_v, GDK_KEY_a}) {
     SCOPED_TRACE(gdk_keyval_name(keyval));
     EXPECT_FALSE(press(window, keyval, false));
   }
+
+  // Alt with a menu's key opens that menu from the bar.
+  gtk_widget_show_all(window);
+  for (int i = 0; i < 200 && !gtk_widget_get_mapped(window); ++i)
+    gtk_main_iteration_do(FALSE) || (g_usleep(5000), true);
+  EXPECT_TRUE(press(window, GDK_KEY_f, false, GDK_MOD1_MASK));
+  while (gtk_events_pending())
+    gtk_main_iteration();
+  std::vector<std::string> shown; // the first item of each menu that popped up
+  GList *all = gtk_window_list_toplevels();
+  for (GList *it = all; it; it = it->next) {
+    GtkWidget *child = gtk_bin_get_child(GTK_BIN(it->data));
+    if (!gtk_widget_get_visible(GTK_WIDGET(it->data)) || !child || !GTK_IS_MENU(child))
+      continue;
+    GList *items = gtk_container_get_children(GTK_CONTAINER(child));
+    if (items && GTK_IS_MENU_ITEM(items->data))
+      shown.emplace_back(gtk_menu_item_get_label(GTK_MENU_ITEM(items->data)));
+    g_list_free(items);
+  }
+  g_list_free(all);
+  EXPECT_EQ(shown, std::vector<std::string>{"_Cases"});
+
   gtk_widget_destroy(window);
   g_object_unref(app);
 }

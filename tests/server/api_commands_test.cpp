@@ -1,5 +1,6 @@
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "base/session_dir.hpp"
 #include "server/api_commands.hpp"
 #include "server/commands.hpp"
+#include "server/session_commands.hpp"
 #include "server/session_fixture.hpp"
 
 namespace ozt::server {
@@ -401,6 +403,103 @@ TEST_F(ApiCommands, FetchesShareTheSessionDirectorysBudget) {
 
   base::remove_session_temp_dir(); // as a sign-out does
   EXPECT_TRUE(api_fetch_file(auth, keychain, "/api/v1/part", budget).has_value());
+}
+
+// Waits up to ten seconds for `done`; the stand-in's handlers use it so that no test can hang.
+template <class F> bool wait_for(F done) {
+  for (int i = 0; i < 1000 && !done(); ++i)
+    std::this_thread::sleep_for(10ms);
+  return done();
+}
+
+// A fetch that started first and finishes last, while six more run side by side, must not take
+// the room the others filled: the budget holds for what is on disk in all, whatever the order.
+// Failed fetches give their room back, so what is left can be fetched after them.
+TEST_F(ApiCommands, TheBudgetHoldsForFetchesSideBySide) {
+  constexpr std::uint64_t kMiB = 1u << 20;
+  const base::FetchedFileBudget budget{4 * kMiB, 10 * kMiB};
+  testing::sign_in_directly(auth, keychain, service);
+  std::atomic<bool> others_done{false};
+  auto slow_sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+  service.route("GET", "/api/v1/slow",
+                testing::repeated_body("application/pdf", "s", 3 * kMiB, slow_sent,
+                                       [&](std::uint64_t so_far) {
+                                         if (so_far == kMiB)
+                                           wait_for([&] { return others_done.load(); });
+                                       }));
+  service.route("GET", "/api/v1/part", [](const httplib::Request &, httplib::Response &r) {
+    r.set_content(std::string(3 * kMiB, 'p'), "application/pdf");
+  });
+  auto slow = std::async(std::launch::async,
+                         [&] { return api_fetch_file(auth, keychain, "/api/v1/slow", budget); });
+  ASSERT_TRUE(wait_for([&] { return session_bytes() >= kMiB; }));
+  std::vector<std::future<base::CommandResult>> fast;
+  for (int i = 0; i < 6; ++i)
+    fast.push_back(std::async(std::launch::async, [&] {
+      return api_fetch_file(auth, keychain, "/api/v1/part", budget);
+    }));
+  std::vector<base::CommandResult> results;
+  for (auto &f : fast)
+    results.push_back(f.get());
+  others_done = true;
+  results.push_back(slow.get());
+
+  std::size_t kept = 0;
+  for (const auto &got : results) {
+    if (got) {
+      ++kept;
+    } else {
+      EXPECT_EQ(got.error().code, "cache") << got.error().message;
+    }
+  }
+  EXPECT_GT(kept, 0u);
+  EXPECT_EQ(session_files().size(), kept) << "a failed fetch leaves no file";
+  const auto held = session_bytes();
+  EXPECT_LE(held, 10 * kMiB);
+  EXPECT_EQ(held, 3 * kMiB * kept);
+
+  // Exactly the room left fits, and not a byte more.
+  const auto left = 10 * kMiB - held;
+  service.route("GET", "/api/v1/rest", [left](const httplib::Request &, httplib::Response &r) {
+    r.set_content(std::string(left + 1, 'r'), "application/pdf");
+  });
+  EXPECT_FALSE(api_fetch_file(auth, keychain, "/api/v1/rest", budget).has_value());
+  service.route("GET", "/api/v1/rest", [left](const httplib::Request &, httplib::Response &r) {
+    r.set_content(std::string(left, 'r'), "application/pdf");
+  });
+  const auto fits = api_fetch_file(auth, keychain, "/api/v1/rest", budget);
+  EXPECT_TRUE(fits.has_value()) << fits.error().message;
+}
+
+// A sign-out while a fetch waits for its answer, or while its body arrives: the fetch keeps
+// nothing, and the session directory the sign-out removed is not made again.
+TEST_F(ApiCommands, AFetchAnsweredAfterSignOutKeepsNothing) {
+  for (const bool mid_body : {false, true}) {
+    SCOPED_TRACE(mid_body ? "signed out mid-body" : "signed out before the answer");
+    testing::sign_in_directly(auth, keychain, service);
+    std::atomic<bool> asked{false}, signed_out{false};
+    auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+    const auto body =
+        testing::repeated_body("application/pdf", "b", 3u << 20, sent, [&](std::uint64_t so_far) {
+          if (so_far == (mid_body ? 1u << 20 : 0u)) {
+            asked = true;
+            wait_for([&] { return signed_out.load(); });
+          }
+        });
+    service.route("GET", "/api/v1/late", body);
+    auto fetch = std::async(std::launch::async,
+                            [&] { return api_fetch_file(auth, keychain, "/api/v1/late"); });
+    ASSERT_TRUE(wait_for([&] { return asked.load(); }));
+    if (mid_body) {
+      ASSERT_TRUE(wait_for([&] { return session_bytes() >= 1u << 20; }));
+    }
+    revoke_and_clear(auth, keychain);
+    signed_out = true;
+    const auto got = fetch.get();
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().code, "signed_out");
+    EXPECT_FALSE(std::filesystem::exists(base::session_temp_dir()));
+  }
 }
 
 TEST_F(ApiCommands, SignedOutRequestsAnswerSignedOut) {

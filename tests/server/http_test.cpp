@@ -192,6 +192,49 @@ TEST(HttpClient, FollowsRedirectsAndStreamsToASink) {
   EXPECT_TRUE(answer->body.empty());
 }
 
+TEST(RedirectRefusal, NeverLeavesHttpsAndKeepsCredentialsOnTheirOrigin) {
+  const struct {
+    std::string from, location;
+    bool any_origin_ok, same_origin_ok; // followed without, and with, the same-origin rule
+  } cases[] = {
+      {"https://a.example/x", "http://a.example/x", false, false},
+      {"https://a.example/x", "http://b.example/x", false, false},
+      {"https://a.example/x", "ftp://a.example/x", false, false},
+      {"https://a.example/x", "https://b.example/x", true, false},
+      {"https://a.example/x", "//b.example/x", true, false},
+      {"https://a.example/x", "https://a.example:8443/x", true, false},
+      {"https://a.example/x", "https://A.EXAMPLE:443/y?q=1", true, true},
+      {"https://a.example/x", "/y", true, true},
+      {"https://a.example/x/y", "../z w", true, true},
+      {"http://127.0.0.1:4680/x", "https://127.0.0.1:4680/x", true, false},
+      {"http://127.0.0.1:4680/x", "http://localhost:4680/x", true, false},
+      {"http://127.0.0.1:4680/x", "y", true, true},
+      {"https://a.example/x", "http://[::1", false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.from + " -> " + c.location);
+    EXPECT_EQ(!redirect_refusal(c.from, c.location, false), c.any_origin_ok);
+    EXPECT_EQ(!redirect_refusal(c.from, c.location, true), c.same_origin_ok);
+  }
+}
+
+TEST(HttpClient, NeverSendsAHeaderThatCouldEndItsLine) {
+  StandInService service;
+  for (const std::string &value :
+       {std::string("a\r\nX-Injected: yes"), std::string("a\nX-Injected: yes"),
+        std::string("a\0b", 3), std::string("a\x7f")}) {
+    SCOPED_TRACE(Json(value).dump());
+    HttpRequest request{.url = service.origin() + "/api/v1/meta"};
+    request.headers.emplace_back("Authorization", "Bearer " + value);
+    const auto got = http_client().send(request);
+    ASSERT_FALSE(got.has_value());
+  }
+  EXPECT_TRUE(service.requests().empty());
+  HttpRequest tabbed{.url = service.origin() + "/api/v1/meta"};
+  tabbed.headers.emplace_back("X-Note", "a\tb");
+  EXPECT_TRUE(http_client().send(tabbed).has_value());
+}
+
 TEST(DecodeJson, SortsKeysAndNeverQuotesTheBody) {
   const auto sorted = decode_json(R"({"b":1,"a":{"d":2,"c":3}})");
   ASSERT_TRUE(sorted.has_value());

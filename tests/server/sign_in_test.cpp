@@ -198,6 +198,31 @@ TEST_F(SignIn, FollowsTheBrowserBackAndStoresTheSession) {
   EXPECT_TRUE(service.refresh_valid(*stored));
 }
 
+TEST_F(SignIn, BringsTheWindowThatAskedBackFromTheBrowserOnceItAnswers) {
+  ASSERT_TRUE(shell.build_window({"main", "index.html", "Brivel OZT", 800, 600, 400, 300}));
+  ASSERT_TRUE(
+      shell.build_window({"prefs", "index.html?view=prefs", "Settings", 800, 600, 400, 300}));
+  const auto run = [&] { // off the main thread, as the command's task runs
+    return std::async(std::launch::async,
+                      [&] { return auth_sign_in(shell, auth, keychain, service.origin(), "main"); })
+        .get();
+  };
+  const auto got = run();
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  shell.run_main_queue();
+  EXPECT_EQ(shell.windows.at("main").focus_count, 2); // built focused, then brought back
+  EXPECT_EQ(shell.windows.at("prefs").focus_count, 1);
+
+  // A browser that never comes back brings nothing to the front.
+  set_sign_in_limits({200ms, 100ms, 5ms});
+  visit = [](const std::string &) { return std::optional<testing::BrowserVisit>(); };
+  const auto timed_out = run();
+  ASSERT_FALSE(timed_out.has_value());
+  EXPECT_EQ(timed_out.error().code, "timeout");
+  shell.run_main_queue();
+  EXPECT_EQ(shell.windows.at("main").focus_count, 2);
+}
+
 TEST_F(SignIn, ChecksTheStateFirstThenTheErrorThenTheCode) {
   const struct {
     std::string name;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/session_commands.hpp"
 #include "server/session_fixture.hpp"
 #include "server/tokens.hpp"
 
@@ -176,6 +177,93 @@ TEST_F(AccessToken, KeychainFailureIsReportedAndNothingIsSent) {
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "keychain");
   EXPECT_EQ(service.count(kRefresh), 0u);
+}
+
+// A token the service hands out becomes a header (access) or the credential of later bodies
+// (refresh): one that could end the header line, cut it or carry another byte is a bad answer,
+// and the session keeps what it had.
+TEST_F(AccessToken, ATokenThatCouldBreakAHeaderIsRefusedAndNeverSent) {
+  const std::string texts[] = {
+      "at\r\nX-Injected: yes",
+      "at\nX-Injected: yes",
+      std::string("at\0other", 8),
+      "a t",
+      "at\t",
+      "at\x7f",
+      "at\xc3\xa9",
+      "\x01",
+  };
+  service.set_expires_in(0);
+  const auto first = testing::sign_in_directly(auth, keychain, service);
+  std::size_t refreshes = 0;
+  for (const auto &text : texts) {
+    for (const char *member : {"accessToken", "refreshToken"}) {
+      SCOPED_TRACE(std::string(member) + " " + Json(text).dump());
+      Json answer = {{"accessToken", "fresh"}, {"refreshToken", "fresh-r"}, {"expiresIn", 3600}};
+      answer[member] = text;
+      service.cue(kRefresh, {.status = 200, .body = answer.dump()});
+      const auto got = access_token(auth, keychain);
+      ++refreshes;
+      ASSERT_FALSE(got.has_value());
+      EXPECT_EQ(got.error().code, "bad_response");
+      EXPECT_EQ(got.error().message.find(text), std::string::npos);
+      EXPECT_EQ(keychain.secret(service.origin()), first.refresh);
+      EXPECT_EQ(cached_token(), first.access);
+    }
+  }
+  EXPECT_EQ(service.count(kRefresh), refreshes);
+  EXPECT_EQ(service.requests().size(), refreshes) << "nothing but the refreshes went out";
+}
+
+// The token exchange, the refresh and the revoke carry a credential in their body: a redirect
+// to another origin is a bad answer and nothing reaches that origin; one on the same origin is
+// followed as any redirect is.
+TEST(CredentialRequests, NeverFollowARedirectToAnotherOrigin) {
+  StandInService service, elsewhere;
+  const auto redirect_to = [](std::string target) {
+    return [target](const httplib::Request &, httplib::Response &r) {
+      r.status = 307;
+      r.set_header("Location", target);
+    };
+  };
+  const struct {
+    const char *path;
+    std::string location;
+    bool followed;
+  } cases[] = {
+      {"/api/v1/auth/token", elsewhere.origin() + "/api/v1/auth/token", false},
+      {"/api/v1/auth/refresh", elsewhere.origin() + "/api/v1/auth/refresh", false},
+      {"/api/v1/auth/refresh", "//" + elsewhere.origin().substr(7) + "/api/v1/auth/refresh", false},
+      {"/api/v1/auth/token", "/api/v1/auth/token-here", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " -> " + c.location);
+    service.route("POST", c.path, redirect_to(c.location));
+    service.route("POST", "/api/v1/auth/token-here",
+                  [](const httplib::Request &, httplib::Response &r) {
+                    r.set_content(R"({"accessToken":"a","refreshToken":"r","expiresIn":5})",
+                                  "application/json");
+                  });
+    const auto got = post_token(service.origin(), c.path, Json{{"refreshToken", "rt-secret"}});
+    if (c.followed) {
+      EXPECT_TRUE(got.has_value());
+    } else {
+      ASSERT_FALSE(got.has_value());
+      EXPECT_EQ(got.error().status, 0);
+      EXPECT_EQ(got.error().code, "bad_response");
+    }
+  }
+
+  // The revoke of a sign-out: answered with a redirect elsewhere, it is not sent again there.
+  AuthState auth;
+  MemoryKeychain keychain;
+  testing::sign_in_directly(auth, keychain, service);
+  service.route("POST", "/api/v1/auth/revoke",
+                redirect_to(elsewhere.origin() + "/api/v1/auth/revoke"));
+  revoke_and_clear(auth, keychain);
+  EXPECT_EQ(service.count("/api/v1/auth/revoke"), 1u);
+  EXPECT_EQ(keychain.size(), 0u);
+  EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 TEST(PostToken, SendsTheBodyWithSortedKeysAndNoAuthorization) {

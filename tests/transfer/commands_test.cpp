@@ -101,12 +101,16 @@ TEST_F(TransferCommands, SaveFileWritesTheDownloadAsItArrives) {
   const auto dest = dir_ / "export.zip";
   auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
   std::uintmax_t on_disk_midway = 0;
+  bool dest_midway = true;
+  // What the folder holds: the download goes to a sibling of `dest` until it is whole.
   const auto on_disk = [&] {
+    std::uintmax_t total = 0;
     std::error_code ec;
-    const auto size = std::filesystem::file_size(dest, ec);
-    return ec ? 0 : size;
+    for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
+      total += std::filesystem::file_size(it->path(), ec);
+    return total;
   };
-  // Two thirds in, the service waits until most of what it sent is in the file: a download held
+  // Two thirds in, the service waits until most of what it sent is on disk: a download held
   // in memory until its end would never get there.
   service_.route("GET", "/api/v1/export",
                  ozt::testing::repeated_body(
@@ -116,10 +120,13 @@ TEST_F(TransferCommands, SaveFileWritesTheDownloadAsItArrives) {
                        for (int i = 0; i < 3000 && on_disk() < 16u << 20; ++i)
                          std::this_thread::sleep_for(10ms);
                        on_disk_midway = on_disk();
+                       dest_midway = std::filesystem::exists(dest);
                      }));
   const auto reply = call("api_save_file", {{"path", "/api/v1/export"}, {"dest", dest.native()}});
   ASSERT_TRUE(reply.ok) << reply.value.dump();
   EXPECT_GE(on_disk_midway, 16u << 20);
+  EXPECT_FALSE(dest_midway) << "the file appears only once whole";
+  EXPECT_EQ(std::filesystem::file_size(dest), 48u << 20);
   EXPECT_EQ(on_disk(), 48u << 20);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,18 @@ protected:
   drive::Scope scope_;
 };
 
+// The names in the test folder: a download leaves no sibling behind, whole or failed.
+std::vector<std::string> names_in(const std::filesystem::path &dir) {
+  std::vector<std::string> out;
+  for (const auto &entry : std::filesystem::directory_iterator(dir))
+    out.push_back(entry.path().filename());
+  return out;
+}
+
 TEST_F(SaveToFile, WritesTheAnswerOverTheDestination) {
   const auto dest = dir_ / "export.zip";
   std::ofstream(dest) << "an older and longer file";
+  std::filesystem::permissions(dest, std::filesystem::perms(0640));
   link_.pieces = {std::string("PK\0\x03", 4), "rest"};
   const auto got = save_to_file(scope_, link_, "/api/v1/matters/m/export", dest);
   ASSERT_TRUE(got.has_value()) << got.error().message;
@@ -34,13 +44,15 @@ TEST_F(SaveToFile, WritesTheAnswerOverTheDestination) {
   EXPECT_EQ(ozt::testing::read_all(dest), std::string("PK\0\x03rest", 8));
   EXPECT_EQ(link_.requests.at(0).method, "GET");
   EXPECT_FALSE(link_.requests.at(0).body.has_value());
+  EXPECT_EQ(names_in(dir_), std::vector<std::string>{"export.zip"});
+  EXPECT_EQ(std::filesystem::status(dest).permissions(), std::filesystem::perms(0640));
 
   link_.pieces.clear(); // an empty answer empties the file all the same
   ASSERT_TRUE(save_to_file(scope_, link_, "/api/v1/matters/m/export", dest).has_value());
   EXPECT_EQ(ozt::testing::read_all(dest), "");
 }
 
-TEST_F(SaveToFile, ARefusalLeavesTheDestinationAloneAndABreakLeavesWhatCame) {
+TEST_F(SaveToFile, AFailedDownloadLeavesTheDestinationAsItWas) {
   const auto dest = dir_ / "keep.pdf";
   const struct {
     std::uint16_t status;
@@ -61,7 +73,7 @@ TEST_F(SaveToFile, ARefusalLeavesTheDestinationAloneAndABreakLeavesWhatCame) {
        "timed out",
        R"({"status":0,"code":"network",
           "message":"Can't reach Brivel OZT: timed out"})",
-       "partial"},
+       "kept"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.want);
@@ -74,7 +86,14 @@ TEST_F(SaveToFile, ARefusalLeavesTheDestinationAloneAndABreakLeavesWhatCame) {
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().to_json(), Json::parse(c.want));
     EXPECT_EQ(ozt::testing::read_all(dest), c.left);
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"keep.pdf"});
   }
+
+  // Where nothing stood, a broken download makes nothing.
+  std::filesystem::remove(dest);
+  const auto got = save_to_file(scope_, link_, "/api/v1/x", dest);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_TRUE(names_in(dir_).empty());
 }
 
 TEST_F(SaveToFile, AMissingFolderIsAFileFailure) {

@@ -73,6 +73,8 @@ private:
 
 const char *const kKeptDropping =
     "The connection kept dropping. The upload will resume when you retry.";
+const char *const kNotTaken =
+    "The server didn't take the upload. It will resume from what the server holds when you retry.";
 
 // An upload of real files over loopback HTTP to the stand-in service, signed in, with pauses
 // recorded instead of slept.
@@ -239,9 +241,9 @@ TEST_F(UploadOverHttp, FiveRefusalsThenSuccessAndTheSixthFails) {
   }
 }
 
-// Services whose chunk answers never let the upload through: each must end it with the failure
-// of a connection that keeps dropping, after a bounded number of chunks and bytes. Past 100
-// chunks the stand-in gives up with a 400, so a client that loops fails here instead of hanging.
+// Services whose chunk answers never let the upload through: each must end it, saying the
+// server did not take it, after a bounded number of chunks and bytes. Past 100 chunks the
+// stand-in gives up with a 400, so a client that loops fails here instead of hanging.
 TEST_F(UploadOverHttp, AServiceThatNeverLetsTheUploadAdvanceEndsIt) {
   const std::uint64_t size = 6 * 1'048'576;
   const struct {
@@ -261,13 +263,14 @@ TEST_F(UploadOverHttp, AServiceThatNeverLetsTheUploadAdvanceEndsIt) {
        {2, 4, 8, 16, 16},
        6},
       // Claims the whole chunk while keeping none of it, so the next chunk is answered 409 with
-      // the offset back at 0: forward and back for ever.
+      // the offset back at 0: forward and back for ever. Each claim moves forward from the 409
+      // before it, so only the byte ceiling ends it.
       {"forward and back",
        [](std::uint64_t offset, std::size_t length) {
          return ChunkFate{0, 200, false, false, {}, offset + length};
        },
-       {2, 4, 8, 16, 16},
-       7},
+       {2, 2, 2, 2, 2, 2},
+       12},
       // Holds one more byte of every chunk: always progress, never the file.
       {"one byte at a time", [](auto, auto) { return ChunkFate{1}; }, {}, 12},
   };
@@ -284,7 +287,7 @@ TEST_F(UploadOverHttp, AServiceThatNeverLetsTheUploadAdvanceEndsIt) {
     const auto got = upload(file(c.name, random_bytes(size, ++seed)), link_);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().to_json(),
-              (Json{{"status", 0}, {"code", "network"}, {"message", kKeptDropping}}));
+              (Json{{"status", 0}, {"code", "network"}, {"message", kNotTaken}}));
     const auto chunks = chunk_offsets().size() - chunks_before;
     EXPECT_EQ(chunks, c.chunks);
     EXPECT_LE(chunks * kChunkBytes, send_ceiling(size));

@@ -234,6 +234,33 @@ TEST_F(SendUpload, ASuccessfulChunkResetsTheCountButARealignmentDoesNot) {
   EXPECT_EQ(pause_.seconds, (std::vector<long>{2, 4, 8, 2, 4, 8, 16, 16}));
 }
 
+// A service that lost the last eight of ten chunks and says so truthfully, by a 409 or by a 2xx
+// holding less: after one failed attempt for that answer, every chunk sent again moves it forward
+// from the answer before, so the upload completes.
+TEST_F(SendUpload, AServiceThatLostChunksGetsThemAgainAndTheUploadCompletes) {
+  constexpr std::uint64_t kMiB = 1u << 20;
+  for (const std::uint16_t status : {409, 200}) {
+    SCOPED_TRACE(status);
+    service_ = ScriptedService{};
+    pause_.seconds.clear();
+    const auto job = job_of(48 * kMiB);
+    for (int i = 0; i < 10; ++i)
+      service_.puts.push_back(nullptr);
+    service_.puts.push_back([&, status](const Request &) {
+      service_.held.resize(8 * kMiB);
+      return ScriptedService::answer(status, status == 409 ? R"({"current":{"received":8388608}})"
+                                                           : R"({"received":8388608})");
+    });
+    const auto got = run(job);
+    ASSERT_TRUE(got.has_value()) << got.error().message;
+    EXPECT_EQ(service_.held, bytes_);
+    EXPECT_EQ(pause_.seconds, (std::vector<long>{2}));
+    const auto paths = service_.chunk_paths();
+    ASSERT_EQ(paths.size(), 21u);
+    EXPECT_EQ(paths[11], "?offset=8388608");
+  }
+}
+
 TEST_F(SendUpload, FollowsTheServiceOffsetFromChunkAnswers) {
   const auto job = job_of(6'000'000);
   // The first chunk is answered without `received`, then the service says it holds less.

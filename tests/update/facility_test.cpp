@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <malloc.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of heap bytes in use (its header is not installed with g++).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "app/setup.hpp"
 #include "fixture.hpp"
@@ -95,7 +104,7 @@ TEST_F(UpdateTest, ReportsNoUpdateWhenTheManifestIsNotNewer) {
 
 TEST_F(UpdateTest, InstallsANewerSignedPackageInPlaceOfTheProgram) {
   const std::string package = "#!/bin/sh\necho 0.2.0\n" + std::string(300000, '#');
-  offer("0.2.0", keys_->sign(package));
+  offer("0.2.0", keys_->sign_as(package, "0.2.0"));
   server_.serve("/pkg", package);
 
   auto updater = Updater::create(settings());
@@ -127,7 +136,7 @@ TEST_F(UpdateTest, InstallsANewerSignedPackageInPlaceOfTheProgram) {
 
 TEST_F(UpdateTest, SelfTestWritesTheInstalledVersion) {
   const std::string package = "#!/bin/sh\necho 1.0.0-beta.2\n";
-  offer("1.0.0-beta.2", keys_->sign(package));
+  offer("1.0.0-beta.2", keys_->sign_as(package, "1.0.0-beta.2"));
   server_.serve("/pkg", package);
   std::ofstream(outcome()) << "an older outcome that must go\nand its second line\n";
   EXPECT_EQ(self_test(settings()), "Ok(\"installed 1.0.0-beta.2\")\n");
@@ -148,7 +157,7 @@ TEST_F(UpdateTest, LeavesTheProgramUnchangedWhenThePackageIsNotTheSignedOne) {
          res.set_content(package, "application/octet-stream");
        },
        "Err(\"install: Signature(\\\"the signature does not match the package\\\")\")\n"},
-      {"cut short mid-body", keys_->sign(package),
+      {"cut short mid-body", keys_->sign_as(package, "0.2.0"),
        [&](const httplib::Request &, httplib::Response &res) {
          res.set_content_provider(package.size(), "application/octet-stream",
                                   [&](std::size_t offset, std::size_t, httplib::DataSink &sink) {
@@ -172,6 +181,125 @@ TEST_F(UpdateTest, LeavesTheProgramUnchangedWhenThePackageIsNotTheSignedOne) {
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
     expect_program_unchanged();
   }
+}
+
+// The manifest is not signed; the package's trusted comment is. Only a package signed as the
+// version announced, and newer than the running one, installs.
+TEST_F(UpdateTest, InstallsOnlyAPackageSignedAsTheAnnouncedNewerVersion) {
+  const std::string package = "#!/bin/sh\necho 0.2.0\n";
+  server_.serve("/pkg", package);
+  const struct {
+    const char *what;
+    std::string announced, comment, want; // want: the outcome line, or the start of its failure
+  } cases[] = {
+      {"older", "0.1.9", "version:0.1.9", "Ok(\"no update\")\n"},
+      {"same", "0.1.34", "version:0.1.34", "Ok(\"no update\")\n"},
+      {"newer, signed older", "99.0.0", "version:0.1.0",
+       "Err(\"install: Signature(\\\"the package is signed as version 0.1.0, not the announced "
+       "99.0.0\\\")\")\n"},
+      {"newer, signed as the running one", "0.2.0", "version:0.1.34",
+       "Err(\"install: Signature(\\\"the package is signed as version 0.1.34, not the announced "
+       "0.2.0\\\")\")\n"},
+      {"no version signed", "0.2.0", "Brivel OZT test",
+       "Err(\"install: Signature(\\\"the signature's trusted comment names no version\\\")\")\n"},
+      {"two versions signed", "0.2.0", "version:0.2.0 version:0.1.0",
+       "Err(\"install: Signature(\\\"the signature's trusted comment names no version\\\")\")\n"},
+      {"matching", "0.2.0", "timestamp:1734400000\tversion:0.2.0", "Ok(\"installed 0.2.0\")\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    offer(c.announced, testing::base64(keys_->sign_file(package, false, c.comment)));
+    EXPECT_EQ(self_test(settings()), c.want);
+    if (c.want.starts_with("Ok(\"installed")) {
+      EXPECT_EQ(read_all(target()), package);
+    } else {
+      expect_program_unchanged();
+    }
+  }
+}
+
+// The package goes to its sibling as it arrives: the heap stays a few MiB over what it was,
+// whatever the package's size, and a package past the cap ends while it arrives.
+TEST_F(UpdateTest, APackageStreamsToItsSiblingInBoundedMemory) {
+  constexpr std::size_t kMiB = 1u << 20, kBlocks = 96;
+  std::string block(kMiB, '\0');
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const auto source = dir_ / "package.bin";
+  {
+    std::ofstream out(source, std::ios::binary);
+    for (std::size_t i = 0; i < kBlocks; ++i)
+      out << block;
+  }
+  auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
+  const auto serve = [&](bool with_length) {
+    server_.on("/pkg", [&, sent, with_length](const httplib::Request &, httplib::Response &res) {
+      const auto provide = [&, sent](std::size_t offset, httplib::DataSink &sink) {
+        if (offset >= kBlocks * kMiB) {
+          sink.done();
+          return true;
+        }
+        *sent = offset + kMiB;
+        return sink.write(block.data(), kMiB);
+      };
+      if (with_length)
+        res.set_content_provider(kBlocks * kMiB, "application/octet-stream",
+                                 [provide](std::size_t offset, std::size_t, httplib::DataSink &s) {
+                                   return provide(offset, s);
+                                 });
+      else
+        res.set_chunked_content_provider("application/octet-stream", provide);
+    });
+  };
+  // The heap bytes in use: what the program holds, whatever the sanitizer's quarantine or the
+  // allocator keeps resident after it is freed.
+  const auto heap_in_use = [] {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<std::uint64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    const auto info = ::mallinfo2();
+    return static_cast<std::uint64_t>(info.uordblks + info.hblkhd);
+#endif
+  };
+  offer("0.2.0", keys_->sign_path_as(source, "0.2.0"));
+  auto updater = Updater::create(settings());
+  ASSERT_TRUE(updater.has_value());
+  const auto offered = updater->check();
+  ASSERT_TRUE(offered.has_value() && offered->has_value());
+
+  for (const bool with_length : {false, true}) {
+    SCOPED_TRACE(with_length ? "with a length" : "without a length");
+    serve(with_length);
+    const auto before = heap_in_use();
+    std::uint64_t peak = before;
+    std::uint64_t sampled_mib = 0;
+    const auto installed = updater->download_and_install(
+        **offered, [&](std::uint64_t downloaded, std::optional<std::uint64_t>) {
+          if (downloaded / kMiB == sampled_mib)
+            return;
+          sampled_mib = downloaded / kMiB;
+          peak = std::max(peak, heap_in_use());
+        });
+    EXPECT_EQ(sampled_mib, kBlocks);
+    ASSERT_TRUE(installed.has_value()) << installed.error().diagnostic();
+    EXPECT_LT(peak - before, 24 * kMiB);
+    EXPECT_EQ(fs::file_size(target()), kBlocks * kMiB);
+    EXPECT_FALSE(fs::exists(dir_ / "bin" / "brivel-ozt.partial"));
+  }
+
+  // Past the cap: the download ends while it arrives, and nothing is installed.
+  std::ofstream(target(), std::ios::binary) << kOldProgram;
+  auto capped = settings();
+  capped.max_package_bytes = 8 * kMiB;
+  auto small = Updater::create(capped);
+  ASSERT_TRUE(small.has_value());
+  serve(false);
+  *sent = 0;
+  const auto refused = small->download_and_install(**offered);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind, UpdateError::Kind::TooLarge);
+  EXPECT_LT(sent->load(), 40 * kMiB) << "the server was stopped soon after the cap";
+  expect_program_unchanged();
 }
 
 TEST_F(UpdateTest, WritesEachFailureOfTheCycleOnOneLine) {
@@ -208,7 +336,7 @@ TEST_F(UpdateTest, ServiceAnswersThePagesCheckAndInstallsWhatItFound) {
   EXPECT_EQ(nothing.error(), "There is no update to install.");
 
   const std::string package = "#!/bin/sh\necho 0.3.0\n";
-  offer("0.3.0", keys_->sign(package));
+  offer("0.3.0", keys_->sign_as(package, "0.3.0"));
   server_.serve("/pkg", package);
   EXPECT_EQ(service.check(), (Json{{"version", "0.3.0"},
                                    {"date", "2025-02-01T09:00:00Z"},

@@ -62,24 +62,43 @@ public:
   std::string pubkey() const { return base64(read_all(dir_ / "key.pub")); }
 
   // The ".minisig" file text of `data`; `legacy` signs the bare data instead of its hash.
-  std::string sign_file(const std::string &data, bool legacy = false) const {
+  // `comment` is the trusted comment (no single quotes).
+  std::string sign_file(const std::string &data, bool legacy = false,
+                        const std::string &comment = "Brivel OZT test") const {
     std::lock_guard lock(mu_);
     const auto file = dir_ / "package";
     std::ofstream(file, std::ios::binary) << data;
-    std::filesystem::remove(dir_ / "package.minisig");
-    const std::string command = std::string("minisign -S ") + (legacy ? "-l " : "") + "-s '" +
-                                (dir_ / "key.sec").string() + "' -m '" + file.string() +
-                                "' -t 'Brivel OZT test' >/dev/null 2>&1 </dev/null";
-    if (std::system(command.c_str()) != 0)
-      return {};
-    return read_all(dir_ / "package.minisig");
+    return sign_path_locked(file, legacy, comment);
   }
   // The manifest's form: base64 of the ".minisig" file.
   std::string sign(const std::string &data, bool legacy = false) const {
     return base64(sign_file(data, legacy));
   }
+  // The manifest's form of a signature whose trusted comment names `version` as publishing
+  // expects it.
+  std::string sign_as(const std::string &data, const std::string &version) const {
+    return base64(sign_file(data, false, "version:" + version));
+  }
+  // The same for a package already on disk.
+  std::string sign_path_as(const std::filesystem::path &file, const std::string &version) const {
+    std::lock_guard lock(mu_);
+    return base64(sign_path_locked(file, false, "version:" + version));
+  }
 
 private:
+  std::string sign_path_locked(const std::filesystem::path &file, bool legacy,
+                               const std::string &comment) const {
+    const auto signature = dir_ / "package.minisig";
+    std::filesystem::remove(signature);
+    const std::string command = std::string("minisign -S ") + (legacy ? "-l " : "") + "-s '" +
+                                (dir_ / "key.sec").string() + "' -m '" + file.string() + "' -x '" +
+                                signature.string() + "' -t '" + comment +
+                                "' >/dev/null 2>&1 </dev/null";
+    if (std::system(command.c_str()) != 0)
+      return {};
+    return read_all(signature);
+  }
+
   std::filesystem::path dir_;
   bool ok_ = false;
   mutable std::mutex mu_;

@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import {
   afterAll,
+  afterEach,
   beforeAll,
   beforeEach,
   describe,
@@ -192,6 +193,43 @@ describe("the evidence area's ways into the queue and the case folder", () => {
     ).toBe("true");
   });
 
+  it("offers the read-in, in the menu's words, only on a document a pleading can be read from", async () => {
+    const { readInAvailable } = await import("../shared/frame/areas");
+    readInAvailable.set(true);
+    try {
+      renderArea();
+      expect(await rowMenu("CAL-2")).toContain("Read In a Pleading…");
+      fireEvent.keyDown(document, { key: "Escape" });
+      expect(await rowMenu("CAL-1")).not.toContain("Read In a Pleading…");
+    } finally {
+      readInAvailable.set(false);
+    }
+  });
+
+  it("disables what needs the case folder when it isn't set here, and says why", async () => {
+    localStorage.removeItem(`zr.drive.${MATTER}`);
+    renderArea();
+    await rowMenu("CAL-1");
+    const entry = (label: string) =>
+      screen.getByRole("menuitem", { name: label });
+    for (const label of [
+      "Open File",
+      "Show in Case Folder",
+      "Upload to Brivel OZT",
+    ]) {
+      expect(entry(label).getAttribute("aria-disabled")).toBe("true");
+      expect(entry(label).title).toBe(
+        "This case’s folder isn’t set on this computer.",
+      );
+    }
+    await choose("Open File");
+    expect(entry("Ask for the Original").getAttribute("aria-disabled")).toBe(
+      null,
+    );
+    expect(toastTexts()).toEqual([]);
+    expect(queue.uploadList.get()).toEqual([]);
+  });
+
   // How the file stood when it was opened decides the toast and whether the item opens.
   it.each([
     ["a verified file", () => {}, [], true],
@@ -214,20 +252,16 @@ describe("the evidence area's ways into the queue and the case folder", () => {
     ],
     [
       "an offline drive",
+      // As the native side answers for a root that is no folder now.
       () =>
-        shell.commands.set("drive_status", () => ({
-          online: false,
-          writable: false,
-          files: 0,
-          bytes: 0,
-        })),
+        shell.commands.set("drive_allow", () =>
+          Promise.reject({
+            status: 0,
+            code: "offline",
+            message: "The case folder isn't reachable.",
+          }),
+        ),
       ["The firm drive is offline."],
-      false,
-    ],
-    [
-      "a case without a folder here",
-      () => localStorage.removeItem(`zr.drive.${MATTER}`),
-      ["This case’s folder isn’t set on this computer."],
       false,
     ],
   ])("opening %s", async (_, arrange, said, opened) => {
@@ -265,14 +299,27 @@ describe("the evidence item's document", () => {
     mimeType: "image/png",
     path: "Evidence/pallets.png",
   };
+  // The service's record of e2 says what kind of file it is.
+  let servedType = served.mimeType;
+  // A PNG's first bytes as the asset scheme answers a ranged read: 40 x 30 pixels.
+  const pngHead = Uint8Array.from([
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48,
+    0x44, 0x52, 0, 0, 0, 40, 0, 0, 0, 30, 8, 6, 0, 0, 0,
+  ]);
   beforeEach(() => {
+    servedType = served.mimeType;
     const base = shell.commands.get("api_request")!;
     shell.commands.set("api_request", (args) => {
       const path = String(args.path);
       if (path.endsWith("/evidence/e3")) return { ...photo, sha256: SHA };
-      if (path.endsWith("/evidence/e2")) return { ...served, sha256: SHA };
+      if (path.endsWith("/evidence/e2"))
+        return { ...served, mimeType: servedType, sha256: SHA };
       return base(args);
     });
+    vi.stubGlobal("fetch", async () => new Response(pngHead, { status: 206 }));
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
   });
 
   function renderItem(id: string, client?: QueryClient) {
@@ -318,13 +365,15 @@ describe("the evidence item's document", () => {
     ],
     [
       "an offline drive",
+      // As the native side answers for a root that is no folder now.
       () =>
-        shell.commands.set("drive_status", () => ({
-          online: false,
-          writable: false,
-          files: 0,
-          bytes: 0,
-        })),
+        shell.commands.set("drive_allow", () =>
+          Promise.reject({
+            status: 0,
+            code: "offline",
+            message: "The case folder isn't reachable.",
+          }),
+        ),
       false,
       "The firm drive is offline.",
     ],
@@ -364,8 +413,8 @@ describe("the evidence item's document", () => {
   });
 
   it("fetches a service file once for every view of it in the window", async () => {
-    const stored = "/tmp/brivel-ozt-7/Qx2.pdf";
-    shell.commands.set("api_fetch_file", () => stored.replace(".pdf", ".png"));
+    servedType = "image/png";
+    shell.commands.set("api_fetch_file", () => "/tmp/brivel-ozt-7/Qx2.png");
     const client = new QueryClient({
       defaultOptions: { queries: { retry: false } },
     });
@@ -385,13 +434,35 @@ describe("the evidence item's document", () => {
     ]);
   });
 
-  it("offers a saved copy of a service file of a kind it cannot show", async () => {
-    shell.commands.set("api_fetch_file", () => "/tmp/brivel-ozt-7/Zk9.bin");
-    renderItem("e2");
+  // The record says what the file is: a kind the page cannot show is never downloaded.
+  it.each(["audio/mpeg", "video/mp4", "application/vnd.ms-excel"])(
+    "offers a saved copy of a %s service file and fetches nothing",
+    async (type) => {
+      servedType = type;
+      shell.commands.set("api_fetch_file", () => "/tmp/brivel-ozt-7/Zk9.bin");
+      renderItem("e2");
+      const section = await documentOf();
+      expect(section.textContent).toContain(
+        "This kind of file can’t be shown here.",
+      );
+      expect(screen.getByRole("button", { name: "Save a Copy…" })).toBeTruthy();
+      expect(shell.calls.filter((c) => c.cmd === "api_fetch_file")).toEqual([]);
+    },
+  );
+
+  it("refuses an image whose declared size is too large to decode", async () => {
+    // 16,000 x 16,000 pixels declared in a header of a few bytes.
+    const huge = pngHead.slice();
+    huge.set([0, 0, 0x3e, 0x80, 0, 0, 0x3e, 0x80], 16);
+    vi.stubGlobal("fetch", async () => new Response(huge, { status: 206 }));
+    renderItem("e3");
     const section = await documentOf();
+    expect(section.querySelector("img")).toBeNull();
     expect(section.textContent).toContain(
-      "This kind of file can’t be shown here.",
+      "This image is too large to show here.",
     );
-    expect(screen.getByRole("button", { name: "Save a Copy…" })).toBeTruthy();
+    expect(
+      screen.getByRole("button", { name: "Show in Case Folder" }),
+    ).toBeTruthy();
   });
 });

@@ -1,6 +1,6 @@
 // Starts the local service: `npm run --silent service -- [--port N] [--min-desktop V]
-// [--expires-in S] [--pace P]`. Prints "listening <origin>" once it listens, then one line per
-// request; stops on SIGINT or SIGTERM.
+// [--expires-in S] [--pace P] [--case-folder DIR]`. Prints "listening <origin>" once it listens,
+// then one line per request; stops on SIGINT or SIGTERM. DIR receives the sample case's folder.
 import { parseArgs } from "node:util";
 import { startLocalService } from "./server";
 
@@ -10,6 +10,7 @@ const { values } = parseArgs({
     "min-desktop": { type: "string" },
     "expires-in": { type: "string" },
     pace: { type: "string" },
+    "case-folder": { type: "string" },
   },
 });
 
@@ -28,6 +29,7 @@ const service = await startLocalService({
   minDesktopVersion: values["min-desktop"],
   expiresIn: count(values["expires-in"], "expires-in"),
   pace: count(values.pace, "pace"),
+  caseFolder: values["case-folder"],
   log: (line) => console.log(line),
 }).catch((error: unknown) => {
   const code = (error as { code?: unknown } | null)?.code;

@@ -17,6 +17,11 @@ import {
 import { Router, type Route } from "./router";
 import { routes as serviceRoutes } from "./routes";
 import {
+  installSampleFiles,
+  makeSampleFiles,
+  writeCaseFolder,
+} from "./samples/sampleFiles";
+import {
   newServiceState,
   type ServiceOptions,
   type ServiceState,
@@ -56,6 +61,8 @@ export interface StartOptions extends Partial<ServiceOptions> {
   routes?: readonly Route[];
   /** One line per answered request: "GET /api/v1/me 200". */
   log?: (line: string) => void;
+  /** Where to write the sample case's folder, with the files its evidence rows keep there. */
+  caseFolder?: string;
 }
 
 function readBody(request: IncomingMessage): Promise<Buffer> {
@@ -215,11 +222,14 @@ async function write(response: ServerResponse, result: Answer): Promise<void> {
 }
 
 /** Starts the service on 127.0.0.1 (port 0: any free port) and resolves once it listens. */
-export function startLocalService(
+export async function startLocalService(
   options: StartOptions = {},
 ): Promise<LocalService> {
   installMemoryStorage();
   const state = newServiceState(options);
+  const files = await makeSampleFiles();
+  installSampleFiles(state, files);
+  if (options.caseFolder) await writeCaseFolder(options.caseFolder, files);
   const router = new Router(options.routes ?? serviceRoutes);
   const log = options.log ?? (() => {});
   const server: Server = createServer((incoming, response) => {

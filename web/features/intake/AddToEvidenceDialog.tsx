@@ -20,19 +20,36 @@ export type Destination = "FIRM_DRIVE" | "ZARDEN";
 
 /**
  * The shown destination: the user's choice once made, else what the case's settings say. Inside
- * the shell nothing is chosen while the settings are unknown (`undefined`): a case that keeps its
- * files on the firm drive must not send them to the service on a quick "Add".
+ * the shell nothing is chosen while the settings are on their way (`undefined`): a case that
+ * keeps its files on the firm drive must not send them to the service on a quick "Add". Settings
+ * that could not be read (`"unread"`) leave the service, the default, offered.
  */
 export function pickDestination(
   chosen: Destination | null,
-  settings: FilesSettings | undefined,
+  settings: FilesSettings | "unread" | undefined,
 ): Destination | null {
   if (inShell && settings === undefined) return null;
-  const offered = inShell && settings?.allowFirmDrive === true;
+  const offered =
+    inShell && settings !== "unread" && settings?.allowFirmDrive === true;
   if (!offered) return "ZARDEN";
   if (chosen) return chosen;
   if (settings.defaultFileLocation === "FIRM_DRIVE") return "FIRM_DRIVE";
   return settings.defaultFileLocation === "ASK" ? null : "ZARDEN";
+}
+
+/** Why the dialog cannot be submitted with this destination; null when it can. */
+export function whyNotAdd(
+  destination: Destination | null,
+  settingsPending: boolean,
+  folder: string | null,
+): string | null {
+  if (destination === null)
+    return settingsPending
+      ? "Checking where this case keeps its files…"
+      : "Choose where to keep these files.";
+  if (destination === "FIRM_DRIVE" && folder === null)
+    return "Choose this case’s folder first.";
+  return null;
 }
 
 const SHOWN_NAMES = 8;
@@ -55,10 +72,13 @@ export function AddToEvidenceDialog({
   const [custodian, setCustodian] = useState("");
   const [source, setSource] = useState("");
   const [chosen, setChosen] = useState<Destination | null>(null);
-  const offered = inShell && settings.data?.allowFirmDrive === true;
-  const destination = pickDestination(chosen, settings.data);
-  const canSubmit =
-    destination !== null && (destination !== "FIRM_DRIVE" || folder !== null);
+  const unread = inShell && settings.isError;
+  const offered = inShell && settings.data?.allowFirmDrive === true && !unread;
+  const destination = pickDestination(
+    chosen,
+    unread ? "unread" : settings.data,
+  );
+  const whyNot = whyNotAdd(destination, settings.isPending, folder);
   const n = files.length;
 
   const choose = async () => {
@@ -76,7 +96,8 @@ export function AddToEvidenceDialog({
     <Modal
       title={n === 1 ? "Add 1 file to evidence" : `Add ${n} files to evidence`}
       submitLabel="Add"
-      canSubmit={canSubmit}
+      canSubmit={whyNot === null}
+      {...(whyNot ? { whyNot } : {})}
       onCancel={onClose}
       onSubmit={() => {
         enqueueUploads(
@@ -101,13 +122,14 @@ export function AddToEvidenceDialog({
           Checking where this case keeps its files…
         </p>
       )}
-      {inShell && settings.isError && (
+      {unread && (
         <div className="intake-settings failed" role="alert">
           <span>
             {errorText(
               settings.error,
               "Where this case keeps its files couldn’t be read.",
-            )}
+            )}{" "}
+            They can still be uploaded to Brivel OZT.
           </span>
           <button
             type="button"

@@ -160,7 +160,12 @@ describe("the case-folder bridge inside the shell", () => {
     expect(await bridge.chooseCaseFolder()).toBe(ROOT);
     expect(shell.shellCalls.at(-1)).toEqual({
       op: "dialog.open",
-      args: { directory: true, multiple: false },
+      args: {
+        directory: true,
+        multiple: false,
+        title: "Choose the Case Folder",
+        acceptLabel: "Use as Case Folder",
+      },
     });
     expect(shell.calls).toEqual([{ cmd: "drive_allow", args: { root: ROOT } }]);
     shell.commands.set("drive_allow", () => {

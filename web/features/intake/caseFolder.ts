@@ -68,7 +68,12 @@ export function setCaseFolder(matterId: string, root: string | null): void {
 export async function chooseCaseFolder(): Promise<string | null> {
   if (!inShell) return null;
   const { open } = await loadDialog();
-  const picked = await open({ directory: true, multiple: false });
+  const picked = await open({
+    directory: true,
+    multiple: false,
+    title: "Choose the Case Folder",
+    acceptLabel: "Use as Case Folder",
+  });
   if (typeof picked !== "string") return null;
   await invoke("drive_allow", { root: picked });
   return picked;

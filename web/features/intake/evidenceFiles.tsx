@@ -25,7 +25,9 @@ import { AddToEvidenceDialog } from "./AddToEvidenceDialog";
 import {
   caseFolderPath,
   caseFolderSupported,
+  caseFolderText,
   FOLDER_NOT_SET_MESSAGE as FOLDER_NOT_SET,
+  getCaseFolder,
   requestOriginalUpload,
   revealInCaseFolder,
 } from "./caseFolder";
@@ -194,20 +196,27 @@ export function firmDriveMenu(
   const one = (act: (r: EvidenceRow) => unknown) => () =>
     void (row && act(row));
   const canUpload = ctx.can("evidence.upload") && !ctx.readOnly;
+  // Without the case's folder on this computer the file cannot be reached: say so up front
+  // rather than failing on every click.
+  const noFolder = getCaseFolder(ctx.matterId) === null;
+  const needsFolder = noFolder ? { why: FOLDER_NOT_SET } : {};
   return [
     {
       label: "Open File",
-      disabled: !row,
+      disabled: !row || noFolder,
+      ...needsFolder,
       onSelect: one((r) => openEvidenceFile(ctx, r, itemTitle(r))),
     },
     {
       label: "Show in Case Folder",
-      disabled: !row?.path,
+      disabled: !row?.path || noFolder,
+      ...needsFolder,
       onSelect: one((r) => reveal(ctx.matterId, r)),
     },
     {
       label: "Upload to Brivel OZT",
-      disabled: !row || !canUpload,
+      disabled: !row || !canUpload || noFolder,
+      ...needsFolder,
       onSelect: one((r) => uploadOriginal(ctx.matterId, r)),
     },
     {
@@ -225,7 +234,7 @@ function AddFiles({ ctx }: { ctx: AreaContext }) {
     return null;
   const pick = async () => {
     try {
-      const paths = await pickFiles();
+      const paths = await pickFiles("Add Files to Evidence", "Add");
       if (paths.length > 0) setPicked(paths);
     } catch (failure) {
       showToast(errorText(failure, "The files couldn’t be picked."), {
@@ -259,5 +268,6 @@ export const evidenceIntakeImpl: EvidenceIntake = {
   AddFiles,
   menu: firmDriveMenu,
   openFile: openCaseFolderFile,
+  text: caseFolderText,
   reveal: revealInCaseFolder,
 };

@@ -1,6 +1,6 @@
 // What this computer last found for each firm-drive evidence file of a case: its fingerprint and
 // when it matched. Lets a "DAILY" case skip hashing a file that matched within the last day.
-// What it stored is checked with zod: its caller has asked the folder's status, which loads it.
+// What it stored is checked with zod: its caller loads it before reading.
 import { lazySchema } from "../../shared/contract/lazySchema";
 import { readJson, writeKey } from "../../shared/contract/storage";
 import type { z } from "../../shared/contract/zod";

@@ -79,8 +79,9 @@ describe("the add-to-evidence dialog", () => {
     ]);
   });
 
-  // Until the case's settings are known nothing may be sent; a failed read says so and can be retried.
-  it("cannot be submitted before the case's files settings arrive, nor after they failed", async () => {
+  // Until the case's settings are known nothing may be sent; a failed read says so, leaves the
+  // service as the destination and can be retried.
+  it("waits for the case's files settings, and offers the service when they cannot be read", async () => {
     const shell = installFakeShell("case-m-1");
     localStorage.setItem("zr.backend", "live");
     let answer: (v: unknown) => void = () => {};
@@ -101,18 +102,26 @@ describe("the add-to-evidence dialog", () => {
       ),
     );
     expect(submit().disabled).toBe(true);
+    fireEvent.keyDown(screen.getAllByRole("textbox")[0]!, { key: "Enter" });
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Checking where this case keeps its files…",
+    );
     await act(async () =>
       fail({ status: 0, code: "network", message: "Can’t reach Brivel OZT." }),
     );
-    expect((await screen.findByRole("alert")).textContent).toContain(
+    await vi.waitFor(() => expect(submit().disabled).toBe(false));
+    expect(screen.getByRole("alert").textContent).toContain(
       "Can’t reach Brivel OZT.",
     );
-    expect(submit().disabled).toBe(true);
     fireEvent.click(screen.getByRole("button", { name: "Try Again" }));
     await act(async () => answer(settingsOf({ defaultFileLocation: "ASK" })));
     await screen.findByRole("radiogroup", { name: "Keep on" });
     expect(screen.queryByRole("alert")).toBeNull();
     expect(submit().disabled).toBe(true);
+    fireEvent.keyDown(screen.getAllByRole("textbox")[0]!, { key: "Enter" });
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Choose where to keep these files.",
+    );
   });
 
   it("needs a case folder for the firm drive until Choose… stores one", async () => {
@@ -326,5 +335,58 @@ describe("closing a case window with unfinished uploads", () => {
     shell.dispatch("close-requested", null);
     await vi.waitFor(() => expect(destroyed()).toBe(2));
     expect(asked()).toHaveLength(2);
+  });
+
+  it("follows the queue while it asks, and closes the window once nothing is left", async () => {
+    const shell = installFakeShell("case-m-1");
+    localStorage.setItem("zr.backend", "live");
+    let settle!: (answer: boolean) => void;
+    const changes: unknown[] = [];
+    shell.ops.set("window.interceptClose", () => null);
+    shell.ops.set("window.destroy", () => null);
+    shell.ops.set("dialog.ask", () => new Promise((r) => (settle = r)));
+    shell.ops.set("dialog.update", (args) => (changes.push(args), true));
+    shell.ops.set("dialog.answer", (args) => {
+      changes.push(args);
+      settle(args.answer === true);
+      return true;
+    });
+    const finish: ((v: unknown) => void)[] = [];
+    shell.commands.set("api_upload", () => new Promise((r) => finish.push(r)));
+    const guard = await import("../../shared/frame/closeGuard");
+    const { useUploadCloseGuard } = await import("./uploadCloseGuard");
+    const q = await import("./uploadQueue");
+    q.uploadList.set([]);
+    guard.installCloseGuard();
+    function Probe() {
+      useUploadCloseGuard();
+      return null;
+    }
+    render(<Probe />);
+    await vi.waitFor(() =>
+      expect(shell.listenerCount("close-requested")).toBe(1),
+    );
+    q.enqueueUploads(MATTER, ["/a/one.pdf", "/a/two.pdf"], {
+      custodian: "",
+      source: "",
+    });
+    await vi.waitFor(() => expect(finish).toHaveLength(2));
+    shell.dispatch("close-requested", null);
+    await vi.waitFor(() => expect(settle).toBeTypeOf("function"));
+
+    await act(async () => finish[0]!({ code: "CAL-1" }));
+    await vi.waitFor(() => expect(changes).toHaveLength(1));
+    expect(changes[0]).toMatchObject({
+      message: expect.stringMatching(/^1 file hasn’t finished/),
+    });
+    expect(shell.shellCalls.some((c) => c.op === "window.destroy")).toBe(false);
+
+    await act(async () => finish[1]!({ code: "CAL-2" }));
+    await vi.waitFor(() =>
+      expect(shell.shellCalls.some((c) => c.op === "window.destroy")).toBe(
+        true,
+      ),
+    );
+    expect(changes.at(-1)).toMatchObject({ answer: true });
   });
 });

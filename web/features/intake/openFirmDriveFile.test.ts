@@ -68,18 +68,12 @@ describe("opening a firm-drive file", () => {
   });
 
   it.each([
-    {
-      name: "an unreachable folder",
-      status: () => ({ online: false, writable: false, files: 0, bytes: 0 }),
-    },
-    {
-      name: "a folder not allowed in this run",
-      status: () => {
-        throw { status: 0, code: "not_chosen", message: "x" };
-      },
-    },
-  ])("answers offline for $name", async ({ status }) => {
-    shell.commands.set("drive_status", status);
+    { name: "an unreachable folder", code: "offline" },
+    { name: "a folder not allowed in this run", code: "not_chosen" },
+  ])("answers offline for $name", async ({ code }) => {
+    shell.commands.set("drive_allow", () => {
+      throw { status: 0, code, message: "x" };
+    });
     expect(await open(MATTER, ITEM)).toEqual({ state: "offline" });
     expect(hashes()).toBe(0);
   });
@@ -100,11 +94,11 @@ describe("opening a firm-drive file", () => {
       state: "ok",
       url: URL,
     });
-    // The settings are read alongside the status, the address alongside the hash; the file is
-    // touched only after the folder is known to be online and allowed.
+    // The settings are read alongside the folder check, the address alongside the hash; the
+    // file is touched only after the folder is known to be there and allowed. The folder is
+    // never walked: an opening costs the same in a folder of any size.
     expect(shell.calls.map((c) => c.cmd)).toEqual([
       "api_request",
-      "drive_status",
       "drive_allow",
       "drive_path",
       "drive_fingerprint",
@@ -173,10 +167,10 @@ describe("opening a firm-drive file", () => {
     "rejects with the failure of %s",
     async (cmd) => {
       shell.commands.set(cmd, () => {
-        throw { status: 0, code: "not_chosen", message: "Not allowed." };
+        throw { status: 0, code: "drive", message: "Input/output error" };
       });
       await expect(open(MATTER, ITEM)).rejects.toMatchObject({
-        code: "not_chosen",
+        code: "drive",
       });
     },
   );
@@ -185,7 +179,7 @@ describe("opening a firm-drive file", () => {
 describe("the fingerprint memory", () => {
   it("reads an unreadable value as empty and merges new entries", async () => {
     const memory = await import("./fingerprints");
-    // As its caller has, by asking the folder's status first.
+    // As its caller has before it reads.
     await (
       await import("../../shared/contract/schemaLibrary")
     ).loadSchemaLibrary();

@@ -8,9 +8,13 @@ import type {
   EvidenceDetail,
   FilesSettings,
 } from "../../shared/contract/records";
-import { checked } from "../../shared/contract/schemaLibrary";
+import { isAppError } from "../../shared/contract/errors";
+import {
+  checked,
+  loadSchemaLibrary,
+} from "../../shared/contract/schemaLibrary";
 import { inShell } from "../../shared/frame/platform";
-import { caseFolderStatus, getCaseFolder } from "./caseFolder";
+import { getCaseFolder } from "./caseFolder";
 import { fingerprintFresh, recordFingerprint } from "./fingerprints";
 
 export type FirmDriveOpen =
@@ -33,10 +37,25 @@ function reportMismatch(
   void apiSend("POST", path, { found }).catch(() => {});
 }
 
+/** Keeps the root in the saved list; false when it is no folder now or not allowed in this run. */
+async function folderThere(root: string): Promise<boolean> {
+  try {
+    await Promise.all([invoke("drive_allow", { root }), loadSchemaLibrary()]);
+    return true;
+  } catch (error) {
+    if (
+      isAppError(error) &&
+      (error.code === "offline" || error.code === "not_chosen")
+    )
+      return false;
+    throw error;
+  }
+}
+
 /**
  * Decides how a firm-drive evidence file stands and, for "ok" and "changed", gives its address.
- * A gone or unreadable file is "missing", never an error; a failure of `drive_allow`,
- * `drive_path` or of the status other than "not chosen" rejects.
+ * A gone or unreadable file is "missing", never an error; a failure of `drive_allow` other than
+ * an unreachable or unchosen folder, or of `drive_path`, rejects.
  */
 export async function openFirmDriveFile(
   matterId: string,
@@ -53,8 +72,9 @@ export async function openFirmDriveFile(
   const settingsRead: Promise<FilesSettings | null> = getFilesSettings(
     matterId,
   ).catch(() => null);
-  if (!(await caseFolderStatus(root)).online) return { state: "offline" };
-  await invoke("drive_allow", { root });
+  // drive_allow looks at the root alone; the folder's status would count every file below it,
+  // which costs in proportion to the folder (minutes on a share) and tells an opening nothing.
+  if (!(await folderThere(root))) return { state: "offline" };
 
   const settings = await settingsRead;
   const address = async () =>

@@ -5,6 +5,7 @@ import { ListAreaPage, type ListArea } from "../../shared/kit/ListArea";
 import { ItemState, ItemView } from "../../shared/kit/ItemView";
 import {
   readInAvailable,
+  readsAsPleading,
   requestReadIn,
   type AreaPageProps,
   type ItemViewProps,
@@ -15,14 +16,15 @@ import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
 import { EvidenceDocument } from "./EvidenceDocument";
-import { fileKind, locationLabel } from "../../shared/frame/evidenceLabels";
+import {
+  evidenceTitle,
+  fileKind,
+  locationLabel,
+} from "../../shared/frame/evidenceLabels";
 import {
   evidenceItemQuery,
-  useEvidenceList,
+  useEvidenceRows,
 } from "../../shared/contract/evidence";
-
-export const evidenceTitle = (row: Pick<EvidenceRow, "code" | "title">) =>
-  `${row.code} · ${row.title}`;
 
 export const evidenceColumns: Column<EvidenceRow>[] = [
   {
@@ -76,7 +78,7 @@ const evidence: ListArea<EvidenceRow> = {
   title: "Evidence",
   kind: "evidence",
   icon: <FileText />,
-  useList: useEvidenceList,
+  useList: useEvidenceRows,
   columns: evidenceColumns,
   getId: (r) => r.id,
   itemTitle: evidenceTitle,
@@ -92,16 +94,19 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
   const canReadIn = useStore(readInAvailable);
   const intake = evidenceIntake();
   const menu = (rows: EvidenceRow[]): MenuItem[] => {
-    const readIn: MenuItem[] = canReadIn
-      ? [
-          {
-            label: "Read In Pleading…",
-            disabled: rows.length !== 1,
-            onSelect: () =>
-              rows[0] && requestReadIn(rows[0].id, evidenceTitle(rows[0])),
-          },
-        ]
-      : [];
+    // Offered where a pleading can be read: a PDF or Word document, not a photo or a note.
+    const readIn: MenuItem[] =
+      canReadIn && rows.some((r) => readsAsPleading(r.mimeType))
+        ? [
+            {
+              label: "Read In a Pleading…",
+              disabled:
+                rows.length !== 1 || !readsAsPleading(rows[0]?.mimeType),
+              onSelect: () =>
+                rows[0] && requestReadIn(rows[0].id, evidenceTitle(rows[0])),
+            },
+          ]
+        : [];
     const files = intake?.menu(ctx, rows, evidenceTitle) ?? [];
     return readIn.length > 0 && files.length > 0
       ? [...readIn, "sep", ...files]
@@ -144,14 +149,14 @@ export function EvidenceView({ ctx, id, mode }: ItemViewProps) {
       ]}
     >
       <EvidenceDocument matterId={ctx.matterId} row={row} />
-      {canReadIn && mode !== "compact" && (
+      {canReadIn && mode !== "compact" && readsAsPleading(row.mimeType) && (
         <div className="actions">
           <button
             type="button"
             className="btn secondary"
             onClick={() => requestReadIn(row.id, evidenceTitle(row))}
           >
-            Read In Pleading…
+            Read In a Pleading…
           </button>
         </div>
       )}

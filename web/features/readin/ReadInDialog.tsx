@@ -8,6 +8,7 @@ import { invalidateEvidence } from "../../shared/contract/evidence";
 import type { ReadingPicks } from "../../shared/contract/records";
 import { sampleComplaint } from "../../shared/sample/complaint";
 import { pushLayer } from "../../shared/kit/layers";
+import { readsAsPleading } from "../../shared/frame/areas";
 import { errorText } from "../../shared/frame/toasts";
 import { runWithToast } from "../../shared/frame/undo";
 import { partsToProposal, type Proposal } from "./parts";
@@ -36,12 +37,6 @@ interface ReadInDialogProps {
   onClose: () => void;
 }
 
-const PLEADING_TYPES = new Set([
-  "application/pdf",
-  "application/msword",
-  "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
-]);
-
 /** Rows a pleading can be read from, matching the filter on "<code> <title>". */
 export function pleadingRows(
   rows: readonly ReadInRow[],
@@ -50,7 +45,7 @@ export function pleadingRows(
   const q = filter.trim().toLowerCase();
   return rows.filter(
     (r) =>
-      PLEADING_TYPES.has(r.mimeType ?? "") &&
+      readsAsPleading(r.mimeType) &&
       `${r.code} ${r.title}`.toLowerCase().includes(q),
   );
 }
@@ -315,7 +310,7 @@ export function ReadInDialog({
               <span className="pill slate">Sample</span>
             ) : null}
             <span style={{ flex: 1 }} />
-            <button type="button" className="btn secondary" onClick={onClose}>
+            <button type="button" className="btn quiet" onClick={onClose}>
               Cancel
             </button>
             {step === "reading" ? (

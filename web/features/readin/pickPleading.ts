@@ -14,12 +14,15 @@ export async function pickPleadingFile(
 ): Promise<string | null> {
   if (!inShell) return null;
   const { open } = await loadDialog();
-  const picked = z
-    .union([z.string(), z.array(z.string()), z.null()])
-    .parse(
-      (await open({ multiple: false, directory: false, filters: [filter] })) ??
-        null,
-    );
+  const picked = z.union([z.string(), z.array(z.string()), z.null()]).parse(
+    (await open({
+      multiple: false,
+      directory: false,
+      filters: [filter],
+      title: "Choose the Pleading",
+      acceptLabel: "Read In",
+    })) ?? null,
+  );
   if (picked === null) return null;
   return typeof picked === "string" ? picked : (picked[0] ?? null);
 }

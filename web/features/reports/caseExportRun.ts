@@ -20,6 +20,7 @@ export async function chooseExportFolder(): Promise<string | null> {
     directory: true,
     multiple: false,
     title: "Export Case to a Folder",
+    acceptLabel: "Export Here",
   });
   return typeof picked === "string" ? picked : null;
 }

@@ -53,6 +53,15 @@ function parsed<T>(value: unknown, schema: z.ZodType<T> | undefined): T {
   return result.data;
 }
 
+/** Checks an answer taken as it came (`apiGet` without a schema) as `apiGet` would have. */
+export async function checkAnswer<T>(
+  value: unknown,
+  schema: z.ZodType<T>,
+): Promise<T> {
+  await loadSchemaLibrary();
+  return parsed(value, schema);
+}
+
 async function live<T>(
   method: string,
   path: string,

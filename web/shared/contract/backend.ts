@@ -1,6 +1,12 @@
 // The active backend: the service itself, or the sample case answering the same questions.
 import { lazySchema } from "./lazySchema";
-import { apiGet, backendKind, matterPath, type BackendKind } from "./api";
+import {
+  apiGet,
+  backendKind,
+  checkAnswer,
+  matterPath,
+  type BackendKind,
+} from "./api";
 import {
   EvidencePageSchema,
   MatterDetailSchema,
@@ -37,7 +43,15 @@ export interface Backend {
   me(): Promise<Me>;
   matters(): Promise<Matter[]>;
   matter(id: string): Promise<MatterDetail>;
-  evidence(matterId: string, filter?: { q?: string }): Promise<EvidencePage>;
+  /**
+   * Every row of the case (up to 20,000); `onPage`, when given, hears the rows held so far
+   * after each page but the last.
+   */
+  evidence(
+    matterId: string,
+    filter?: { q?: string },
+    onPage?: (soFar: EvidencePage) => void,
+  ): Promise<EvidencePage>;
 }
 
 export const EVIDENCE_PAGE_SIZE = 200;
@@ -58,23 +72,55 @@ function evidenceQuery(q: string, cursor: string | null): string {
   return `?${params.toString()}`;
 }
 
+// What an unchecked page says of the next one: its cursor and how many rows it holds.
+function nextOf(raw: unknown): { cursor: string | null; rows: number } {
+  if (typeof raw !== "object" || raw === null) return { cursor: null, rows: 0 };
+  const { nextCursor, items } = raw as {
+    nextCursor?: unknown;
+    items?: unknown;
+  };
+  return {
+    cursor: typeof nextCursor === "string" && nextCursor ? nextCursor : null,
+    rows: Array.isArray(items) ? items.length : 0,
+  };
+}
+
 /** Fetches pages of 200 until no cursor is left or 20,000 rows are held. */
 async function liveEvidence(
   matterId: string,
   q: string,
+  onPage?: (soFar: EvidencePage) => void,
 ): Promise<EvidencePage> {
+  const ask = (cursor: string | null) => {
+    const asked = apiGet<unknown>(
+      matterPath(matterId, `/evidence${evidenceQuery(q, cursor)}`),
+    );
+    asked.catch(() => {}); // a page asked ahead is awaited only if this one checks out
+    return asked;
+  };
   const items: EvidenceRow[] = [];
   let cursor: string | null = null;
   let total = 0;
-  do {
-    const page: EvidencePage = await apiGet(
-      matterPath(matterId, `/evidence${evidenceQuery(q, cursor)}`),
-      EvidencePageSchema,
-    );
+  let asked: Promise<unknown> | null = ask(null);
+  while (asked) {
+    const raw = await asked;
+    // The next page is asked for before this one is checked and shown: the service's time and
+    // the page's own work overlap, which they cannot when each waits for the other.
+    const ahead = nextOf(raw);
+    asked =
+      ahead.cursor && items.length + ahead.rows < EVIDENCE_ROW_LIMIT
+        ? ask(ahead.cursor)
+        : null;
+    const page = await checkAnswer(raw, EvidencePageSchema);
     items.push(...page.items);
     total = page.total;
     cursor = page.nextCursor ?? null;
-  } while (cursor && items.length < EVIDENCE_ROW_LIMIT);
+    const more = cursor !== null && items.length < EVIDENCE_ROW_LIMIT;
+    if (more && (!asked || cursor !== ahead.cursor)) asked = ask(cursor);
+    if (!more) asked = null;
+    if (onPage && more)
+      onPage({ items: [...items], nextCursor: cursor, total });
+  }
   return { items, nextCursor: cursor, total };
 }
 
@@ -84,7 +130,8 @@ const liveBackend: Backend = {
   matters: async () =>
     (await apiGet("/api/v1/matters", MattersAnswerSchema)).matters,
   matter: (id) => apiGet(matterPath(id), MatterDetailSchema),
-  evidence: (matterId, filter) => liveEvidence(matterId, filter?.q ?? ""),
+  evidence: (matterId, filter, onPage) =>
+    liveEvidence(matterId, filter?.q ?? "", onPage),
 };
 
 // The sample answers the whole filtered list at once: it holds every row on this page already.

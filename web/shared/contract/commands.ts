@@ -159,6 +159,8 @@ export interface OpenDialogOptions {
   directory?: boolean;
   defaultPath?: string;
   title?: string;
+  /** The accept button's text, naming what the pick is for ("Add", "Export"). */
+  acceptLabel?: string;
   filters?: DialogFilter[];
 }
 
@@ -193,9 +195,15 @@ export interface ShellOps {
       title?: string;
       okLabel?: string;
       cancelLabel?: string;
+      /** Names the question so that it can be changed or answered while it is up. */
+      id?: string;
     };
     answer: boolean;
   };
+  /** A new text for this window's question of that id; true when it was still up. */
+  "dialog.update": { args: { id: string; message: string }; answer: boolean };
+  /** Answers this window's question of that id for the user; true when it was still up. */
+  "dialog.answer": { args: { id: string; answer: boolean }; answer: boolean };
   "notification.isPermissionGranted": { args: None; answer: boolean };
   "notification.requestPermission": {
     args: None;

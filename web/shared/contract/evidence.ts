@@ -5,15 +5,45 @@ import {
   queryOptions,
   useQuery,
   type QueryClient,
+  type QueryKey,
 } from "@tanstack/react-query";
 import { backend } from "./backend";
 import { getEvidenceDetail } from "./evidenceDetail";
+import type { EvidencePage } from "./records";
 
-/** The case's evidence rows, unfiltered: {items, nextCursor, total}. */
+/** The rows held so far; `loadingMore` while pages are still to come. */
+export type EvidenceList = EvidencePage & { loadingMore?: true };
+
+async function fetchEvidence(
+  matterId: string,
+  client: QueryClient,
+  queryKey: QueryKey,
+): Promise<EvidenceList> {
+  const held = client.getQueryData<EvidenceList>(queryKey);
+  // A refetch keeps the whole list it has until the new one is in; only a first fetch (or one
+  // after a failed first fetch) shows rows as they come.
+  if (held && !held.loadingMore) return backend().evidence(matterId);
+  return backend().evidence(matterId, {}, (soFar) => {
+    const shown =
+      client.getQueryData<EvidenceList>(queryKey)?.items.length ?? 0;
+    // Each showing sorts and filters every row held, on the thread that also asks for the next
+    // page: rows are shown again only once they have doubled, so 100 pages cost 7 showings and
+    // all of them together less than two of the whole list. A retry starts again from the
+    // first page and leaves the rows already shown until it passes them.
+    if (shown > 0 && soFar.items.length < 2 * shown) return;
+    client.setQueryData<EvidenceList>(queryKey, {
+      ...soFar,
+      loadingMore: true,
+    });
+  });
+}
+
+/** The case's evidence rows, unfiltered: {items, nextCursor, total}, partial while loading. */
 export const evidenceQuery = (matterId: string) =>
   queryOptions({
     queryKey: ["evidence", matterId] as const,
-    queryFn: () => backend().evidence(matterId),
+    queryFn: ({ client, queryKey }): Promise<EvidenceList> =>
+      fetchEvidence(matterId, client, queryKey),
   });
 
 /** One evidence item with its registered fingerprint. */
@@ -33,6 +63,32 @@ export function invalidateEvidence(
   });
 }
 
+/** The rows as they arrive: `more` until the last page is in. A failure shows no rows. */
+export function useEvidenceRows(matterId: string) {
+  const list = useQuery(evidenceQuery(matterId));
+  const partial = list.data?.loadingMore === true;
+  if (partial && list.isError)
+    return {
+      data: undefined,
+      isPending: false,
+      error: list.error,
+      more: false,
+    };
+  return {
+    data: list.data,
+    isPending: list.isPending,
+    error: list.error,
+    more: partial,
+  };
+}
+
+/** The whole list, for readers that need every row (reports, search): pending until it is in. */
 export function useEvidenceList(matterId: string, enabled = true) {
-  return useQuery({ ...evidenceQuery(matterId), enabled });
+  const list = useQuery({ ...evidenceQuery(matterId), enabled });
+  if (list.data?.loadingMore !== true) return list;
+  return {
+    ...list,
+    data: undefined,
+    isPending: !list.isError,
+  };
 }

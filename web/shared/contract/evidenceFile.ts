@@ -35,6 +35,11 @@ export const documentKeys = {
   ],
   /** The text of a shown plain-text file. */
   text: (url: string) => ["document-text", url] as const,
+  /** A case-folder document's extracted text, by the fingerprint the row records. */
+  caseFolderText: (matterId: string, evidenceId: string, sha256: string) =>
+    ["document-extracted-text", matterId, evidenceId, sha256] as const,
+  /** The size an image file declares. */
+  imageSize: (url: string) => ["document-image-size", url] as const,
 };
 
 /**

@@ -246,6 +246,16 @@ export function isReadOnly(standing: MatterStanding | undefined): boolean {
 /** Whether this case can read in a pleading; the case window publishes it, areas read it. */
 export const readInAvailable = createStore<boolean>(false);
 
+const PLEADING_TYPES = new Set([
+  "application/pdf",
+  "application/msword",
+  "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+]);
+
+/** Whether a pleading can be read from a document of this media type (a PDF or Word file). */
+export const readsAsPleading = (mimeType: string | null | undefined) =>
+  PLEADING_TYPES.has(mimeType ?? "");
+
 export type ReadInRequest =
   null | "choose" | { evidenceId: string; title: string };
 

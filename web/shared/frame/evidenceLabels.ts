@@ -26,3 +26,7 @@ export function fileKind(mime: string | null | undefined): string {
 /** Where an evidence item is kept. */
 export const locationLabel = (location: "ZARDEN" | "FIRM_DRIVE"): string =>
   location === "FIRM_DRIVE" ? "Firm drive" : "Brivel OZT";
+
+/** An evidence item's one title, wherever it is opened: "<code> · <title>". */
+export const evidenceTitle = (row: { code: string; title: string }): string =>
+  `${row.code} · ${row.title}`;

@@ -44,7 +44,7 @@ describe("outside the shell", () => {
       .spyOn(browserNav, "download")
       .mockImplementation(() => {});
     expect(await pickSavePath("a.txt")).toBeNull();
-    expect(await pickFiles()).toEqual([]);
+    expect(await pickFiles("Add Files to Evidence", "Add")).toEqual([]);
     expect(await saveServerFile("/api/v1/x", "x.pdf")).toBeNull();
     expect(await saveTextFile("hello", "notes.txt", "txt")).toBe("notes.txt");
     const [blob, name] = download.mock.calls[0]!;
@@ -117,10 +117,14 @@ describe("inside the shell", () => {
     const shell = installFakeShell();
     shell.ops.set("dialog.open", () => answer);
     const windows = await import("./windows");
-    expect(await windows.pickFiles()).toEqual(want);
+    expect(await windows.pickFiles("Add Files to Evidence", "Add")).toEqual(
+      want,
+    );
     expect(shell.shellCalls[0]!.args).toEqual({
       multiple: true,
       directory: false,
+      title: "Add Files to Evidence",
+      acceptLabel: "Add",
     });
   });
 

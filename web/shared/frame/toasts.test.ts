@@ -37,6 +37,25 @@ describe("toasts", () => {
     expect(toastStore.get()).toEqual([]);
   });
 
+  it("lets a repeated toast replace its twin, with the twin's time renewed", () => {
+    showToast("This case’s folder isn’t set on this computer.", {
+      tone: "error",
+    });
+    vi.advanceTimersByTime(7_000);
+    const last = showToast("This case’s folder isn’t set on this computer.", {
+      tone: "error",
+    });
+    showToast("Saved");
+    showToast("Saved", { tone: "error" }); // another tone is another message
+    expect(toastStore.get().map((t) => [t.text, t.tone])).toEqual([
+      ["This case’s folder isn’t set on this computer.", "error"],
+      ["Saved", "info"],
+      ["Saved", "error"],
+    ]);
+    vi.advanceTimersByTime(7_999);
+    expect(toastStore.get().map((t) => t.id)).toContain(last);
+  });
+
   it("numbers toasts in order and dismisses by id", () => {
     const a = showToast("a");
     const b = showToast("b");

@@ -21,7 +21,10 @@ export const ERROR_MS = 8_000;
 export const toastStore = createStore<Toast[]>([]);
 let lastId = 0;
 
-/** Shows a toast and answers its id; it goes after `ms`, else 8 s for an error and 5 s otherwise. */
+/**
+ * Shows a toast and answers its id; it goes after `ms`, else 8 s for an error and 5 s otherwise.
+ * A shown toast with the same text and tone gives way to it, so a repeated message never stacks.
+ */
 export function showToast(
   text: string,
   options: { tone?: "info" | "error"; action?: ToastAction; ms?: number } = {},
@@ -34,7 +37,12 @@ export function showToast(
     tone,
     ...(options.action ? { action: options.action } : {}),
   };
-  toastStore.set((list) => [...list.slice(-(SHOWN - 1)), toast]);
+  toastStore.set((list) => [
+    ...list
+      .filter((t) => t.text !== text || t.tone !== tone)
+      .slice(-(SHOWN - 1)),
+    toast,
+  ]);
   setTimeout(
     () => dismissToast(id),
     options.ms ?? (tone === "error" ? ERROR_MS : INFO_MS),

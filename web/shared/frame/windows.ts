@@ -74,13 +74,22 @@ export async function pickSavePath(
     );
 }
 
-/** The open dialog for several files: the chosen paths, empty when cancelled or outside the shell. */
-export async function pickFiles(): Promise<string[]> {
+/**
+ * The open dialog for several files, titled and its button named for what they are picked for:
+ * the chosen paths, empty when cancelled or outside the shell.
+ */
+export async function pickFiles(
+  title: string,
+  acceptLabel: string,
+): Promise<string[]> {
   if (!inShell) return [];
   const [{ open }, z] = await Promise.all([loadDialog(), loadSchemaLibrary()]);
   const picked = z
     .union([z.string(), z.array(z.string()), z.null()])
-    .parse((await open({ multiple: true, directory: false })) ?? null);
+    .parse(
+      (await open({ multiple: true, directory: false, title, acceptLabel })) ??
+        null,
+    );
   if (picked === null) return [];
   return typeof picked === "string" ? [picked] : picked;
 }

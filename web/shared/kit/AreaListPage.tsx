@@ -16,6 +16,8 @@ interface Props<R> {
   kind: string;
   rows: readonly R[] | undefined;
   loading: boolean;
+  /** Rows are still arriving: what is shown is sorted and filtered over those in. */
+  more?: boolean;
   error: unknown;
   columns: Column<R>[];
   getId: (row: R) => string;
@@ -69,6 +71,11 @@ export function AreaListPage<R>(props: Props<R>) {
           ? { inspector: ctx.inspector, onToggleInspector: ctx.toggleInspector }
           : {})}
       >
+        {props.more && !failed && (
+          <span className="count" role="status">
+            Loading more…
+          </span>
+        )}
         {props.actions}
       </AreaToolbar>
       <div className="area-body">

@@ -99,6 +99,7 @@ export function ContextMenu({ x, y, items, onClose }: Props) {
             key={`${i}-${item.label}`}
             role="menuitem"
             aria-disabled={item.disabled ? true : undefined}
+            title={item.disabled ? item.why : undefined}
             className={[
               "menu-item",
               i === highlight ? "on" : "",

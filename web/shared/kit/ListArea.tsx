@@ -13,6 +13,8 @@ export interface ListSource<R> {
   data?: { items: readonly R[] } | undefined;
   isPending: boolean;
   error: unknown;
+  /** True while rows are still arriving after those in `data`. */
+  more?: boolean;
 }
 
 export interface ListArea<R> {
@@ -55,6 +57,7 @@ export function ListAreaPage<R>({
       kind={area.kind}
       rows={list.data?.items}
       loading={list.isPending}
+      more={list.more === true}
       error={list.error}
       columns={area.columns}
       getId={area.getId}
@@ -86,7 +89,7 @@ export function ListItemView<R>({
   if (!row)
     return (
       <ItemState
-        loading={list.isPending}
+        loading={list.isPending || list.more === true}
         error={list.error}
         missing={area.missing}
       />

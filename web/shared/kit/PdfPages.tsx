@@ -1,137 +1,248 @@
-// A PDF page by page in the page itself (the web view shows nothing for a framed PDF). Pages near
-// the view are drawn; a page that scrolls far away gives its canvas up.
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
-import type { PdfDocument } from "./pdfjs";
-import { pagesNear } from "./pdfWindow";
-
-const GAP = 8;
+// A PDF read in the page itself (the web view shows nothing for a framed PDF): pdf.js's viewer
+// with its text layer, so words can be selected, copied and found; our own bar for pages, zoom
+// and find. Only pages near the view hold a canvas, each with a capped number of pixels.
+import {
+  ChevronDown,
+  ChevronUp,
+  Search,
+  X,
+  ZoomIn,
+  ZoomOut,
+  type LucideIcon,
+} from "lucide-react";
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import type { FindCount, PdfReader, ReaderState } from "./pdfjs";
+import { pageOfEntry } from "./readerLogic";
 
 const loadPdfjs = () => import("./pdfjs");
 
-/** Loads the viewer's chunk and starts its worker; harmless to call again. */
+/** Starts the worker and loads the viewer's chunk beside it; harmless to call again. */
 export function preparePdf(): void {
+  void import("./pdfWorkerPort").then((m) => m.workerPort()).catch(() => {});
   void loadPdfjs()
     .then((m) => m.startWorker())
     .catch(() => {});
 }
 
-function Page({
-  doc,
-  n,
-  width,
-  height,
+/** A bar's icon button; its tooltip names it with its keys. */
+function Tool({
+  label,
+  keys,
+  icon: Icon,
+  onClick,
 }: {
-  doc: PdfDocument;
-  n: number;
-  width: number;
-  height: number;
+  label: string;
+  keys: string;
+  icon: LucideIcon;
+  onClick: () => void;
 }) {
-  const canvas = useRef<HTMLCanvasElement>(null);
-  const [failed, setFailed] = useState(false);
-  useEffect(() => {
-    const target = canvas.current;
-    if (!target || width <= 0) return;
-    const drawing = doc.draw(n, target, width);
-    drawing.done.then(
-      () => {
-        target.dataset.drawn = "true";
-        // The benchmark reads how long a document took to show its first page.
-        if (n === 1) performance.mark("pdf-first-page");
-      },
-      (failure: unknown) => {
-        if (
-          (failure as { name?: string })?.name !== "RenderingCancelledException"
-        )
-          setFailed(true);
-      },
-    );
-    return () => {
-      drawing.cancel();
-      delete target.dataset.drawn;
-      // Gives the pixels back now rather than when the element is collected.
-      target.width = 0;
-      target.height = 0;
-    };
-  }, [doc, n, width]);
-  if (failed)
-    return <div className="pdf-page-failed">Page {n} couldn’t be drawn.</div>;
   return (
-    <canvas ref={canvas} aria-label={`Page ${n}`} style={{ width, height }} />
+    <button
+      type="button"
+      className="icon-btn"
+      aria-label={label}
+      title={`${label} (${keys})`}
+      onClick={onClick}
+    >
+      <Icon aria-hidden="true" />
+    </button>
   );
+}
+
+function findText(query: string, count: FindCount | null): string {
+  if (!query || !count) return "";
+  if (count.total === 0) return count.done ? "Not found" : "";
+  return `${count.current} of ${count.total}`;
 }
 
 export function PdfPages({ url, title }: { url: string; title: string }) {
   const box = useRef<HTMLDivElement>(null);
-  const [doc, setDoc] = useState<PdfDocument | null>(null);
+  const findInput = useRef<HTMLInputElement>(null);
+  const [reader, setReader] = useState<PdfReader | null>(null);
   const [failed, setFailed] = useState(false);
-  const [size, setSize] = useState({ width: 0, height: 0 });
-  const [scrollTop, setScrollTop] = useState(0);
+  const [state, setState] = useState<ReaderState | null>(null);
+  const [entry, setEntry] = useState("");
+  const [finding, setFinding] = useState(false);
+  const [query, setQuery] = useState("");
+  const [count, setCount] = useState<FindCount | null>(null);
 
   useEffect(() => {
+    const container = box.current;
+    if (!container) return;
     let live = true;
-    let opened: PdfDocument | null = null;
-    setDoc(null);
+    let opened: PdfReader | null = null;
+    setReader(null);
     setFailed(false);
+    setState(null);
     loadPdfjs()
-      .then((m) => m.openPdf(url))
+      .then((m) =>
+        m.openReader(container, url, {
+          state: (s) => live && setState(s),
+          found: (c) => live && setCount(c),
+        }),
+      )
       .then(
-        (d) => {
-          performance.mark("pdf-opened");
-          opened = d;
-          if (live) setDoc(d);
-          else d.close();
+        (r) => {
+          opened = r;
+          if (!live) return r.close();
+          setReader(r);
+          // The opened document takes the keys: PageDown and the rest move through it at once.
+          container.focus({ preventScroll: true });
         },
         () => live && setFailed(true),
       );
+    // Fit to width follows the window's width.
+    const watch =
+      typeof ResizeObserver === "undefined"
+        ? null
+        : new ResizeObserver(() => opened?.resized());
+    watch?.observe(container);
     return () => {
       live = false;
+      watch?.disconnect();
       opened?.close();
     };
   }, [url]);
 
-  useLayoutEffect(() => {
-    const el = box.current;
-    if (!el) return;
-    const measure = () =>
-      setSize({ width: el.clientWidth, height: el.clientHeight });
-    measure();
-    const watch = new ResizeObserver(measure);
-    watch.observe(el);
-    return () => watch.disconnect();
-  }, [doc]);
+  useEffect(() => {
+    if (state) setEntry(String(state.page));
+  }, [state]);
 
-  if (failed)
-    return (
-      <div className="document-note" role="alert">
-        This PDF couldn’t be read.
-      </div>
-    );
-  if (!doc) return <div className="document-note">Opening…</div>;
-  const width = Math.max(0, size.width - 2 * GAP);
-  const height = Math.round(width * doc.aspect);
-  const slot = height + GAP;
-  const [first, last] = pagesNear(scrollTop, size.height, slot, doc.pages);
+  const openFind = () => {
+    setFinding(true);
+    // The bar renders first; then its field takes the keys with its text selected.
+    requestAnimationFrame(() => findInput.current?.select());
+  };
+  const closeFind = () => {
+    setFinding(false);
+    setCount(null);
+    reader?.endFind();
+    box.current?.focus({ preventScroll: true });
+  };
+
+  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (!reader) return;
+    const command = e.ctrlKey || e.metaKey;
+    if (command && !e.altKey && e.key.toLowerCase() === "f") openFind();
+    else if (command && (e.key === "=" || e.key === "+")) reader.zoom(1);
+    else if (command && (e.key === "-" || e.key === "_")) reader.zoom(-1);
+    else if (command && e.key === "0") reader.fit();
+    else if (e.key === "Escape" && finding) closeFind();
+    else return;
+    e.preventDefault();
+    e.stopPropagation();
+  };
+
+  const goTo = () => {
+    const page = state && pageOfEntry(entry, state.pages);
+    if (page) reader?.goTo(page);
+    else if (state) setEntry(String(state.page));
+  };
+
   return (
-    <div
-      ref={box}
-      className="pdf-pages"
-      role="document"
-      aria-label={title}
-      tabIndex={0}
-      onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
-    >
-      <div style={{ height: doc.pages * slot + GAP, position: "relative" }}>
-        {Array.from({ length: last - first + 1 }, (_, i) => first + i).map(
-          (n) => (
-            <div
-              key={n}
-              className="pdf-page"
-              style={{ top: GAP + (n - 1) * slot, width, height, left: GAP }}
-            >
-              <Page doc={doc} n={n} width={width} height={height} />
-            </div>
-          ),
-        )}
+    <div className="pdf-reader" onKeyDown={onKeyDown}>
+      {state && reader && (
+        <div className="pdf-bar" role="toolbar" aria-label="Document">
+          <label className="pdf-page-entry">
+            Page
+            <input
+              aria-label="Page"
+              inputMode="numeric"
+              value={entry}
+              onChange={(e) => setEntry(e.target.value)}
+              onKeyDown={(e) => {
+                if (e.key === "Enter") goTo();
+              }}
+              onBlur={goTo}
+            />
+            of {state.pages}
+          </label>
+          <span className="pdf-bar-gap" />
+          <Tool
+            label="Zoom Out"
+            keys="Ctrl+−"
+            onClick={() => reader.zoom(-1)}
+            icon={ZoomOut}
+          />
+          <span className="pdf-zoom" aria-live="polite">
+            {Math.round(state.scale * 100)}%
+          </span>
+          <Tool
+            label="Zoom In"
+            keys="Ctrl+="
+            onClick={() => reader.zoom(1)}
+            icon={ZoomIn}
+          />
+          <button
+            type="button"
+            className="btn secondary"
+            aria-pressed={state.fit}
+            title="Fit Width (Ctrl+0)"
+            onClick={() => reader.fit()}
+          >
+            Fit Width
+          </button>
+          <Tool
+            label="Find in Document"
+            keys="Ctrl+F"
+            onClick={openFind}
+            icon={Search}
+          />
+        </div>
+      )}
+      {finding && reader && (
+        <div className="pdf-find" role="search">
+          <input
+            ref={findInput}
+            type="search"
+            aria-label="Find in document"
+            placeholder="Find in document"
+            value={query}
+            onChange={(e) => {
+              setQuery(e.target.value);
+              setCount(null);
+              reader.find(e.target.value, false, false);
+            }}
+            onKeyDown={(e) => {
+              if (e.key !== "Enter") return;
+              e.preventDefault();
+              reader.find(query, true, e.shiftKey);
+            }}
+          />
+          <span className="pdf-find-count" aria-live="polite">
+            {findText(query, count)}
+          </span>
+          <Tool
+            label="Previous Match"
+            keys="Shift+Enter"
+            onClick={() => reader.find(query, true, true)}
+            icon={ChevronUp}
+          />
+          <Tool
+            label="Next Match"
+            keys="Enter"
+            onClick={() => reader.find(query, true, false)}
+            icon={ChevronDown}
+          />
+          <Tool label="Close Find" keys="Esc" onClick={closeFind} icon={X} />
+        </div>
+      )}
+      {failed && (
+        <div className="document-note" role="alert">
+          This PDF couldn’t be read.
+        </div>
+      )}
+      {!failed && !reader && <div className="document-note">Opening…</div>}
+      <div className="pdf-frame" hidden={failed}>
+        <div
+          ref={box}
+          className="pdf-pages"
+          role="document"
+          aria-label={title}
+          tabIndex={0}
+        >
+          <div className="pdfViewer" />
+        </div>
       </div>
     </div>
   );

@@ -24,6 +24,8 @@ export interface EvidenceIntake {
   ): MenuItem[];
   /** Checks a file kept in the case folder against its fingerprint and gives its address. */
   openFile(matterId: string, item: EvidenceDetail): Promise<CaseFolderOpening>;
+  /** A case-folder document's text as extracted natively (at most 400,000 bytes of UTF-8). */
+  text(matterId: string, relativePath: string): Promise<string>;
   /** Shows a file of the case folder in the system's file manager. */
   reveal(matterId: string, relativePath: string): Promise<void>;
 }

@@ -128,7 +128,7 @@ export function DateInput({
 }) {
   return (
     <input
-      className="field"
+      className={value === "" ? "field empty" : "field"}
       type="date"
       value={value}
       onChange={(event) => onChange(event.target.value)}

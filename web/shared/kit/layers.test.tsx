@@ -171,4 +171,75 @@ describe("Modal", () => {
       "btn danger",
     );
   });
+
+  // Every sheet is built on Modal, so this holds for all of them.
+  it("holds Tab inside the sheet and gives the focus back when it closes", () => {
+    const tab = (shiftKey = false) =>
+      fireEvent.keyDown(document.activeElement ?? window, {
+        key: "Tab",
+        shiftKey,
+      });
+    function Behind() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button type="button" onClick={() => setOpen(true)}>
+            Behind
+          </button>
+          {open && (
+            <Modal
+              title="Add 1 file to evidence"
+              onCancel={() => setOpen(false)}
+              onSubmit={() => {}}
+              submitLabel="Add"
+            >
+              <input aria-label="Custodian" />
+            </Modal>
+          )}
+        </>
+      );
+    }
+    render(<Behind />);
+    const behind = screen.getByRole("button", { name: "Behind" });
+    behind.focus();
+    fireEvent.click(behind);
+    expect(document.activeElement).toBe(screen.getByLabelText("Custodian"));
+    const close = screen.getByRole("button", { name: "Close" });
+    const add = screen.getByRole("button", { name: "Add" });
+    add.focus();
+    tab();
+    expect(document.activeElement).toBe(close);
+    tab(true);
+    expect(document.activeElement).toBe(add);
+    behind.focus(); // the window behind the scrim: Tab comes back into the sheet
+    tab();
+    expect(document.activeElement).toBe(close);
+    // The primary action is filled, Cancel the lighter weight.
+    expect(add.className).toBe("btn");
+    expect(screen.getByRole("button", { name: "Cancel" }).className).toBe(
+      "btn quiet",
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(behind);
+  });
+
+  it("says why it cannot be submitted when Enter is refused", () => {
+    render(
+      <Modal
+        title="Add 1 file to evidence"
+        onCancel={() => {}}
+        onSubmit={() => {}}
+        canSubmit={false}
+        whyNot="Choose where to keep these files."
+      >
+        <input aria-label="Custodian" />
+      </Modal>,
+    );
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.keyDown(screen.getByLabelText("Custodian"), { key: "Enter" });
+    expect(screen.getByRole("alert").textContent).toBe(
+      "Choose where to keep these files.",
+    );
+  });
 });

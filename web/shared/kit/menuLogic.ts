@@ -5,6 +5,8 @@ export interface MenuEntry {
   shortcut?: string;
   danger?: boolean;
   disabled?: boolean;
+  /** Why a disabled entry cannot run, shown as its tooltip. */
+  why?: string;
   onSelect: () => void;
 }
 

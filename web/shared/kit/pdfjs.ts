@@ -1,89 +1,240 @@
-// pdf.js behind the document viewer: a chunk of its own, loaded when a PDF is first shown. The
-// worker comes from the page's own assets and is started once per page and kept.
+// pdf.js and its viewer parts behind the document reader: a chunk of its own, loaded when a PDF is
+// first shown. The worker comes from the page's own assets and is started once per page and kept.
+import "./pdfjsGlobal";
 import {
+  AnnotationMode,
   getDocument,
-  GlobalWorkerOptions,
+  PDFDataRangeTransport,
   PDFWorker,
-  type PDFDocumentProxy,
+  type PDFDocumentLoadingTask,
 } from "pdfjs-dist";
-import workerSrc from "pdfjs-dist/build/pdf.worker.min.mjs?url";
+import {
+  EventBus,
+  PDFFindController,
+  PDFLinkService,
+  PDFViewer,
+} from "pdfjs-dist/web/pdf_viewer.mjs";
+import "pdfjs-dist/web/pdf_viewer.css";
+import { workerPort } from "./pdfWorkerPort";
+import { fitScale, zoomStep } from "./readerLogic";
 
-GlobalWorkerOptions.workerSrc = workerSrc;
 let worker: PDFWorker | null = null;
 
 /** Starts the worker ahead of the first document, so both start while the file is found. */
 export function startWorker(): void {
-  worker ??= new PDFWorker();
+  // The library's declaration types `port` as null, though it takes a Worker.
+  worker ??= new PDFWorker({ port: workerPort() as unknown as null });
 }
 
-export interface Drawing {
-  done: Promise<void>;
-  cancel(): void;
-}
-
-export interface PdfDocument {
-  pages: number;
-  /** Height over width of the first page. */
-  aspect: number;
-  draw(page: number, canvas: HTMLCanvasElement, cssWidth: number): Drawing;
-  close(): void;
-}
+// Bounds on what one document may take: pixels per canvas (the viewer keeps about ten pages
+// drawn, so ~32 MB each keeps them well under a gigabyte) and pixels per decoded image.
+const CANVAS_PIXELS = 1 << 23;
+const IMAGE_PIXELS = 1 << 26;
+const CHUNK = 1 << 16;
 
 function bytesOf(dataUrl: string): Uint8Array {
   const text = atob(dataUrl.slice(dataUrl.indexOf(",") + 1));
   return Uint8Array.from(text, (c) => c.charCodeAt(0));
 }
 
-function drawing(
-  pdf: PDFDocumentProxy,
-  n: number,
-  canvas: HTMLCanvasElement,
-  cssWidth: number,
-): Drawing {
-  let cancelled = false;
-  let cancelRender = () => {};
-  const done = pdf.getPage(n).then(async (page) => {
-    if (cancelled) return;
-    const base = page.getViewport({ scale: 1 });
-    const viewport = page.getViewport({
-      scale: (cssWidth * (window.devicePixelRatio || 1)) / base.width,
-    });
-    canvas.width = Math.floor(viewport.width);
-    canvas.height = Math.floor(viewport.height);
-    const task = page.render({ canvas, viewport });
-    cancelRender = () => task.cancel();
-    await task.promise;
-    page.cleanup();
+// The first read: most documents whole, and a large one's start (its first page, often).
+const FIRST_READ = 1 << 20;
+
+async function readRange(url: string, first: number, end: number) {
+  const answer = await fetch(url, {
+    headers: { Range: `bytes=${first}-${end - 1}` },
   });
-  return {
-    done,
-    cancel() {
-      cancelled = true;
-      cancelRender();
-    },
-  };
+  if (!answer.ok) throw new Error(`The file answered ${answer.status}.`);
+  return answer;
 }
 
 /**
- * Opens a PDF by its address. Local files are read by ranges as pages need them, so the first
- * page does not wait for the whole file; a data address is decoded here.
+ * The document's bytes as pdf.js asks for them. A local file is read by ranges (the first range
+ * tells its length), so a page waits only for what it needs; a data address is decoded here.
  */
-export async function openPdf(url: string): Promise<PdfDocument> {
+async function sourceOf(url: string) {
+  if (url.startsWith("data:")) return { data: bytesOf(url) };
+  const first = await readRange(url, 0, FIRST_READ);
+  const head = new Uint8Array(await first.arrayBuffer());
+  const total = /\/(\d+)$/.exec(first.headers.get("Content-Range") ?? "");
+  const length = total ? Number(total[1]) : 0;
+  if (first.status !== 206 || length <= head.length) return { data: head };
+  const transport = new PDFDataRangeTransport(length, head);
+  const read = (begin: number, end: number) =>
+    readRange(url, begin, end)
+      .then((answer) => answer.arrayBuffer())
+      .then(
+        (bytes) => transport.onDataRange(begin, new Uint8Array(bytes)),
+        () => transport.abort(),
+      );
+  transport.requestDataRange = (begin: number, end: number) =>
+    void read(begin, end);
+  // pdf.js reads the cross-reference table at the end next: it is on its way already.
+  void read(Math.max(head.length, length - CHUNK - (length % CHUNK)), length);
+  return { range: transport };
+}
+
+export interface ReaderState {
+  page: number;
+  pages: number;
+  /** The zoom, 1 being the page's own size. */
+  scale: number;
+  fit: boolean;
+}
+
+export interface FindCount {
+  current: number;
+  total: number;
+  /** The last search has looked through every page. */
+  done: boolean;
+}
+
+export interface PdfReader {
+  goTo(page: number): void;
+  zoom(step: 1 | -1): void;
+  fit(): void;
+  /** Fits again after the view's width changed, when fitting. */
+  resized(): void;
+  find(query: string, again: boolean, previous: boolean): void;
+  endFind(): void;
+  close(): void;
+}
+
+/**
+ * Opens the PDF at `url` into `container` (absolutely placed, holding one empty div) with a
+ * text layer, internal links and find. Answers once the first page's size is known.
+ */
+export async function openReader(
+  container: HTMLDivElement,
+  url: string,
+  on: {
+    state(state: ReaderState): void;
+    found(count: FindCount): void;
+  },
+): Promise<PdfReader> {
   startWorker();
-  const task = getDocument({
-    ...(url.startsWith("data:") ? { data: bytesOf(url) } : { url }),
+  const task: PDFDocumentLoadingTask = getDocument({
+    ...(await sourceOf(url)),
     worker: worker!,
     isEvalSupported: false,
     disableAutoFetch: true,
-    rangeChunkSize: 1 << 16,
+    rangeChunkSize: CHUNK,
+    maxImageSize: IMAGE_PIXELS,
+    enableXfa: false,
   });
-  const pdf = await task.promise;
-  const first = await pdf.getPage(1);
-  const size = first.getViewport({ scale: 1 });
+  const eventBus = new EventBus();
+  // Links inside the document move through it; a link out of it does nothing.
+  const linkService = new PDFLinkService({ eventBus });
+  linkService.externalLinkEnabled = false;
+  const findController = new PDFFindController({ eventBus, linkService });
+  const viewer = new PDFViewer({
+    container,
+    eventBus,
+    linkService,
+    findController,
+    annotationMode: AnnotationMode.ENABLE,
+    enableAutoLinking: false,
+    maxCanvasPixels: CANVAS_PIXELS,
+  });
+  linkService.setViewer(viewer);
+
+  let fitting = true;
+  const report = () =>
+    on.state({
+      page: viewer.currentPageNumber,
+      pages: viewer.pagesCount,
+      scale: viewer.currentScale,
+      fit: fitting,
+    });
+  const fit = () => {
+    const page = viewer.getPageView(viewer.currentPageNumber - 1);
+    if (!page) return;
+    const width = page.viewport.width / viewer.currentScale;
+    viewer.currentScale = fitScale(container.clientWidth, width);
+  };
+  eventBus.on("pagesinit", () => {
+    fit();
+    report();
+    performance.mark("pdf-opened"); // read by the benchmark
+  });
+  eventBus.on(
+    "pagerendered",
+    ({
+      pageNumber,
+      source,
+    }: {
+      pageNumber: number;
+      source: { div: HTMLElement };
+    }) => {
+      // Tests and the benchmark look for a drawn canvas, and time the first page.
+      const canvas = source.div.querySelector("canvas");
+      if (canvas) canvas.dataset.drawn = "true";
+      if (pageNumber === 1) performance.mark("pdf-first-page");
+    },
+  );
+  eventBus.on("pagechanging", report);
+  eventBus.on("scalechanging", report);
+  const counted = ({
+    matchesCount,
+    state,
+  }: {
+    matchesCount?: { current: number; total: number };
+    state?: number;
+  }) => {
+    if (matchesCount)
+      on.found({
+        ...matchesCount,
+        done: state === undefined ? false : state !== 3, // 3: still looking
+      });
+  };
+  eventBus.on("updatefindmatchescount", counted);
+  eventBus.on("updatefindcontrolstate", counted);
+
+  let pdf;
+  try {
+    pdf = await task.promise;
+  } catch (failure) {
+    void task.destroy();
+    throw failure;
+  }
+  viewer.setDocument(pdf);
+  linkService.setDocument(pdf);
+
   return {
-    pages: pdf.numPages,
-    aspect: size.height / size.width,
-    draw: (n, canvas, cssWidth) => drawing(pdf, n, canvas, cssWidth),
-    close: () => void task.destroy(),
+    goTo(page) {
+      if (page >= 1 && page <= viewer.pagesCount)
+        viewer.currentPageNumber = page;
+    },
+    zoom(step) {
+      fitting = false;
+      viewer.currentScale = zoomStep(viewer.currentScale, step);
+    },
+    fit() {
+      fitting = true;
+      fit();
+      report();
+    },
+    resized() {
+      if (fitting) fit();
+    },
+    find(query, again, previous) {
+      eventBus.dispatch("find", {
+        source: null,
+        type: again ? "again" : "",
+        query,
+        caseSensitive: false,
+        entireWord: false,
+        highlightAll: true,
+        findPrevious: previous,
+        matchDiacritics: false,
+      });
+    },
+    endFind() {
+      eventBus.dispatch("findbarclose", { source: null });
+    },
+    close() {
+      viewer.setDocument(null as never);
+      void task.destroy();
+    },
   };
 }

@@ -1,6 +1,7 @@
 // What opens over the case window: the search palette, the case switcher, quick look, the
 // dropped files and the sheets.
 import { DropOverlay } from "../../shared/kit/fileDrop";
+import { evidenceTitle } from "../../shared/frame/evidenceLabels";
 import { later } from "../../shared/frame/later";
 import { openCaseWindow, showCasesWindow } from "../../shared/frame/windows";
 import { itemTab } from "./tabs";
@@ -53,7 +54,9 @@ export function CaseOverlays({ flow }: { flow: CaseWindowFlow }) {
           outside={outside ?? []}
           onClose={() => dispatch({ type: "paletteSet", open: false })}
           onGo={flow.openArea}
-          onEvidence={(row) => flow.open(itemTab("evidence", row.id, row.code))}
+          onEvidence={(row) =>
+            flow.open(itemTab("evidence", row.id, evidenceTitle(row)))
+          }
           onCase={openCase}
         />
       )}

@@ -125,7 +125,11 @@ function CaseScreens({ matterId }: { matterId: string }) {
               )
             }
           />
-          <TabBodies state={tabs} contexts={flow.tabContexts} />
+          <TabBodies
+            state={tabs}
+            contexts={flow.tabContexts}
+            focusTick={state.focusTick}
+          />
         </main>
         {aiOpen && aiOffered && (
           <AskAiPanel

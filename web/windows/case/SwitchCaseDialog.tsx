@@ -135,7 +135,7 @@ export function SwitchCaseDialog({
             All Cases
           </button>
           <span className="gap" />
-          <button type="button" className="btn secondary" onClick={onClose}>
+          <button type="button" className="btn quiet" onClick={onClose}>
             Cancel
           </button>
           <button

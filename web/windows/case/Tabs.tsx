@@ -1,5 +1,5 @@
 import { FileQuestion, X } from "lucide-react";
-import { useRef, type KeyboardEvent } from "react";
+import { useEffect, useRef, type KeyboardEvent } from "react";
 import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
 import {
   findAreaModule,
@@ -7,6 +7,7 @@ import {
   findNavArea,
   type AreaContext,
 } from "../../shared/frame/areas";
+import { focusOpened } from "../../shared/kit/focus";
 import { stepTab, type CaseTab, type TabState } from "./tabs";
 import { useStripScroll } from "./useStripScroll";
 
@@ -114,14 +115,32 @@ function TabBody({ tab, ctx }: { tab: CaseTab; ctx: AreaContext }) {
   );
 }
 
-/** Every open tab's page stays mounted; only the active one shows, so each keeps its state. */
+/**
+ * Every open tab's page stays mounted; only the active one shows, so each keeps its state. When
+ * they first show, and whenever `focusTick` grows, the active tab's page or item takes the
+ * keyboard.
+ */
 export function TabBodies({
   state,
   contexts,
+  focusTick,
 }: {
   state: TabState;
   contexts: Map<string, AreaContext>;
+  focusTick: number;
 }) {
+  const shown = useRef<number | null>(null);
+  useEffect(() => {
+    if (shown.current === focusTick) return;
+    const first = shown.current === null;
+    shown.current = focusTick;
+    // The window's first screen takes the keyboard only where nothing else holds it.
+    const holder = document.activeElement;
+    if (first && holder !== null && holder !== document.body) return;
+    const tab = state.tabs.find((t) => t.key === state.active);
+    const panel = tab && document.getElementById(panelId(tab.key));
+    if (panel) focusOpened(panel, tab.kind === "item" ? "item" : "page");
+  });
   if (state.tabs.length === 0)
     return <div className="empty no-tabs">No tabs open</div>;
   return (
@@ -133,6 +152,7 @@ export function TabBodies({
           role="tabpanel"
           aria-labelledby={tabId(tab.key)}
           className="tab-body"
+          tabIndex={-1}
           hidden={tab.key !== state.active}
         >
           <TabBody tab={tab} ctx={contexts.get(tab.key)!} />

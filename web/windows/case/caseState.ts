@@ -34,6 +34,8 @@ export interface CaseWindowState {
   dropped: string[] | null;
   sheet: CaseSheet | null;
   readIn: ReadInOpen | null;
+  /** Grows whenever a navigation asks the active tab's content to take the keyboard. */
+  focusTick: number;
 }
 
 export const initialCaseWindow: CaseWindowState = {
@@ -50,6 +52,7 @@ export const initialCaseWindow: CaseWindowState = {
   dropped: null,
   sheet: null,
   readIn: null,
+  focusTick: 0,
 };
 
 export type CaseWindowEvent =
@@ -73,23 +76,33 @@ export type CaseWindowEvent =
   | { type: "sheetSet"; sheet: CaseSheet | null }
   | { type: "readInSet"; readIn: ReadInOpen | null };
 
+const focused = (state: CaseWindowState, tabs: TabState): CaseWindowState => ({
+  ...state,
+  tabs,
+  focusTick: state.focusTick + 1,
+});
+
 export function caseWindowReducer(
   state: CaseWindowState,
   event: CaseWindowEvent,
 ): CaseWindowState {
   switch (event.type) {
+    // A tab opened, stepped to or handed over on a close takes the keyboard; one activated on
+    // the strip leaves it on the strip.
     case "tabOpened":
-      return { ...state, tabs: openTab(state.tabs, event.tab) };
+      return focused(state, openTab(state.tabs, event.tab));
     case "tabActivated":
       return { ...state, tabs: { ...state.tabs, active: event.key } };
     case "tabClosed":
-      return { ...state, tabs: closeTab(state.tabs, event.key) };
+      return state.tabs.active === event.key
+        ? focused(state, closeTab(state.tabs, event.key))
+        : { ...state, tabs: closeTab(state.tabs, event.key) };
     case "activeTabClosed":
       return state.tabs.active === null
         ? state
-        : { ...state, tabs: closeTab(state.tabs, state.tabs.active) };
+        : focused(state, closeTab(state.tabs, state.tabs.active));
     case "tabStepped":
-      return { ...state, tabs: stepTab(state.tabs, event.step) };
+      return focused(state, stepTab(state.tabs, event.step));
     case "navigatorSet":
       return { ...state, navOpen: event.open };
     case "navigatorToggled":

@@ -1,6 +1,6 @@
 // An item of a case on its own: the view its area registered, in a window of its own.
 import { FileQuestion } from "lucide-react";
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import "./item.css";
 import { useMatter } from "../../shared/contract/matter";
 import type { QuickLookTarget } from "../../features/quicklook/QuickLook";
@@ -13,6 +13,7 @@ import {
   isReadOnly,
   type AreaContext,
 } from "../../shared/frame/areas";
+import { focusOpened } from "../../shared/kit/focus";
 import { useMenuCommand } from "../../shared/frame/menu";
 import { Notices } from "../../shared/frame/Notices";
 import { later } from "../../shared/frame/later";
@@ -74,6 +75,12 @@ export function ItemWindow({
   const View = findItemView(kind);
   const detail = matter.data;
 
+  // The window was opened to read its item: the keyboard starts there (PageDown scrolls it).
+  const content = useRef<HTMLElement>(null);
+  useEffect(() => {
+    if (content.current) focusOpened(content.current, "item");
+  }, []);
+
   useEffect(() => {
     let gone = false;
     void readWindowTitle().then((text) => !gone && setTitle(text));
@@ -120,7 +127,7 @@ export function ItemWindow({
           {detail && <span className="sub"> — {detail.name}</span>}
         </h1>
       </header>
-      <main className="tab-body">
+      <main className="tab-body" tabIndex={-1} ref={content}>
         {View ? (
           <View ctx={ctx} id={id} mode="window" />
         ) : (

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { Firm, Matter } from "../../shared/contract/records";
 import {
   DateInput,
@@ -7,6 +7,7 @@ import {
   Select,
   TextInput,
 } from "../../shared/kit/fields";
+import { focusFirstField } from "../../shared/kit/focus";
 import { errorText } from "../../shared/frame/toasts";
 import {
   createMatter,
@@ -41,6 +42,10 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
   const [problem, setProblem] = useState<string | null>(null);
   // A case created whose window then failed to open: another try opens it, never a second case.
   const [made, setMade] = useState<Matter | null>(null);
+  const formRef = useRef<HTMLFormElement>(null);
+  useEffect(() => {
+    if (formRef.current) focusFirstField(formRef.current);
+  }, []);
   const set = (key: keyof typeof form) => (value: string) =>
     setForm((f) => ({ ...f, [key]: value }));
   const prefix = prefixInForce(form.prefix, form.client);
@@ -66,6 +71,7 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
 
   return (
     <form
+      ref={formRef}
       className="newcase-form"
       onSubmit={(event) => {
         event.preventDefault();
@@ -139,7 +145,7 @@ export function CaseByHandForm({ firm, onOpened, onBack }: Props) {
         <span className="spacer" />
         <button
           type="button"
-          className="btn secondary"
+          className="btn quiet"
           disabled={busy}
           onClick={onBack}
         >

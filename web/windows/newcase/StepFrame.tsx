@@ -6,8 +6,9 @@ import {
   Scale,
   Sparkles,
 } from "lucide-react";
-import type { ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import { Notices } from "../../shared/frame/Notices";
+import { focusFirstField } from "../../shared/kit/focus";
 import { isMac } from "../../shared/frame/platform";
 import { newCaseSteps, type NewCaseStep } from "./newCase";
 
@@ -67,6 +68,17 @@ export function StepFrame({
   /** The footer's contents; none, no footer. */
   foot?: ReactNode;
 }) {
+  // The window's first step takes the keyboard once it shows something to work with; later
+  // steps keep it on the footer button that moved on.
+  const body = useRef<HTMLElement>(null);
+  const started = useRef(false);
+  useEffect(() => {
+    if (started.current || !body.current) return;
+    if (body.current.querySelector("input, select, textarea, button")) {
+      started.current = true;
+      focusFirstField(body.current);
+    }
+  });
   return (
     <div className="window newcase">
       <div
@@ -80,6 +92,7 @@ export function StepFrame({
       <StepStrip step={step} sample={sample} />
       {/* The summary holds nothing to tab to, so the keyboard scrolls it from the body itself. */}
       <main
+        ref={body}
         className="newcase-body"
         tabIndex={step === "reveal" ? 0 : undefined}
       >
@@ -133,7 +146,7 @@ export function StepFoot({
     <>
       {lead}
       <span className="spacer" />
-      {back && <FootButtonView button={back} className="btn secondary" />}
+      {back && <FootButtonView button={back} className="btn quiet" />}
       {next && <FootButtonView button={next} className="btn" />}
     </>
   );

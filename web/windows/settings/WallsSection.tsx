@@ -39,7 +39,7 @@ const columns: Column<EthicalWall>[] = [
     sort: (w) => w.documentCode ?? w.confidentiality ?? null,
     render: (w) =>
       w.documentCode ? (
-        <span className="inline">
+        <span className="inline cut" title={wallFrom(w)}>
           <span className="mono">{w.documentCode}</span>
           <span className="muted">{w.documentTitle}</span>
         </span>

@@ -83,12 +83,15 @@ export function RadioGroup<V extends string>({
   value,
   options,
   onChange,
+  onStep,
   disabled,
 }: {
   label: string;
   value: V;
   options: readonly RadioOption<V>[];
   onChange: (value: V) => void;
+  /** An arrow key's step through the choices, when it is not yet a choice; else onChange. */
+  onStep?: (value: V) => void;
   disabled?: boolean;
 }) {
   const group = useRef<HTMLDivElement>(null);
@@ -103,7 +106,7 @@ export function RadioGroup<V extends string>({
     event.preventDefault();
     const at = options.findIndex((o) => o.value === value);
     const next = (at + step + options.length) % options.length;
-    onChange(options[next]!.value);
+    (onStep ?? onChange)(options[next]!.value);
     group.current?.querySelectorAll<HTMLElement>("[role=radio]")[next]?.focus();
   };
   return (

@@ -1,0 +1,132 @@
+import { QueryClientProvider } from "@tanstack/react-query";
+import {
+  act,
+  fireEvent,
+  render,
+  renderHook,
+  screen,
+} from "@testing-library/react";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { makeQueryClient } from "../../shared/contract/queryClient";
+import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
+import {
+  installFakeShell,
+  removeFakeShell,
+  type FakeShell,
+} from "../../shared/testing/fakeShell";
+
+const MATTER = "m1";
+const row = (n: number, title: string) => ({
+  id: `e${n}`,
+  code: `CAL-${n}`,
+  title,
+  mimeType: "application/pdf",
+  dateCreated: null,
+  location: "ZARDEN",
+  path: null,
+});
+
+let shell: FakeShell;
+let area: typeof import("./EvidenceArea");
+let evidence: typeof import("../../shared/contract/evidence");
+beforeAll(async () => {
+  shell = installFakeShell(`case-${MATTER}`);
+  area = await import("./EvidenceArea");
+  evidence = await import("../../shared/contract/evidence");
+}, 60_000);
+afterAll(() => removeFakeShell());
+
+// The service's pages by cursor; the second is held until the test lets it go.
+let release: (fail?: boolean) => void;
+beforeEach(() => {
+  shell.calls.length = 0;
+  localStorage.setItem("zr.backend", "live");
+  shell.commands.set("api_request", (args) => {
+    const cursor = new URLSearchParams(String(args.path).split("?")[1]).get(
+      "cursor",
+    );
+    if (cursor === null)
+      return {
+        items: [row(2, "Ledger"), row(1, "Invoice")],
+        nextCursor: "p2",
+        total: 4,
+      };
+    if (cursor === "p2")
+      return new Promise((resolve, reject) => {
+        release = (fail) =>
+          fail
+            ? reject({ status: 503, code: "server", message: "Down for now." })
+            : resolve({
+                items: [row(3, "Memo")],
+                nextCursor: "p3",
+                total: 4,
+              });
+      });
+    return { items: [row(4, "Letter")], nextCursor: null, total: 4 };
+  });
+});
+
+const titles = () =>
+  screen
+    .queryAllByRole("row")
+    .map((r) => r.querySelector("[role=gridcell]:nth-child(2)")?.textContent)
+    .filter(Boolean);
+
+describe("the evidence list of a big case", () => {
+  it("shows the first page's rows before the last page is in, sorted and filtered over what is in", async () => {
+    const client = makeQueryClient();
+    const whole = renderHook(() => evidence.useEvidenceList(MATTER), {
+      wrapper: ({ children }) => (
+        <QueryClientProvider client={client}>{children}</QueryClientProvider>
+      ),
+    });
+    render(
+      <QueryClientProvider client={client}>
+        <area.EvidenceArea ctx={fakeAreaContext({ matterId: MATTER })} />
+      </QueryClientProvider>,
+    );
+    await screen.findByText("Ledger");
+    expect(titles()).toEqual(["Invoice", "Ledger"]); // by code, as the list sorts
+    expect(screen.getByRole("status").textContent).toBe("Loading more…");
+    // Readers that need every row (reports, search) still wait for the whole list.
+    expect(whole.result.current.data).toBeUndefined();
+    expect(whole.result.current.isPending).toBe(true);
+
+    fireEvent.change(screen.getByPlaceholderText("Filter"), {
+      target: { value: "ledg" },
+    });
+    expect(titles()).toEqual(["Ledger"]);
+    fireEvent.change(screen.getByPlaceholderText("Filter"), {
+      target: { value: "" },
+    });
+
+    await act(async () => release());
+    await screen.findByText("Letter");
+    expect(titles()).toEqual(["Invoice", "Ledger", "Memo", "Letter"]);
+    expect(screen.queryByText("Loading more…")).toBeNull();
+    expect(whole.result.current.data?.items).toHaveLength(4);
+    // Pages of 200 by cursor, one after another: the third asked only after the second came.
+    expect(shell.calls.map((c) => String(c.args.path))).toEqual([
+      "/api/v1/matters/m1/evidence?limit=200&sort=code&order=asc",
+      "/api/v1/matters/m1/evidence?limit=200&sort=code&order=asc&cursor=p2",
+      "/api/v1/matters/m1/evidence?limit=200&sort=code&order=asc&cursor=p3",
+    ]);
+  });
+
+  it("shows the failure, not a part of the list, when a later page fails", async () => {
+    const client = makeQueryClient();
+    client.setDefaultOptions({ queries: { retry: false } });
+    render(
+      <QueryClientProvider client={client}>
+        <area.EvidenceArea ctx={fakeAreaContext({ matterId: MATTER })} />
+      </QueryClientProvider>,
+    );
+    await screen.findByText("Ledger");
+    await act(async () => release(true));
+    expect((await screen.findByRole("alert")).textContent).toContain(
+      "Down for now.",
+    );
+    expect(screen.queryByText("Ledger")).toBeNull();
+    expect(screen.queryByText("Loading more…")).toBeNull();
+  });
+});
