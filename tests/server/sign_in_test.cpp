@@ -202,9 +202,13 @@ TEST_F(SignIn, BringsTheWindowThatAskedBackFromTheBrowserOnceItAnswers) {
   ASSERT_TRUE(shell.build_window({"main", "index.html", "Brivel OZT", 800, 600, 400, 300}));
   ASSERT_TRUE(
       shell.build_window({"prefs", "index.html?view=prefs", "Settings", 800, 600, 400, 300}));
+  LoopbackLimits limits{10s, 1s, 5ms};
   const auto run = [&] { // off the main thread, as the command's task runs
     return std::async(std::launch::async,
-                      [&] { return auth_sign_in(shell, auth, keychain, service.origin(), "main"); })
+                      [&] {
+                        return auth_sign_in(shell, auth, keychain, service.origin(), limits,
+                                            "main");
+                      })
         .get();
   };
   const auto got = run();
@@ -214,7 +218,7 @@ TEST_F(SignIn, BringsTheWindowThatAskedBackFromTheBrowserOnceItAnswers) {
   EXPECT_EQ(shell.windows.at("prefs").focus_count, 1);
 
   // A browser that never comes back brings nothing to the front.
-  set_sign_in_limits({200ms, 100ms, 5ms});
+  limits = {200ms, 100ms, 5ms};
   visit = [](const std::string &) { return std::optional<testing::BrowserVisit>(); };
   const auto timed_out = run();
   ASSERT_FALSE(timed_out.has_value());
