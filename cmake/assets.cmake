@@ -12,10 +12,10 @@ add_custom_command(
   OUTPUT ${OZT_GENERATED_DIR}/app_context.cpp ${OZT_GENERATED_DIR}/bridge_script.inc
   COMMAND ozt_gen_context ${CMAKE_SOURCE_DIR}/config/app.json
     ${CMAKE_SOURCE_DIR}/config/capabilities/default.json
-    ${CMAKE_SOURCE_DIR}/src/platform/gtk/bridge.js
+    ${CMAKE_SOURCE_DIR}/src/desktop/bridge.js
     ${OZT_GENERATED_DIR}/app_context.cpp ${OZT_GENERATED_DIR}/bridge_script.inc
   DEPENDS ozt_gen_context config/app.json config/capabilities/default.json
-    src/platform/gtk/bridge.js
+    src/desktop/bridge.js
   COMMENT "Generating the application context"
   VERBATIM)
 
@@ -36,4 +36,4 @@ add_custom_command(
 
 target_sources(ozt_base PRIVATE ${OZT_GENERATED_DIR}/app_context.cpp
   ${OZT_GENERATED_DIR}/asset_table.cpp)
-target_sources(ozt_platform_gtk PRIVATE ${OZT_GENERATED_DIR}/bridge_script.inc)
+target_sources(ozt_desktop PRIVATE ${OZT_GENERATED_DIR}/bridge_script.inc)

@@ -192,7 +192,7 @@ int main(int argc, char **argv) {
     while (!bridge.empty() && (bridge.back() == '\n' || bridge.back() == ' '))
       bridge.pop_back();
     write_file(argv[4], generate(app, capability, sha256_source(bridge)));
-    write_file(argv[5], "// Generated from src/platform/gtk/bridge.js. Do not edit.\n"
+    write_file(argv[5], "// Generated from src/desktop/bridge.js. Do not edit.\n"
                         "inline constexpr std::string_view kBridgeScript =\n" +
                             literal(bridge) + ";\n");
   } catch (const std::exception &e) {

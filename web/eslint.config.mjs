@@ -36,6 +36,11 @@ const floors = [
   ),
   below("./shared/frame", "./shared/kit", "frame/ sits under kit/."),
   below(
+    "./shared/sample",
+    ["./shared/frame", "./shared/kit"],
+    "sample/ is data over contract/ alone.",
+  ),
+  below(
     "./shared/testing",
     "./shared/contract",
     "testing/ fakes what contract/ talks to.",
@@ -63,6 +68,14 @@ const floors = [
   ...siblings("windows"),
   ...siblings("features"),
 ];
+
+// The request layer reaches the sample only through the loader slot app/ fills; its tests may
+// read the sample's data, as the test setup loads it for every test.
+const contractOverSample = below(
+  "./shared/contract",
+  "./shared/sample",
+  "contract/ reaches the sample only through setSampleLoader, which app/ fills.",
+);
 
 // The modules of shared/contract that own a resource's query keys. Everywhere else a query is
 // named through their query options, so one resource never sits under two keys.
@@ -124,6 +137,19 @@ export default tseslint.config(
           argsIgnorePattern: "^_",
           varsIgnorePattern: "^_",
           ignoreRestSiblings: true,
+        },
+      ],
+    },
+  },
+  {
+    files: ["shared/contract/**/*.{ts,tsx}"],
+    ignores: ["**/*.test.{ts,tsx}"],
+    rules: {
+      "import/no-restricted-paths": [
+        "error",
+        {
+          basePath: import.meta.dirname,
+          zones: [...floors, contractOverSample],
         },
       ],
     },

@@ -172,7 +172,8 @@ const std::vector<Command> &commands() {
           "api_upload", Kind::NetworkTask,
           [](base::Shell &s, const Services &v, const base::Call &, auto &id, auto &matter,
              auto &file, auto &fields) {
-            return transfer::api_upload(s, v.scope, v.auth, v.keychain, id, matter, file, fields);
+            return transfer::api_upload(s, v.scope, v.auth, v.keychain, v.upload_pause, id, matter,
+                                        file, fields);
           },
           Text{"id"}, Text{"matterId"}, Text{"file"}, Value{"fields"}),
       command(
@@ -226,7 +227,7 @@ const std::vector<Command> &commands() {
       command(
           "auth_sign_in", Kind::NetworkTask,
           [](base::Shell &s, const Services &v, const base::Call &c, auto &server) {
-            return server::auth_sign_in(s, v.auth, v.keychain, server, c.window);
+            return server::auth_sign_in(s, v.auth, v.keychain, server, v.sign_in_limits, c.window);
           },
           Text{"server"}),
       command(

@@ -11,7 +11,7 @@
 #include "app/setup.hpp"
 #include "app/windows.hpp"
 #include "base/context.hpp"
-#include "platform/gtk/desktop.hpp"
+#include "desktop/desktop.hpp"
 #include "platform/keychain_secret.hpp"
 #include "platform/process.hpp"
 #include "platform/program_file.hpp"
@@ -28,6 +28,7 @@ struct ProgramServices {
   drive::Scope scope;
   server::AuthState auth;
   platform::SecretKeychain keychain;
+  transfer::SleepPause upload_pause;
 };
 
 [[noreturn]] void fatal(const std::string &text) {
@@ -57,15 +58,15 @@ base::AppContext context_on_own_thread() {
 
 void run(int argc, char **argv) {
   platform::prepare_process();
-  platform::gtk::ShellOptions options;
+  desktop::ShellOptions options;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--automation")
       options.automation = true;
   }
 
   auto *own = new ProgramServices;
-  const Services services{own->scope, own->auth, own->keychain};
-  platform::gtk::ShellHandlers handlers;
+  const Services services{own->scope, own->auth, own->keychain, own->upload_pause};
+  desktop::ShellHandlers handlers;
   handlers.setup = [services](base::Shell &shell) { return setup_app(shell, services); };
   handlers.window_event = [](base::Shell &shell, const std::string &label,
                              base::WindowEvent event) {
@@ -76,7 +77,7 @@ void run(int argc, char **argv) {
   };
 
   const auto ended =
-      platform::gtk::run_desktop(context_on_own_thread(), std::move(handlers), own->scope, options);
+      desktop::run_desktop(context_on_own_thread(), std::move(handlers), own->scope, options);
   if (!ended)
     fatal("error while running Brivel OZT: " + ended.error());
   on_run_event(RunEvent::Exit);

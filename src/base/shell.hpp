@@ -39,7 +39,7 @@ enum class CloseCause { User, SignOut };
 // The launcher's answer to a launch: success, or why it failed (its text).
 using LaunchAnswer = std::function<void(std::expected<void, std::string>)>;
 
-// The one seam between the plain-C++ core and the desktop. platform/gtk implements it; tests use
+// The one seam between the plain-C++ core and the desktop. desktop/ implements it; tests use
 // tests/support/fake_shell. Window verbs run on the main thread only; the rest from any thread.
 class Shell {
 public:

@@ -11,10 +11,6 @@
 namespace ozt::server {
 namespace {
 
-[[nodiscard]] AppError bad_path() {
-  return AppError::make(0, "bad_path", "Only Desktop API paths are allowed.");
-}
-
 // Sends with a token, and once more with a fresh one after a 401 (the cached one is dropped,
 // so access_token refreshes). Whatever the second answer is, it stands.
 [[nodiscard]] std::expected<HttpResponse, AppError>
@@ -76,6 +72,12 @@ bool is_desktop_api_path(std::string_view path) {
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
   return true;
+}
+
+std::expected<void, AppError> api_path_check(std::string_view path) {
+  if (is_desktop_api_path(path))
+    return {};
+  return std::unexpected(AppError::make(0, "bad_path", "Only Desktop API paths are allowed."));
 }
 
 std::optional<std::string> request_method(std::string_view method) {
@@ -154,8 +156,8 @@ CommandResult api_meta(const std::string &server) {
 
 CommandResult api_request(AuthState &auth, Keychain &keychain, const std::string &method,
                           const std::string &path, const std::optional<Json> &body) {
-  if (!is_desktop_api_path(path))
-    return std::unexpected(bad_path());
+  if (auto checked = api_path_check(path); !checked)
+    return std::unexpected(checked.error());
   const auto verb = request_method(method);
   if (!verb)
     return std::unexpected(AppError::make(0, "bad_method", "Unknown method."));
@@ -174,8 +176,8 @@ CommandResult api_request(AuthState &auth, Keychain &keychain, const std::string
 
 CommandResult api_fetch_file(AuthState &auth, Keychain &keychain, const std::string &path,
                              const base::FetchedFileBudget &budget) {
-  if (!is_desktop_api_path(path))
-    return std::unexpected(bad_path());
+  if (auto checked = api_path_check(path); !checked)
+    return std::unexpected(checked.error());
   // A 2xx body goes to its file as it arrives; a refused one is collected for its error record.
   const auto generation = base::SessionFiles::generation();
   std::optional<FetchedFile> file;

@@ -67,13 +67,15 @@ public:
     AuthState *state_;
   };
 
+  // Reads time from `clock` when one is given (tests step time instead of sleeping), else from
+  // the monotonic clock.
+  explicit AuthState(std::function<Clock::time_point()> clock = {}) : clock_(std::move(clock)) {}
+
   // Waits for earlier holders, then holds the session.
   [[nodiscard]] Guard lock() { return Guard(*this); }
 
-  // The current monotonic time (a test clock when one is set).
+  // The current monotonic time, from the clock handed in.
   Clock::time_point now() const;
-  // Replaces the clock; for tests that step time instead of sleeping. Set it before any use.
-  void set_clock(std::function<Clock::time_point()> clock) { clock_ = std::move(clock); }
 
 private:
   FifoLock lock_;

@@ -8,6 +8,7 @@
 #include "base/shell.hpp"
 #include "server/auth_state.hpp"
 #include "server/keychain.hpp"
+#include "server/loopback.hpp"
 
 namespace ozt::server {
 
@@ -16,7 +17,8 @@ using base::Shell;
 
 // Sign-in, restore and sign-out; tasks.
 [[nodiscard]] CommandResult auth_sign_in(Shell &shell, AuthState &auth, Keychain &keychain,
-                                         const std::string &server, const std::string &caller = "");
+                                         const std::string &server, const LoopbackLimits &limits,
+                                         const std::string &caller = "");
 [[nodiscard]] CommandResult auth_restore(AuthState &auth, Keychain &keychain,
                                          const std::string &server);
 [[nodiscard]] CommandResult auth_sign_out(AuthState &auth, Keychain &keychain);

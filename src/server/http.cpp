@@ -375,13 +375,19 @@ std::string join_url(const std::string &server, std::string_view path) {
   return url;
 }
 
+HttpRequest bearer_request(std::string method, const std::string &server, std::string_view path,
+                           const std::string &token) {
+  HttpRequest request;
+  request.method = std::move(method);
+  request.url = join_url(server, path);
+  request.headers.emplace_back("Authorization", "Bearer " + token);
+  return request;
+}
+
 std::expected<HttpResponse, AppError>
 send_authed(const std::string &method, const std::string &server, const std::string &path,
             const std::string &token, const std::optional<Json> &body, const BodySink *sink) {
-  HttpRequest request;
-  request.method = method;
-  request.url = join_url(server, path);
-  request.headers.emplace_back("Authorization", "Bearer " + token);
+  HttpRequest request = bearer_request(method, server, path, token);
   if (body) {
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = encode_json(*body);

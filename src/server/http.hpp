@@ -131,6 +131,11 @@ private:
 // percent-encoded (in the path: " # < > ? ` { }; in the query: " # < > '). "%" stays as it is.
 [[nodiscard]] std::string join_url(const std::string &server, std::string_view path);
 
+// `method` to join_url(server, path) with "Authorization: Bearer <token>": the one place the
+// bearer header is written (authed_request and send_authed build on it).
+[[nodiscard]] HttpRequest bearer_request(std::string method, const std::string &server,
+                                         std::string_view path, const std::string &token);
+
 // Sends method + join_url(server, path) with "Authorization: Bearer <token>" and, when given, the
 // body as JSON (keys in ascending order). Any answer is returned whatever its status; a transport
 // failure is network_error. No retry. A `sink` receives the body as HttpClient::send says.

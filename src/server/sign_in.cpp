@@ -3,7 +3,6 @@
 #include <fstream>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <sys/utsname.h>
 
 #include <openssl/sha.h>
@@ -21,9 +20,6 @@
 
 namespace ozt::server {
 namespace {
-
-std::mutex limits_mu;
-LoopbackLimits limits_value; // guarded by limits_mu
 
 // PRETTY_HOSTNAME of a machine-info file (shell-style assignments, values maybe quoted).
 std::string pretty_hostname(const std::filesystem::path &file) {
@@ -120,18 +116,9 @@ std::string authorization_url(const std::string &origin, const std::string &chal
   return url;
 }
 
-void set_sign_in_limits(const LoopbackLimits &limits) {
-  std::lock_guard lock(limits_mu);
-  limits_value = limits;
-}
-
-LoopbackLimits sign_in_limits() {
-  std::lock_guard lock(limits_mu);
-  return limits_value;
-}
-
 base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth, Keychain &keychain,
-                                 const std::string &server, const std::string &caller) {
+                                 const std::string &server, const LoopbackLimits &limits,
+                                 const std::string &caller) {
   const auto origin = server_origin(server);
   if (!origin)
     return std::unexpected(origin.error());
@@ -147,7 +134,6 @@ base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth, Keychain &
   if (auto opened = open_external(shell, url); !opened)
     return std::unexpected(AppError::with_message(0, "browser", browser_failure(opened.error())));
 
-  const auto limits = sign_in_limits();
   auto waited = support::run_blocking([listener = std::move(*listener), limits]() mutable {
     return loopback_wait(std::move(listener), limits);
   });

@@ -39,17 +39,15 @@ device_name(const std::filesystem::path &machine_info = "/etc/machine-info");
                                             const std::string &redirect_uri,
                                             const std::string &state, const std::string &device);
 
-// The limits auth_sign_in gives loopback_wait; tests shorten them. Any thread.
-void set_sign_in_limits(const LoopbackLimits &limits);
-LoopbackLimits sign_in_limits();
-
 // `auth_sign_in`: the browser sign-in with PKCE and a loopback callback, then the token
 // exchange and the stored session. Runs as a task; the wait runs on the blocking pool and the
 // session lock is taken only to store the result, so a failure leaves the session as it was.
-// When the browser comes back, the window `caller` (the one that asked, if any) is brought to
-// the front, since the user is still looking at the browser.
+// The callback is awaited within `limits` (the program's are LoopbackLimits{}; tests shorten
+// them). When the browser comes back, the window `caller` (the one that asked, if any) is brought
+// to the front, since the user is still looking at the browser.
 [[nodiscard]] base::CommandResult auth_sign_in(base::Shell &shell, AuthState &auth,
                                                Keychain &keychain, const std::string &server,
+                                               const LoopbackLimits &limits,
                                                const std::string &caller = "");
 
 } // namespace ozt::server

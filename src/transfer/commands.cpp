@@ -12,11 +12,11 @@
 namespace ozt::transfer {
 
 CommandResult api_upload(Shell &shell, const drive::Scope &scope, server::AuthState &auth,
-                         server::Keychain &keychain, const std::string &id,
+                         server::Keychain &keychain, Pause &pause, const std::string &id,
                          const std::string &matter_id, const std::string &file,
                          const Json &fields) {
   ServiceLink link(auth, keychain);
-  return upload_file(shell, scope, link, upload_pause(), id, matter_id, file, fields);
+  return upload_file(shell, scope, link, pause, id, matter_id, file, fields);
 }
 
 CommandResult api_multipart(const drive::Scope &scope, server::AuthState &auth,

@@ -1,6 +1,5 @@
 #include "transfer/link.hpp"
 
-#include <atomic>
 #include <thread>
 
 namespace ozt::transfer {
@@ -28,18 +27,6 @@ std::expected<Answer, AppError> send_expecting_success(Link &link, Request reque
 }
 
 void SleepPause::wait(std::chrono::seconds length) { std::this_thread::sleep_for(length); }
-
-namespace {
-std::atomic<Pause *> test_pause{nullptr};
-} // namespace
-
-Pause &upload_pause() {
-  static SleepPause sleep;
-  Pause *pause = test_pause.load();
-  return pause ? *pause : sleep;
-}
-
-void set_upload_pause(Pause *pause) { test_pause.store(pause); }
 
 Request json_request(std::string method, std::string path, const Json &body) {
   Request request{std::move(method), std::move(path), {}, std::nullopt, std::nullopt};

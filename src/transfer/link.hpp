@@ -59,11 +59,6 @@ public:
   void wait(std::chrono::seconds length) override;
 };
 
-// The pause the upload command waits with: a SleepPause unless a test has put its own clock in
-// place (nullptr puts the sleep back). Any thread.
-Pause &upload_pause();
-void set_upload_pause(Pause *pause);
-
 // Sends and wants a 2xx answer: no token is the token's failure, no answer is "network", any
 // other status the service's error record.
 [[nodiscard]] std::expected<Answer, AppError> send_expecting_success(Link &link, Request request);

@@ -4,8 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "server/api_commands.hpp"
-#include "server/tokens.hpp"
+#include "drive/path_text.hpp"
 #include "support/utf8.hpp"
 
 namespace ozt::transfer {
@@ -36,50 +35,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kMediaTy
     {"txt", "text/plain"},
 }};
 
-// The last name component: empty and "." components are skipped, so "/a/b/" and "/a/b/." both
-// end in "b"; nothing when no name is left or the last one is "..".
-[[nodiscard]] std::optional<std::string_view> last_name(std::string_view path) {
-  std::optional<std::string_view> last;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    auto end = path.find('/', start);
-    if (end == std::string_view::npos)
-      end = path.size();
-    const auto part = path.substr(start, end - start);
-    if (!part.empty() && part != ".")
-      last = part;
-    start = end + 1;
-  }
-  if (!last || *last == "..")
+// The last name component ("/a/b/" and "/a/b/." both end in "b"); nothing when no name is left
+// or the last one is "..".
+[[nodiscard]] std::optional<std::string_view> final_name(std::string_view path) {
+  const auto name = drive::last_name(path);
+  if (name.empty() || name == "." || name == "..")
     return std::nullopt;
-  return last;
+  return name;
 }
 
 } // namespace
 
-std::expected<AuthedRequest, AppError> authed_request(server::AuthState &auth,
-                                                      server::Keychain &keychain,
-                                                      std::string method, std::string_view path,
-                                                      std::chrono::milliseconds limit) {
-  const auto token = server::access_token(auth, keychain);
-  if (!token)
-    return std::unexpected(token.error());
-  AuthedRequest out{server::http_client(limit), {}};
-  out.request.method = std::move(method);
-  // The origin followed by the path, encoded only where a URL cannot carry a byte bare.
-  out.request.url = server::join_url(token->server, path);
-  out.request.headers.emplace_back("authorization", "Bearer " + token->token);
-  return out;
-}
-
-std::expected<void, AppError> api_path_check(std::string_view path) {
-  if (server::is_desktop_api_path(path))
-    return {};
-  return std::unexpected(AppError::make(0, "bad_path", "Only Desktop API paths are allowed."));
-}
-
 std::string_view mime_for(std::string_view path) {
-  const auto name = last_name(path);
+  const auto name = final_name(path);
   if (!name)
     return kOctetStream;
   const auto dot = name->rfind('.');
@@ -99,7 +67,7 @@ std::string_view mime_for(std::string_view path) {
 }
 
 std::string file_name_text(std::string_view path) {
-  const auto name = last_name(path);
+  const auto name = final_name(path);
   if (!name)
     return "file";
   return support::repair_utf8(*name);

@@ -7,9 +7,8 @@
 #include <system_error>
 
 #include "base/app_error.hpp"
-#include "server/auth_state.hpp"
-#include "server/http.hpp"
-#include "server/keychain.hpp"
+#include "server/api_commands.hpp"
+#include "server/authed_request.hpp"
 
 namespace ozt::transfer {
 
@@ -18,23 +17,13 @@ using base::AppError;
 // Files sent by an upload or a multipart post may be at most this large (100 MiB).
 inline constexpr std::uint64_t kMaxSendBytes = 104'857'600;
 
-// An unsent request to the signed-in server and the fresh client that will send it.
-struct AuthedRequest {
-  server::HttpClient client;
-  server::HttpRequest request;
-};
+// Every request of the transfer side is the server's authed request: a fresh token and client
+// each, and no second sending after a 401.
+using server::authed_request;
+using server::AuthedRequest;
 
-// Takes the server and a valid access token (refreshing it when it is about to expire) and
-// builds `method` to the origin followed by `path` with the bearer header, on a new client with
-// the total `limit`. The caller adds headers and a body and sends it. The session lock is held
-// only while the token is taken. Fails as access_token does, before any connection.
-[[nodiscard]] std::expected<AuthedRequest, AppError>
-authed_request(server::AuthState &auth, server::Keychain &keychain, std::string method,
-               std::string_view path, std::chrono::milliseconds limit = server::kRequestLimit);
-
-// Refuses every path but the service's desktop interface: the first 8 bytes must be exactly
-// "/api/v1/". Nothing else about the path is examined.
-[[nodiscard]] std::expected<void, AppError> api_path_check(std::string_view path);
+// The server's one refusal of a path the web interface hands in: "/api/v1/" and no dot segment.
+using server::api_path_check;
 
 // The media type of a file path by its extension, from a fixed table of 20; anything else is
 // "application/octet-stream".

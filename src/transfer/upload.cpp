@@ -194,7 +194,7 @@ private:
     if (++failures_ >= kMaxFailedAttempts)
       return std::unexpected(answered_without_progress_ ? not_taken() : kept_dropping());
     report_upload_stage("waiting", offset_);
-    pause_.wait(std::chrono::seconds(1u << std::min<std::uint32_t>(failures_, 4)));
+    pause_.wait(kRetryPauses[failures_ - 1]);
     return reread_status();
   }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -18,8 +20,13 @@ using base::Shell;
 
 // Chunks are at most 4 MiB; each is read from disk at its offset when it is sent.
 inline constexpr std::uint64_t kChunkBytes = 4'194'304;
+// The pause after each failed chunk attempt in a row, before the next try: 2 s after the first,
+// doubling up to 16 s, 46 s in all. One failure more than it has pauses ends the upload.
+inline constexpr std::array<std::chrono::seconds, 5> kRetryPauses{
+    std::chrono::seconds(2), std::chrono::seconds(4), std::chrono::seconds(8),
+    std::chrono::seconds(16), std::chrono::seconds(16)};
 // Failed chunk attempts in a row that end an upload (the first try and five retries).
-inline constexpr std::uint32_t kMaxFailedAttempts = 6;
+inline constexpr std::uint32_t kMaxFailedAttempts = kRetryPauses.size() + 1;
 
 // The chunk bytes one upload may send, retries included and each attempt counted as a full chunk:
 // every byte four times over and one full run of failed attempts. A service that keeps taking

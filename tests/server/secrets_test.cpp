@@ -42,7 +42,7 @@ TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
   StandInService service;
   FakeShell shell;
   testing::TestServices services;
-  set_sign_in_limits({10s, 1s, 5ms});
+  services.sign_in_limits = {10s, 1s, 5ms};
   std::future<std::optional<testing::BrowserVisit>> browser;
   shell.on_launch = [&](const std::string &url) {
     browser = std::async(std::launch::async, [url] { return testing::browse(url); });
@@ -77,7 +77,6 @@ TEST(Secrets, NeverReachTheStreamsTheAnswersOrFiles) {
       ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
   if (browser.valid())
     browser.wait();
-  set_sign_in_limits({});
 
   std::vector<std::string> secrets = {"at-leak", "rt-leak"};
   for (const auto &t : service.issued()) {

@@ -55,10 +55,7 @@ TEST(KeychainRead, AbsentItemIsNotAFailureButForeignBytesAre) {
 
 class StoreSession : public ::testing::Test {
 protected:
-  StoreSession() {
-    state.set_clock([this] { return clock(); });
-  }
-  AuthState state;
+  AuthState state{[this] { return clock(); }};
   MemoryKeychain keychain;
   StepClock clock;
 };

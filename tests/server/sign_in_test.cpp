@@ -143,7 +143,6 @@ TEST(DeviceName, PrefersThePrettyHostNameElseTheNodeName) {
 class SignIn : public ::testing::Test {
 protected:
   SignIn() {
-    set_sign_in_limits({10s, 1s, 5ms});
     // The test browser: follows the authorisation URL on a thread of its own, as a real
     // browser runs beside the program.
     shell.on_launch = [this](const std::string &url) {
@@ -153,14 +152,15 @@ protected:
   ~SignIn() override {
     if (browser.valid())
       browser.wait();
-    set_sign_in_limits({});
   }
 
   // What the browser does with the authorisation URL; tests replace it.
   std::function<std::optional<testing::BrowserVisit>(const std::string &)> visit =
       [](const std::string &url) { return testing::browse(url); };
 
-  base::CommandResult sign_in() { return auth_sign_in(shell, auth, keychain, service.origin()); }
+  base::CommandResult sign_in() {
+    return auth_sign_in(shell, auth, keychain, service.origin(), {10s, 1s, 5ms});
+  }
 
   StandInService service;
   FakeShell shell;
@@ -202,9 +202,13 @@ TEST_F(SignIn, BringsTheWindowThatAskedBackFromTheBrowserOnceItAnswers) {
   ASSERT_TRUE(shell.build_window({"main", "index.html", "Brivel OZT", 800, 600, 400, 300}));
   ASSERT_TRUE(
       shell.build_window({"prefs", "index.html?view=prefs", "Settings", 800, 600, 400, 300}));
+  LoopbackLimits limits{10s, 1s, 5ms};
   const auto run = [&] { // off the main thread, as the command's task runs
     return std::async(std::launch::async,
-                      [&] { return auth_sign_in(shell, auth, keychain, service.origin(), "main"); })
+                      [&] {
+                        return auth_sign_in(shell, auth, keychain, service.origin(), limits,
+                                            "main");
+                      })
         .get();
   };
   const auto got = run();
@@ -214,7 +218,7 @@ TEST_F(SignIn, BringsTheWindowThatAskedBackFromTheBrowserOnceItAnswers) {
   EXPECT_EQ(shell.windows.at("prefs").focus_count, 1);
 
   // A browser that never comes back brings nothing to the front.
-  set_sign_in_limits({200ms, 100ms, 5ms});
+  limits = {200ms, 100ms, 5ms};
   visit = [](const std::string &) { return std::optional<testing::BrowserVisit>(); };
   const auto timed_out = run();
   ASSERT_FALSE(timed_out.has_value());
@@ -282,7 +286,6 @@ TEST_F(SignIn, AFailedExchangeOrLauncherLeavesTheEarlierSessionInPlace) {
 }
 
 TEST(SignInThroughALauncher, CompletesWhileTheBrowserItStartedStillRuns) {
-  set_sign_in_limits({30s, 5s, 5ms});
   StandInService service;
   const auto dir = testing::make_test_dir("ozt-sign-in-browser");
   // xdg-open starting a browser afresh: it follows the address, then stays until it is closed.
@@ -291,8 +294,7 @@ TEST(SignInThroughALauncher, CompletesWhileTheBrowserItStartedStillRuns) {
   testing::LauncherShell shell(dir / "browser", 200ms);
   AuthState auth;
   MemoryKeychain keychain;
-  const auto got = auth_sign_in(shell, auth, keychain, service.origin());
-  set_sign_in_limits({});
+  const auto got = auth_sign_in(shell, auth, keychain, service.origin(), {30s, 5s, 5ms});
   ASSERT_TRUE(got.has_value()) << got.error().message;
   ASSERT_EQ(shell.pids().size(), 1u);
   EXPECT_TRUE(testing::still_running(shell.pids()[0]));
@@ -315,7 +317,7 @@ TEST(SignInBrowserFailure, KeepsTheLauncherStatusAndNeverTheAddress) {
 }
 
 TEST_F(SignIn, RefusesABadServerBeforeOpeningAnything) {
-  const auto got = auth_sign_in(shell, auth, keychain, "http://192.168.0.10");
+  const auto got = auth_sign_in(shell, auth, keychain, "http://192.168.0.10", {});
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().code, "bad_server");
   EXPECT_TRUE(shell.launched.empty());

@@ -56,16 +56,13 @@ TEST(ParseTokenResponse, RefusesMissingDuplicatedAndIllTypedMembers) {
 
 class AccessToken : public ::testing::Test {
 protected:
-  AccessToken() {
-    auth.set_clock([this] { return clock(); });
-  }
   std::optional<std::string> cached_token() {
     auto session = auth.lock();
     return session->access ? std::optional(session->access->token) : std::nullopt;
   }
   StepClock clock;
   StandInService service;
-  AuthState auth;
+  AuthState auth{[this] { return clock(); }};
   MemoryKeychain keychain;
 };
 

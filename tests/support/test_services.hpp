@@ -4,6 +4,7 @@
 #include "drive/scope.hpp"
 #include "server/auth_state.hpp"
 #include "server/memory_keychain.hpp"
+#include "transfer/link.hpp"
 
 namespace ozt::testing {
 
@@ -13,8 +14,10 @@ struct TestServices {
   drive::Scope scope;
   server::AuthState auth;
   server::MemoryKeychain keychain;
+  transfer::SleepPause upload_pause;
+  server::LoopbackLimits sign_in_limits{};
 
-  operator app::Services() { return {scope, auth, keychain}; }
+  operator app::Services() { return {scope, auth, keychain, upload_pause, sign_in_limits}; }
 };
 
 } // namespace ozt::testing

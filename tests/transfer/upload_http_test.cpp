@@ -168,10 +168,7 @@ TEST_F(UploadOverHttp, TenMebibytesThroughTheCommand) {
 
 TEST_F(UploadOverHttp, OtherCommandsRunWhileAnUploadPauses) {
   GatePause gate;
-  set_upload_pause(&gate);
-  struct Restore {
-    ~Restore() { set_upload_pause(nullptr); }
-  } restore;
+  const app::Services gated{services_.scope, services_.auth, services_.keychain, gate};
   bool refused = false;
   uploads_.chunk_fate = [&](const auto &, std::uint64_t, std::size_t) {
     return std::exchange(refused, true) ? ChunkFate{} : ChunkFate{0, 503};
@@ -182,7 +179,7 @@ TEST_F(UploadOverHttp, OtherCommandsRunWhileAnUploadPauses) {
 
   ozt::testing::Answers upload_answer, other_answer;
   ASSERT_TRUE(
-      app::dispatch_command(shell_, services_,
+      app::dispatch_command(shell_, gated,
                             ozt::testing::call_of("api_upload",
                                                   {{"id", "q-1"},
                                                    {"matterId", "m-1"},

@@ -190,6 +190,10 @@ TEST_F(SendUpload, RidesOutFiveFailuresWithGrowingPauses) {
   const auto got = run(job);
   ASSERT_TRUE(got.has_value()) << got.error().message;
   EXPECT_EQ(pause_.seconds, (std::vector<long>{2, 4, 8, 16, 16}));
+  // The pauses are the schedule's, in its order.
+  ASSERT_EQ(pause_.seconds.size(), kRetryPauses.size());
+  for (std::size_t i = 0; i < kRetryPauses.size(); ++i)
+    EXPECT_EQ(pause_.seconds[i], kRetryPauses[i].count()) << "pause " << i;
   Stages want;
   for (int i = 0; i < 5; ++i) {
     want.push_back("sending:0");

@@ -2,7 +2,7 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { fireEvent, render, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { makeQueryClient } from "../shared/contract/queryClient";
-import { SAMPLE_CASE_ID } from "../shared/contract/sample/case";
+import { SAMPLE_CASE_ID } from "../shared/sample/case";
 import { CaseWindow } from "./CaseWindow";
 
 const TITLE = "Count III · Negligent misrepresentation";

@@ -4,6 +4,7 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode, Suspense, type ReactElement } from "react";
 import { createRoot } from "react-dom/client";
 import { queryClient } from "../shared/contract/queryClient";
+import { fillSampleSlot } from "./sampleSlot";
 import { viewChunks, type ViewChoice } from "./views";
 
 // Each window's view is its own chunk: a window downloads and parses only the view it shows,
@@ -43,6 +44,8 @@ export async function renderView(
   root: HTMLElement,
   choice: ViewChoice,
 ): Promise<void> {
+  // Before any view can ask the service: views render below, and nothing asks before them.
+  fillSampleSlot();
   // Rendered once the view's code is here rather than suspending on it: React holds what
   // replaces a shown fallback back until 300 ms after that fallback, which the first screen
   // would wait out for nothing.

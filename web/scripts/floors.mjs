@@ -10,20 +10,6 @@ const showEdges = process.argv.includes("--edges");
 
 // Floors from the top: the composition root, windows, features and areas, the shared layer.
 // The local service is a program of its own beside the page; it may use the shared layer.
-const legacy = {
-  windows: ["main", "case", "item", "newcase", "settings"],
-  features: [
-    "case-areas",
-    "proof-areas",
-    "intake",
-    "readin",
-    "reports",
-    "composer",
-    "session",
-  ],
-  shared: ["contract", "frame", "testing"],
-};
-
 function roomOf(file) {
   const parts = relative(root, file).split("/");
   if (parts.length === 1) return { room: "app", floor: 4 };
@@ -35,11 +21,6 @@ function roomOf(file) {
   if (top === "features")
     return { room: `features/${second}`, floor: 2, siblings: true };
   if (top === "shared") return { room: `shared/${second}`, floor: 1 };
-  if (legacy.windows.includes(top))
-    return { room: top, floor: 3, siblings: true };
-  if (legacy.features.includes(top))
-    return { room: top, floor: 2, siblings: true };
-  if (legacy.shared.includes(top)) return { room: top, floor: 1 };
   return { room: top, floor: 1 };
 }
 
@@ -80,6 +61,7 @@ const specifier =
 const edges = new Map(); // "a -> b" -> count
 const rooms = new Map(); // room -> floor
 const lines = new Map(); // file -> lines
+const fileNext = new Map(); // file -> files it imports (static, dynamic and type-only alike)
 for (const file of files) {
   const text = readFileSync(file, "utf8");
   lines.set(file, text.split("\n").length);
@@ -88,6 +70,8 @@ for (const file of files) {
   for (const m of text.matchAll(specifier)) {
     const target = resolveImport(file, m[1]);
     if (!target || !target.startsWith(root)) continue;
+    if (!fileNext.has(file)) fileNext.set(file, []);
+    fileNext.get(file).push(target);
     const to = roomOf(target);
     if (to.room === from.room) continue;
     const key = `${from.room} -> ${to.room}`;
@@ -98,10 +82,7 @@ for (const file of files) {
 const floorOf = (room) =>
   rooms.get(room) ?? roomOf(join(root, room, "x.ts")).floor;
 const sibling = (room) =>
-  room.startsWith("windows/") ||
-  room.startsWith("features/") ||
-  legacy.windows.includes(room) ||
-  legacy.features.includes(room);
+  room.startsWith("windows/") || room.startsWith("features/");
 let climbing = 0;
 let crossing = 0;
 const bad = [];
@@ -123,34 +104,42 @@ for (const key of edges.keys()) {
   if (!next.has(a)) next.set(a, []);
   next.get(a).push(b);
 }
-let index = 0;
-const stack = [];
-const info = new Map();
-const components = [];
-function connect(v) {
-  info.set(v, { index, low: index, onStack: true });
-  index++;
-  stack.push(v);
-  for (const w of next.get(v) ?? []) {
-    if (!info.has(w)) {
-      connect(w);
-      info.get(v).low = Math.min(info.get(v).low, info.get(w).low);
-    } else if (info.get(w).onStack) {
-      info.get(v).low = Math.min(info.get(v).low, info.get(w).index);
+// Strongly connected components of more than one node (Tarjan).
+function cycles(nodes, next) {
+  let index = 0;
+  const stack = [];
+  const info = new Map();
+  const components = [];
+  function connect(v) {
+    info.set(v, { index, low: index, onStack: true });
+    index++;
+    stack.push(v);
+    for (const w of next.get(v) ?? []) {
+      if (!info.has(w)) {
+        connect(w);
+        info.get(v).low = Math.min(info.get(v).low, info.get(w).low);
+      } else if (info.get(w).onStack) {
+        info.get(v).low = Math.min(info.get(v).low, info.get(w).index);
+      }
+    }
+    if (info.get(v).low === info.get(v).index) {
+      const component = [];
+      let w;
+      do {
+        w = stack.pop();
+        info.get(w).onStack = false;
+        component.push(w);
+      } while (w !== v);
+      if (component.length > 1) components.push(component.sort());
     }
   }
-  if (info.get(v).low === info.get(v).index) {
-    const component = [];
-    let w;
-    do {
-      w = stack.pop();
-      info.get(w).onStack = false;
-      component.push(w);
-    } while (w !== v);
-    if (component.length > 1) components.push(component.sort());
-  }
+  for (const v of nodes) if (!info.has(v)) connect(v);
+  return components;
 }
-for (const room of rooms.keys()) if (!info.has(room)) connect(room);
+const components = cycles(rooms.keys(), next);
+const fileComponents = cycles(files, fileNext).map((c) =>
+  c.map((file) => relative(root, file)),
+);
 const pairs = [...edges.keys()]
   .map((key) => key.split(" -> "))
   .filter(([a, b]) => a < b && edges.has(`${b} -> ${a}`))
@@ -170,6 +159,9 @@ console.log(
 );
 console.log(
   `cycles ${components.length}${components.map((c) => `\n  ${c.join(", ")}`).join("")}`,
+);
+console.log(
+  `file cycles ${fileComponents.length}${fileComponents.map((c) => `\n  ${c.join(", ")}`).join("")}`,
 );
 console.log(
   `mutual pairs ${pairs.length}${pairs.map((p) => `\n  ${p}`).join("")}`,

@@ -1,37 +1,25 @@
-// Every request the local service answers: one entry per method and path, answered from the
-// sample backend (web/contract/sample), so the program signed in here sees the sample firm.
+// Every request the local service answers. The sample's route table (shared/sample/routes.ts)
+// answers the service's records, here as on the page's sample backend; this file adds only what
+// needs a real HTTP server: the sign-in pages and tokens, meta, uploads with offsets, file
+// downloads, the multipart caption reading and the streamed reading.
 //
-// To answer a new request, add one entry to `routes`:
-//   { method: "GET", path: "/api/v1/matters/:matter/widgets", handle: (r) => fromSample(sampleWidgets(r.params.matter!)) },
+// A new request of the service's records is one row in the sample's table. A row added here:
+//   { method: "GET", path: "/api/v1/matters/:matter/widgets.zip", handle: (r) => bytes(...) },
 // - `path` is matched segment by segment; ":name" takes one segment, decoded, in `r.params.name`.
 // - `r.json()` is the JSON body (a bad one answers 400), `r.query` the query, `r.body` the bytes.
-// - Answer with `fromSample(...)` (null becomes the 404 record), `json`, `noContent`, `bytes`,
-//   `events` (server-sent events) or `failure`; an error record thrown by a sample builder
-//   ({status, code, message}) becomes the service's error body with that status.
+// - Answer with `json`, `noContent`, `bytes`, `events` (server-sent events) or `failure`; an error
+//   record thrown ({status, code, message}) becomes the service's error body with that status.
 // - Every "/api/v1/" route needs a valid bearer token unless it says `open: true`.
 // Tests of a route go in service.test.ts.
 import "../shared/contract/zod"; // requests are checked at once
-import { NewMatterSchema } from "../shared/contract/records";
+import { sampleExportFile } from "../shared/sample/export";
 import {
-  sampleBuilders,
-  sampleEvidence,
-  sampleFilesSettings,
-  sampleMatter,
-  sampleMatters,
-  sampleSaveFilesSettings,
-  type RegistrationBody,
-} from "../shared/contract/sample";
-import {
-  sampleExportFile,
-  sampleExportManifest,
-} from "../shared/contract/sample/export";
-import {
-  sampleRunningTimer,
-  sampleTimeEntries,
-} from "../shared/contract/sample/time";
-import { badRequest, bytes, json, noContent, type Answer } from "./answers";
+  sampleRoutes,
+  type SampleRequest,
+  type SampleRoute,
+} from "../shared/sample/routes";
+import { bytes, json, noContent, type Answer } from "./answers";
 import type { Route } from "./router";
-import { settingsRoutes } from "./settingsRoutes";
 import {
   approve,
   authorizePage,
@@ -57,30 +45,35 @@ export function fromSample(value: unknown): Answer {
   return json(value);
 }
 
-const isRecord = (v: unknown): v is Record<string, unknown> =>
-  typeof v === "object" && v !== null && !Array.isArray(v);
-const objectBody = (value: unknown): Record<string, unknown> => {
-  if (!isRecord(value)) throw badRequest("The body must be a JSON object.");
-  return value;
-};
-
-/** Pages of the sample case's evidence: `limit` rows from the `cursor` offset, sorted by code. */
-function evidencePage(matterId: string, query: URLSearchParams): Answer {
-  const all = sampleEvidence(matterId, query.get("q") ?? "");
-  if (!all) return fromSample(null);
-  const limit = Math.min(Math.max(Number(query.get("limit")) || 200, 1), 200);
-  const start = Math.max(Number(query.get("cursor")) || 0, 0);
-  const items =
-    query.get("order") === "desc" ? [...all.items].reverse() : all.items;
-  const next = start + limit < items.length ? String(start + limit) : null;
-  return json({
-    items: items.slice(start, start + limit),
-    nextCursor: next,
-    total: all.total,
-  });
+/**
+ * A row of the sample's table as the service serves it: the body is read (and checked) only
+ * when the answer asks for it; a GET that finds nothing is the 404 record, a send that answers
+ * nothing is 204.
+ */
+export function served(row: SampleRoute): Route {
+  return {
+    method: row.method,
+    path: row.path,
+    handle: (r) => {
+      const request: SampleRequest = {
+        params: r.params,
+        query: r.query,
+        get body() {
+          const body = r.json();
+          return row.check ? row.check(body) : body;
+        },
+      };
+      const value = row.answer(request);
+      if (row.method === "GET") return fromSample(value);
+      return value === null || value === undefined
+        ? noContent()
+        : json(value, row.status ?? 200);
+    },
+  };
 }
 
-export const routes: Route[] = [
+// What needs a real HTTP server.
+const serviceRoutes: Route[] = [
   // Sign-in and the session
   {
     method: "GET",
@@ -125,77 +118,7 @@ export const routes: Route[] = [
       }),
   },
 
-  // The firm and its cases
-  {
-    method: "GET",
-    path: "/api/v1/me",
-    handle: () => fromSample(sampleBuilders.me()),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/firms",
-    handle: () => json({ items: sampleBuilders.firms() }),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/matters",
-    handle: () => json({ matters: sampleMatters() }),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/firms/:firm/matters",
-    handle: (r) => {
-      const body = NewMatterSchema.safeParse(r.json());
-      if (!body.success)
-        throw badRequest("The new case is missing something or has too much.");
-      return json(sampleBuilders.createMatter(r.params.firm!, body.data), 201);
-    },
-  },
-  {
-    method: "GET",
-    path: "/api/v1/matters/:matter",
-    handle: (r) => fromSample(sampleMatter(r.params.matter!)),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/matters/:matter/files-settings",
-    handle: (r) => fromSample(sampleFilesSettings(r.params.matter!)),
-  },
-  {
-    method: "PATCH",
-    path: "/api/v1/matters/:matter/files-settings",
-    handle: (r) =>
-      json(sampleSaveFilesSettings(r.params.matter!, objectBody(r.json()))),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/matters/:matter/counts",
-    handle: (r) => fromSample(sampleBuilders.counts(r.params.matter!)),
-  },
-
-  // Time: the case's entries, the user's running timer, the activity ping
-  {
-    method: "GET",
-    path: "/api/v1/matters/:matter/time/entries",
-    handle: (r) => fromSample(sampleTimeEntries(r.params.matter!)),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/time/timer",
-    handle: () => json(sampleRunningTimer()),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/matters/:matter/time/ping",
-    handle: () => noContent(),
-  },
-
-  // The case export: its parts, then each part's file
-  {
-    method: "GET",
-    path: "/api/v1/matters/:matter/export",
-    handle: (r) => fromSample(sampleExportManifest(r.params.matter!)),
-  },
+  // Files: each part of the case export, an evidence row's file
   {
     method: "GET",
     path: "/api/v1/matters/:matter/export/:file",
@@ -206,47 +129,10 @@ export const routes: Route[] = [
         : fromSample(null);
     },
   },
-
-  // Evidence
-  {
-    method: "GET",
-    path: "/api/v1/matters/:matter/evidence",
-    handle: (r) => evidencePage(r.params.matter!, r.query),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/matters/:matter/evidence/register",
-    handle: (r) =>
-      json(
-        sampleBuilders.register(
-          objectBody(r.json()) as unknown as RegistrationBody,
-        ),
-      ),
-  },
-  {
-    method: "GET",
-    path: "/api/v1/matters/:matter/evidence/:evidence",
-    handle: (r) =>
-      fromSample(
-        sampleEvidence(r.params.matter!)?.items.find(
-          (row) => row.id === r.params.evidence,
-        ),
-      ),
-  },
   {
     method: "GET",
     path: "/api/v1/matters/:matter/evidence/:evidence/file",
     handle: downloadEvidence,
-  },
-  {
-    method: "POST",
-    path: "/api/v1/matters/:matter/evidence/:evidence/upload-request",
-    handle: () => json(sampleBuilders.uploadRequest()),
-  },
-  {
-    method: "POST",
-    path: "/api/v1/matters/:matter/evidence/:evidence/fingerprint-mismatch",
-    handle: () => json(sampleBuilders.fingerprintMismatch()),
   },
 
   // Uploads with offsets
@@ -271,7 +157,7 @@ export const routes: Route[] = [
     handle: completeUpload,
   },
 
-  // Pleadings: multipart caption reading, the streamed reading and applying its picks
+  // Pleadings: the multipart caption reading and the streamed reading
   {
     method: "POST",
     path: "/api/v1/firms/:firm/caption",
@@ -282,12 +168,6 @@ export const routes: Route[] = [
     path: "/api/v1/matters/:matter/evidence/:evidence/read",
     handle: streamReading,
   },
-  {
-    method: "POST",
-    path: "/api/v1/matters/:matter/ingestions/:ingestion/apply",
-    handle: () => json(sampleBuilders.applyReading()),
-  },
-
-  // The settings window: account, devices, the firm and its people, walls, AI use, integrations
-  ...settingsRoutes,
 ];
+
+export const routes: Route[] = [...serviceRoutes, ...sampleRoutes.map(served)];

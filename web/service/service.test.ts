@@ -11,7 +11,7 @@ import {
   MeSchema,
 } from "../shared/contract/records";
 import { CountListSchema } from "../shared/contract/claims";
-import { resetSample } from "../shared/contract/sample";
+import { resetSample } from "../shared/sample";
 import {
   RunningTimerSchema,
   TimeEntryListSchema,

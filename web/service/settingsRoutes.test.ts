@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { afterAll, beforeAll, beforeEach, expect, it } from "vitest";
-import { resetSample } from "../shared/contract/sample";
+import { resetSample } from "../shared/sample";
 import { startLocalService, type LocalService } from "./server";
 import { s256 } from "./sessions";
 

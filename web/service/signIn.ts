@@ -1,6 +1,6 @@
 // The browser sign-in of the local service: the authorisation page with one-click approval,
 // and the token, refresh and revoke endpoints the program calls.
-import { sampleBuilders } from "../shared/contract/sample";
+import { sampleBuilders } from "../shared/sample";
 import {
   badRequest,
   failure,

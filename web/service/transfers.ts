@@ -8,14 +8,14 @@ import {
   sampleMatter,
   sampleRowBySha,
   sampleState,
-} from "../shared/contract/sample";
+} from "../shared/sample";
 import {
   newSampleRow,
   SAMPLE_CASE_ID,
   titleOfFile,
-} from "../shared/contract/sample/case";
-import { sampleComplaint } from "../shared/contract/sample/complaint";
-import { sampleFileOf } from "../shared/contract/sample/documents";
+} from "../shared/sample/case";
+import { sampleComplaint } from "../shared/sample/complaint";
+import { sampleFileOf } from "../shared/sample/documents";
 import { sampleReviewResult } from "../features/readin/sampleReview";
 import {
   AnswerError,

@@ -319,7 +319,7 @@ describe("the case-folder bridge inside the shell", () => {
   it("registers with the sample case, which knows a fingerprint it already holds", async () => {
     vi.useFakeTimers();
     try {
-      const { sampleState } = await import("../../shared/contract/sample"); // the copy the bridge loaded
+      const { sampleState } = await import("../../shared/sample"); // the copy the bridge loaded
       bridge.setCaseFolder(MATTER, ROOT);
       const known = sampleState().case.evidence.find(
         (r) => r.code === "CAL-0201",

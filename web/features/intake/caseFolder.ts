@@ -12,7 +12,7 @@ import {
 } from "../../shared/contract/intake";
 import { lazySchema } from "../../shared/contract/lazySchema";
 import { DuplicateOfSchema } from "../../shared/contract/records";
-import type { RegistrationBody } from "../../shared/contract/sample";
+import type { RegistrationBody } from "../../shared/contract/records";
 import {
   checked,
   loadSchemaLibrary,

@@ -275,8 +275,8 @@ describe("the upload queue on the sample case", () => {
   it("simulates an upload in steps and adds the row on the service", async () => {
     vi.resetModules();
     const q = await import("./uploadQueue");
-    const { sampleState } = await import("../../shared/contract/sample");
-    await import("../../shared/contract/sample/uploads"); // loaded on the page by a transfer's end
+    const { sampleState } = await import("../../shared/sample");
+    await import("../../shared/sample/uploads"); // loaded on the page by a transfer's end
     vi.spyOn(Math, "random").mockReturnValue(0); // 1,200,000 bytes: three steps
     q.enqueueUploads("sample-calder-freight", ["/home/u/Dock photo.JPG"], {
       custodian: "Priya",
@@ -310,8 +310,8 @@ describe("the upload queue on the sample case", () => {
   it("moves a firm-drive row's original to the service", async () => {
     vi.resetModules();
     const q = await import("./uploadQueue");
-    const { sampleState } = await import("../../shared/contract/sample");
-    await import("../../shared/contract/sample/uploads"); // loaded on the page by a transfer's end
+    const { sampleState } = await import("../../shared/sample");
+    await import("../../shared/sample/uploads"); // loaded on the page by a transfer's end
     q.enqueueOriginalUpload(
       "sample-calder-freight",
       "cal-0103",

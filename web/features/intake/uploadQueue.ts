@@ -21,7 +21,10 @@ import {
   type EvidenceFields,
   type PlacedFile,
 } from "./caseFolder";
-import { simulateOriginalUpload, simulateUpload } from "./sampleTransfers";
+import {
+  simulateOriginalUpload,
+  simulateUpload,
+} from "../../shared/sample/transfers";
 
 export type UploadMode = "upload" | "drive" | "upload-later";
 export type UploadState =

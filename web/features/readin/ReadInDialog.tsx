@@ -6,7 +6,7 @@ import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { invalidateEvidence } from "../../shared/contract/evidence";
 import type { ReadingPicks } from "../../shared/contract/records";
-import { sampleComplaint } from "../../shared/contract/sample/complaint";
+import { sampleComplaint } from "../../shared/sample/complaint";
 import { pushLayer } from "../../shared/kit/layers";
 import { readsAsPleading } from "../../shared/frame/areas";
 import { errorText } from "../../shared/frame/toasts";

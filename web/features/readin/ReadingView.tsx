@@ -9,7 +9,7 @@ import {
 import type { CaptionFields } from "../../shared/contract/records";
 import { Hint } from "../../shared/kit/fields";
 import { normaliseName, pleadedDate } from "./names";
-import type { ReadingViewState } from "./playback";
+import type { ReadingViewState } from "./readingState";
 import { useElapsedSeconds, type Playback } from "./useReadingPlayback";
 import "./readin.css";
 

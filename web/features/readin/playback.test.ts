@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { sampleComplaint } from "../../shared/contract/sample/complaint";
+import { sampleComplaint } from "../../shared/sample/complaint";
 import { entityPattern, normaliseName } from "./names";
 import { partsToProposal, readPart, type Part } from "./parts";
 import { PART_WAY, ReadingPlayback, type PlaybackClock } from "./playback";

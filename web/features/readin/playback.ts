@@ -1,8 +1,15 @@
 // The paced playback of a reading: stream events only queue steps, and a 60 ms tick is the one
 // place where queued steps reach the view, one at a time in arrival order.
+import type { RecordedEvent } from "../../shared/contract/records";
 import { z } from "../../shared/contract/zod";
 import { entityPattern, normaliseName, partyRoleText } from "./names";
 import { readPart, type Part } from "./parts";
+import {
+  initialView,
+  type Claim,
+  type PleadedDate,
+  type ReadingViewState,
+} from "./readingState";
 
 export const TICK_MS = 60;
 export const PART_WAIT = {
@@ -29,75 +36,11 @@ const RECORDING_END_MS = 700;
 export const PART_WAY =
   "The reading stopped part way. The pleading is saved in the case.";
 
-export interface Paragraph {
-  n: string;
-  text: string;
-}
-export interface Claim {
-  key: string;
-  number: number;
-  title: string;
-  against: string[] | null;
-  elements: { title: string; paragraphs: string[] }[];
-  pending: boolean;
-  ai: number | null;
-}
-export interface CastEntry {
-  name: string;
-  role: string;
-  org: boolean;
-  party: boolean;
-}
-export interface PleadedDate {
-  title: string;
-  iso: string | null;
-  display: string;
-  paragraph: string | null;
-}
-export interface Money {
-  amount: string;
-  paragraph: string;
-}
-
-export interface ReadingViewState {
-  paragraphs: Paragraph[];
-  focus: string | null;
-  flash: string | null;
-  claims: Claim[];
-  cast: CastEntry[];
-  dates: PleadedDate[];
-  money: Money[];
-  allegations: number;
-  status: string;
-  progress: number;
-  latest: string | null;
-}
-
-export const initialView = (): ReadingViewState => ({
-  paragraphs: [],
-  focus: null,
-  flash: null,
-  claims: [],
-  cast: [],
-  dates: [],
-  money: [],
-  allegations: 0,
-  status: "Opening",
-  progress: 0,
-  latest: null,
-});
-
 type Apply = (view: ReadingViewState) => ReadingViewState;
 interface Step {
   wait: number;
   apply: Apply;
   then?: () => void;
-}
-
-export interface RecordedEvent {
-  at: number;
-  event: string;
-  data: unknown;
 }
 
 const text = z.coerce.string();

@@ -1,6 +1,6 @@
 // What a reading in review mode ends with for the sample complaint: the findings of its recording
 // as a proposal, ready to pick from.
-import { sampleComplaint } from "../../shared/contract/sample/complaint";
+import { sampleComplaint } from "../../shared/sample/complaint";
 import { partsToProposal, readPart, type Part } from "./parts";
 
 /** The "done" result of the sample complaint's review reading under `ingestionId`. */

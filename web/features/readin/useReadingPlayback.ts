@@ -5,7 +5,8 @@ import {
   useRef,
   useSyncExternalStore,
 } from "react";
-import { ReadingPlayback, TICK_MS, type RecordedEvent } from "./playback";
+import type { RecordedEvent } from "../../shared/contract/records";
+import { ReadingPlayback, TICK_MS } from "./playback";
 
 export type Playback = ReturnType<typeof useReadingPlayback>;
 

@@ -68,8 +68,7 @@ export async function writePart(
     await invoke("api_save_file", { path: step.part.path, dest: step.dest });
     return;
   }
-  const { sampleExportText } =
-    await import("../../shared/contract/sample/export");
+  const { sampleExportText } = await import("../../shared/sample/export");
   const text = sampleExportText(matterId, step.part.key);
   if (text === null) throw notFoundError();
   await invoke("save_text_file", { dest: step.dest, text });

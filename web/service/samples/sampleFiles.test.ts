@@ -7,11 +7,7 @@ import { dirname, join } from "node:path";
 import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { inflateRawSync } from "node:zlib";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import {
-  findSampleRow,
-  resetSample,
-  sampleState,
-} from "../../shared/contract/sample";
+import { findSampleRow, resetSample, sampleState } from "../../shared/sample";
 import { newServiceState } from "../state";
 import {
   installSampleFiles,

@@ -14,9 +14,9 @@ import {
   TableRow,
   WidthType,
 } from "docx";
-import { sampleState } from "../../shared/contract/sample";
-import type { SampleEvidenceRow } from "../../shared/contract/sample/case";
-import { samplePng } from "../../shared/contract/sample/documents";
+import { sampleState } from "../../shared/sample";
+import type { SampleEvidenceRow } from "../../shared/sample/case";
+import { samplePng } from "../../shared/sample/documents";
 import type { ServiceState } from "../state";
 import { writePdf } from "./pdfWriter";
 import {

@@ -9,7 +9,7 @@ import {
 } from "./api";
 import { isAppError } from "./errors";
 import { MeSchema } from "./records";
-import { sampleBuilders } from "./sample";
+import { sampleBuilders } from "../sample";
 
 describe("matterPath", () => {
   it.each([

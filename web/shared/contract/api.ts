@@ -6,7 +6,7 @@ import { notFoundError, toAppError, type AppError } from "./errors";
 import {
   loadedSampleBackend,
   loadSampleBackend,
-  type SampleAnswer,
+  type SampleBackend,
 } from "./sampleBackend";
 import { hasSchemaLibrary, loadSchemaLibrary } from "./schemaLibrary";
 import { getBackendChoice } from "./settings";
@@ -16,7 +16,9 @@ export const SAMPLE_DELAY_MS = 120;
 
 export type BackendKind = "live" | "sample";
 
-/** "live" only inside the shell with "zr.backend" = "live"; read afresh on every call. */
+/** "live" only inside the shell with "zr.backend" = "live"; read afresh on every call. This is
+ * the one place that decides: the request functions below, `backend()` and the service files
+ * look their way up by it. */
 export function backendKind(): BackendKind {
   return inShell && getBackendChoice() === "live" ? "live" : "sample";
 }
@@ -84,12 +86,7 @@ async function live<T>(
  * rejects with the not-found record. Every failure rejects with an `AppError`.
  */
 export function apiGet<T>(path: string, schema?: z.ZodType<T>): Promise<T> {
-  if (backendKind() === "live") return live("GET", path, null, schema);
-  return sampleAnswer((answerSample) => {
-    const answer = answerSample("GET", path, null) as T | null | undefined;
-    if (answer === null || answer === undefined) throw notFoundError();
-    return answer;
-  });
+  return requests[backendKind()].get(path, schema);
 }
 
 /**
@@ -102,12 +99,39 @@ export function apiSend<T>(
   body: unknown,
   schema?: z.ZodType<T>,
 ): Promise<T> {
-  if (backendKind() === "live") return live(method, path, body, schema);
-  return sampleAnswer((answerSample) => {
-    const answer = answerSample(method, path, body) as T | undefined;
-    return answer === undefined ? (null as T) : answer;
-  });
+  return requests[backendKind()].send(method, path, body, schema);
 }
+
+interface Requests {
+  get<T>(path: string, schema?: z.ZodType<T>): Promise<T>;
+  send<T>(
+    method: string,
+    path: string,
+    body: unknown,
+    schema?: z.ZodType<T>,
+  ): Promise<T>;
+}
+
+// The sample's answers are its own records: they are not checked against the schemas.
+const requests: Record<BackendKind, Requests> = {
+  live: {
+    get: (path, schema) => live("GET", path, null, schema),
+    send: (method, path, body, schema) => live(method, path, body, schema),
+  },
+  sample: {
+    get: <T>(path: string) =>
+      sampleAnswer((sample) => {
+        const answer = sample.answer("GET", path, null) as T | null | undefined;
+        if (answer === null || answer === undefined) throw notFoundError();
+        return answer;
+      }),
+    send: <T>(method: string, path: string, body: unknown) =>
+      sampleAnswer((sample) => {
+        const answer = sample.answer(method, path, body) as T | undefined;
+        return answer === undefined ? (null as T) : answer;
+      }),
+  },
+};
 
 type Outcome<T> = { ok: true; value: T } | { ok: false; error: AppError };
 
@@ -130,17 +154,17 @@ function settle<T>(outcome: Outcome<T>): T {
  * The sample checks what it stored with zod: before zod and the sample have loaded, the route
  * waits for both.
  */
-function sampleAnswer<T>(build: (answerSample: SampleAnswer) => T): Promise<T> {
-  const routes = loadedSampleBackend();
-  if (routes && hasSchemaLibrary()) {
-    const outcome = runSample(() => build(routes));
+function sampleAnswer<T>(build: (sample: SampleBackend) => T): Promise<T> {
+  const loaded = loadedSampleBackend();
+  if (loaded && hasSchemaLibrary()) {
+    const outcome = runSample(() => build(loaded));
     return later(() => settle(outcome));
   }
   // The delay runs while they load, so the first answer comes no later than the others.
   const delay = later(() => undefined);
   return Promise.all([loadSampleBackend(), loadSchemaLibrary()]).then(
-    async ([answerSample]) => {
-      const outcome = runSample(() => build(answerSample));
+    async ([sample]) => {
+      const outcome = runSample(() => build(sample));
       await delay;
       return settle(outcome);
     },

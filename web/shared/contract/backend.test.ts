@@ -2,9 +2,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { backend } from "./backend";
 import { getFilesSettings, saveFilesSettings } from "./filesSettings";
-import { SAMPLE_CASE_ID } from "./sample/case";
-import { sampleCreateMatter } from "./sample";
-import { SAMPLE_FIRM_ID } from "./sample/firm";
+import { SAMPLE_CASE_ID } from "../sample/case";
+import { sampleCreateMatter } from "../sample";
+import { SAMPLE_FIRM_ID } from "../sample/firm";
 
 describe("the sample backend object", () => {
   afterEach(() => vi.useRealTimers());

@@ -1,6 +1,12 @@
 // The active backend: the service itself, or the sample case answering the same questions.
 import { lazySchema } from "./lazySchema";
-import { apiGet, backendKind, checkAnswer, matterPath } from "./api";
+import {
+  apiGet,
+  backendKind,
+  checkAnswer,
+  matterPath,
+  type BackendKind,
+} from "./api";
 import {
   EvidencePageSchema,
   MatterDetailSchema,
@@ -142,7 +148,12 @@ const sampleBackend: Backend = {
   },
 };
 
-/** The active backend: live only inside the shell with "zr.backend" = "live". */
+const backends: Record<BackendKind, Backend> = {
+  live: liveBackend,
+  sample: sampleBackend,
+};
+
+/** The active backend, as the request layer decides it. */
 export function backend(): Backend {
-  return backendKind() === "live" ? liveBackend : sampleBackend;
+  return backends[backendKind()];
 }

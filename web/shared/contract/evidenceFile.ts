@@ -2,9 +2,10 @@
 // fetches it into the session directory once per page and the page reads it through the asset
 // scheme; on the sample backend the sample's own bytes stand in, as a data address.
 import type { QueryKey } from "@tanstack/react-query";
-import { backendKind, matterPath } from "./api";
+import { backendKind, matterPath, type BackendKind } from "./api";
 import { invoke } from "./bridge";
 import { notFoundError, toAppError } from "./errors";
+import { loadSampleBackend } from "./sampleBackend";
 import { loadSchemaLibrary } from "./schemaLibrary";
 
 /** The shell's asset address of a local file the file-access scope admits. */
@@ -98,21 +99,26 @@ function dataUrl(bytes: Uint8Array, mimeType: string): string {
  * Fetches an evidence row's file from the service. Each call stores another copy in the session
  * directory: callers keep what they got for as long as the page shows it.
  */
-export async function fetchServiceFile(
+export function fetchServiceFile(
   matterId: string,
   evidenceId: string,
 ): Promise<ShownFile> {
-  if (backendKind() === "sample") {
-    // Only the sample case needs these bytes: the page loads their maker when first asked.
-    const [{ findSampleRow }, { sampleFileOf }] = await Promise.all([
-      import("./sample"),
-      import("./sample/documents"),
-    ]);
-    const row = findSampleRow(evidenceId);
-    const file = row && sampleFileOf(row);
-    if (!file) throw notFoundError();
-    return { url: dataUrl(file.bytes, file.mimeType), mimeType: file.mimeType };
-  }
+  return serviceFiles[backendKind()](matterId, evidenceId);
+}
+
+async function sampleServiceFile(
+  _matterId: string,
+  evidenceId: string,
+): Promise<ShownFile> {
+  const file = await (await loadSampleBackend()).file(evidenceId);
+  if (!file) throw notFoundError();
+  return { url: dataUrl(file.bytes, file.mimeType), mimeType: file.mimeType };
+}
+
+async function liveServiceFile(
+  matterId: string,
+  evidenceId: string,
+): Promise<ShownFile> {
   let stored: string;
   try {
     const z = await loadSchemaLibrary();
@@ -130,3 +136,8 @@ export async function fetchServiceFile(
     mimeType: typeOfExtension[extension] ?? "application/octet-stream",
   };
 }
+
+const serviceFiles: Record<
+  BackendKind,
+  (matterId: string, evidenceId: string) => Promise<ShownFile>
+> = { live: liveServiceFile, sample: sampleServiceFile };

@@ -235,6 +235,24 @@ export const RegistrationSchema = lazySchema((z) =>
 );
 export type Registration = z.infer<typeof RegistrationSchema>;
 
+/** The body of POST …/evidence/register: a case-folder file the service is told about. */
+export interface RegistrationBody {
+  filename: string;
+  size: number;
+  sha256: string;
+  mimeType: string;
+  relativePath: string;
+  custodian?: string;
+  source?: string;
+}
+
+/** One event of a recorded stream, as a reading's playback takes it. */
+export interface RecordedEvent {
+  at: number; // milliseconds from the start of the reading
+  event: string;
+  data: unknown;
+}
+
 // Settings records (account, firm, people, seats, walls, AI usage, integrations).
 
 export const AccountDetailsSchema = lazySchema((z) =>

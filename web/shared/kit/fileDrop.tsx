@@ -27,8 +27,8 @@ export function useFileDrop(
         gone ? stop() : stops.push(stop),
       );
     on("drag-enter", () => setDragging(true));
-    on("drag-over", () => setDragging(true));
     on("drag-leave", () => setDragging(false));
+    // The native side sends "drag-enter" again on each move, so there is no "over" to follow.
     // Drops are checked with zod: their listener goes in once zod is here.
     void loadSchemaLibrary().then(() => {
       if (gone) return;

@@ -50,8 +50,7 @@ describe("NewCaseWindow", () => {
     ).toBe(true); // no side yet
     fireEvent.click(screen.getByRole("radio", { name: /Plaintiff/ }));
     click("Read the Pleading");
-    const { sampleOpenedCases } =
-      await import("../../shared/contract/sample/opened");
+    const { sampleOpenedCases } = await import("../../shared/sample/opened");
     await act(async () => vi.advanceTimersByTimeAsync(60_000));
     expect(
       screen.getByRole("region", { name: "What You Must Prove" }),

@@ -6,7 +6,7 @@ import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { firmsQuery } from "../../shared/contract/firms";
 import type { Firm, Matter } from "../../shared/contract/records";
-import { sampleComplaint } from "../../shared/contract/sample/complaint";
+import { sampleComplaint } from "../../shared/sample/complaint";
 import { errorText } from "../../shared/frame/toasts";
 import { openCaseWindow } from "../../shared/frame/windows";
 import { streamReading, uploadPleading } from "../../features/readin/reading";

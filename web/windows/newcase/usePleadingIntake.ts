@@ -2,7 +2,7 @@
 import type { Dispatch } from "react";
 import { inShell } from "../../shared/contract/bridge";
 import type { Firm } from "../../shared/contract/records";
-import { sampleComplaint } from "../../shared/contract/sample/complaint";
+import { sampleComplaint } from "../../shared/sample/complaint";
 import { useFileDrop } from "../../shared/kit/fileDrop";
 import { errorText } from "../../shared/frame/toasts";
 import { pickPleadingFile } from "../../features/readin/pickPleading";

@@ -1,6 +1,6 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { sampleState } from "../../shared/contract/sample";
+import { sampleState } from "../../shared/sample";
 import { Notices } from "../../shared/frame/Notices";
 import { removeFakeShell } from "../../shared/testing/fakeShell";
 import { FirmPane } from "./FirmPane";

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/call.hpp"
+#include "support/json.hpp"
+
+namespace ozt::desktop {
+
+class GtkShell;
+struct ShellWindow;
+
+// Adds the page side of the bridge (window.__ozt, top frame of app pages only) and the "ipc"
+// message handler with reply to the window's content manager. Main thread.
+void install_bridge(GtkShell &shell, ShellWindow &window);
+
+// Appends the JSON text of `value`; invalid UTF-8 in texts becomes U+FFFD, as the page's JSON
+// reader could not take it otherwise. Faster than the library's writer on long texts.
+void write_json(std::string &out, const Json &value);
+void write_json_string(std::string &out, std::string_view text);
+
+using base::kMaxReplyBytes;
+
+// The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}. An
+// envelope longer than `limit` becomes the failure 0 "too_large" instead.
+std::string envelope(const base::Reply &reply, std::size_t limit = kMaxReplyBytes);
+
+// The parts of a page's message, read from its JSON text; what the message asks for.
+struct BridgeMessage {
+  enum class Kind { Command, ShellOp, Emit, Invalid } kind = Kind::Invalid;
+  std::string name; // command, operation or event name
+  Json args;        // command or operation arguments; the event's payload for Emit
+  bool raw_bytes = false;
+  // Set when the message nests deeper than the page's values may: the failure to answer with
+  // (an argument failure for a command), and nothing of the message is used.
+  std::optional<std::string> refusal;
+};
+BridgeMessage parse_bridge_message(const std::string &text);
+
+} // namespace ozt::desktop
