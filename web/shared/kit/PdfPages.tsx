@@ -13,7 +13,7 @@ import {
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { takeMenuInFocus } from "../frame/menu";
 import type { FindCount, PdfReader, ReaderState } from "./pdfjs";
-import { firstRead } from "./pdfSource";
+import { takeFirstRead } from "./pdfSource";
 import { pageOfEntry } from "./readerLogic";
 
 const loadPdfjs = () => import("./pdfjs");
@@ -77,8 +77,8 @@ export function PdfPages({ url, title }: { url: string; title: string }) {
     setReader(null);
     setFailed(false);
     setState(null);
-    // The file's first read starts with the viewer's chunk, not after it.
-    const first = firstRead(url);
+    // The file's first read, started when the file was found or now, not after the chunk.
+    const first = takeFirstRead(url);
     first.catch(() => {});
     loadPdfjs()
       .then((m) =>

@@ -36,3 +36,24 @@ export async function firstRead(url: string): Promise<FirstRead> {
     return { head, length: null };
   return { head, length };
 }
+
+// One read started ahead: the window starts it once the file is found, while the reader's chunk
+// is still loading, and the reader that opens the file takes it. One at most, so an unopened
+// read holds no more than its first range.
+let ahead: { url: string; read: Promise<FirstRead> } | null = null;
+
+/** Starts the first read of the PDF at `url` for the reader that opens it next. */
+export function readAhead(url: string): void {
+  if (ahead?.url === url) return;
+  const read = firstRead(url);
+  read.catch(() => {});
+  ahead = { url, read };
+}
+
+/** The first read of `url`: the one started ahead, else a new one. */
+export function takeFirstRead(url: string): Promise<FirstRead> {
+  if (ahead?.url !== url) return firstRead(url);
+  const { read } = ahead;
+  ahead = null;
+  return read;
+}
