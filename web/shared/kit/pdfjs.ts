@@ -34,6 +34,21 @@ export function startWorker(): void {
 const CANVAS_PIXELS = 1 << 23;
 const IMAGE_PIXELS = 1 << 26;
 
+// pdf.js's viewer names what it adds through Fluent, parsing its whole catalogue of texts (its
+// editor's and toolbar's too) in every window while page 1 draws. It shows none of them here; the
+// pages are named by the reader itself.
+const noCatalogue = {
+  getLanguage: () => "en-us",
+  getDirection: () => "ltr",
+  get: (_ids: unknown, _args?: unknown, fallback?: string) =>
+    Promise.resolve(fallback ?? ""),
+  translate: () => Promise.resolve(),
+  translateOnce: () => Promise.resolve(),
+  destroy: () => Promise.resolve(),
+  pause() {},
+  resume() {},
+};
+
 /**
  * The document's bytes as pdf.js asks for them. A local file is read by ranges (the first range,
  * already asked for by the caller, tells its length), so a page waits only for what it needs; a
@@ -122,6 +137,7 @@ export async function openReader(
     annotationEditorMode: AnnotationEditorType.DISABLE,
     enableAutoLinking: false,
     maxCanvasPixels: CANVAS_PIXELS,
+    l10n: noCatalogue,
   });
   linkService.setViewer(viewer);
 
@@ -140,6 +156,8 @@ export async function openReader(
     viewer.currentScale = fitScale(container.clientWidth, width);
   };
   eventBus.on("pagesinit", () => {
+    for (let n = 1; n <= viewer.pagesCount; n++)
+      viewer.getPageView(n - 1)?.div.setAttribute("aria-label", `Page ${n}`);
     fit();
     report();
     performance.mark("pdf-opened"); // read by the benchmark
