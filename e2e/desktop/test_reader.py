@@ -45,6 +45,7 @@ def keys(app, *sequence):
 
 
 FIND_COUNT = "return document.querySelector('.pdf-find-count')?.textContent ?? null"
+ZOOM = "return document.querySelector('.pdf-zoom')?.textContent ?? null"
 
 
 def test_a_word_found_in_a_case_folder_pdf_is_copied_and_pasted_back_into_find(new_app, service, tmp_dir):
@@ -82,6 +83,15 @@ def test_a_word_found_in_a_case_folder_pdf_is_copied_and_pasted_back_into_find(n
     # Found once on every page, from the page in view on.
     assert wait_for(lambda: (app.js(FIND_COUNT) or "").endswith(" of 12"), 30), app.js(FIND_COUNT)
     app.screenshot("reader-find.png")
+    keys(app, Keys.ESCAPE)
+
+    # The menu holds Ctrl+0 for the navigator; while the reader has the keys it resets the zoom.
+    fitted = app.js(ZOOM)
+    app.js("document.querySelector('.pdf-bar [aria-label=\"Zoom In\"]').click(); return true;")
+    assert wait_for(lambda: app.js(ZOOM) != fitted, 10)
+    assert app.js("return document.activeElement?.classList.contains('pdf-pages')")
+    app.click_menu("view.navigator")
+    assert wait_for(lambda: app.js(ZOOM) == fitted, 10), (app.js(ZOOM), fitted)
     app.close_current()
 
 

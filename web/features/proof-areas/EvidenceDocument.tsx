@@ -18,6 +18,7 @@ import { errorText, showToast } from "../../shared/frame/toasts";
 import { saveServerFile } from "../../shared/frame/windows";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
 import { imageSize } from "../../shared/kit/imageSize";
+import { readAhead } from "../../shared/kit/pdfSource";
 import {
   documentKind,
   extensionOf,
@@ -65,6 +66,7 @@ function documentQuery(
         if (!intake) return { file: null, notice: FIRM_DRIVE_IN_APP };
         const opened = await intake.openFile(matterId, row);
         performance.mark("document-found"); // read by the benchmark
+        if (kind === "pdf" && opened.url) readAhead(opened.url);
         return {
           file: opened.url
             ? { url: opened.url, mimeType: typeOfRow(row) }
@@ -84,6 +86,7 @@ function documentQuery(
       if (kind === "none") return { file: null, notice: null };
       const file = await fetchServiceFile(matterId, row.id);
       performance.mark("document-found"); // read by the benchmark
+      if (kind === "pdf") readAhead(file.url);
       return { file, notice: null };
     },
     staleTime: Infinity,

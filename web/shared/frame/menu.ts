@@ -32,6 +32,30 @@ export function comboText(event: KeyLike): string {
   return parts.join("+");
 }
 
+// Elements that take some menu ids for themselves while the focus is inside them, ahead of the
+// window's view: the document reader takes the navigator's keys (Ctrl+0) as its zoom reset.
+const focusTakers = new Map<Element, (id: string) => boolean>();
+
+/**
+ * While the focus is inside `element`, `take` sees each menu id before the window's view; an id
+ * it answers true for goes no further. Answers the function that ends it.
+ */
+export function takeMenuInFocus(
+  element: Element,
+  take: (id: string) => boolean,
+): () => void {
+  focusTakers.set(element, take);
+  return () => {
+    if (focusTakers.get(element) === take) focusTakers.delete(element);
+  };
+}
+
+function takenInFocus(id: string): boolean {
+  for (let at = document.activeElement; at; at = at.parentElement)
+    if (focusTakers.get(at)?.(id)) return true;
+  return false;
+}
+
 /** Subscribes a view to menu ids for as long as it is shown; the latest handler is the one called. */
 export function useMenuCommand(handler: (id: string) => void): void {
   const latest = useRef(handler);
@@ -43,7 +67,11 @@ export function useMenuCommand(handler: (id: string) => void): void {
       let gone = false;
       void listen("menu", (payload) => {
         // Every window hears every click; only the one whose document has the focus acts.
-        if (typeof payload === "string" && document.hasFocus())
+        if (
+          typeof payload === "string" &&
+          document.hasFocus() &&
+          !takenInFocus(payload)
+        )
           latest.current(payload);
       }).then((unlisten) => {
         if (gone) unlisten();

@@ -11,7 +11,9 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { takeMenuInFocus } from "../frame/menu";
 import type { FindCount, PdfReader, ReaderState } from "./pdfjs";
+import { takeFirstRead } from "./pdfSource";
 import { pageOfEntry } from "./readerLogic";
 
 const loadPdfjs = () => import("./pdfjs");
@@ -56,6 +58,7 @@ function findText(query: string, count: FindCount | null): string {
 }
 
 export function PdfPages({ url, title }: { url: string; title: string }) {
+  const root = useRef<HTMLDivElement>(null);
   const box = useRef<HTMLDivElement>(null);
   const findInput = useRef<HTMLInputElement>(null);
   const [reader, setReader] = useState<PdfReader | null>(null);
@@ -74,9 +77,12 @@ export function PdfPages({ url, title }: { url: string; title: string }) {
     setReader(null);
     setFailed(false);
     setState(null);
+    // The file's first read, started when the file was found or now, not after the chunk.
+    const first = takeFirstRead(url);
+    first.catch(() => {});
     loadPdfjs()
       .then((m) =>
-        m.openReader(container, url, {
+        m.openReader(container, url, first, {
           state: (s) => live && setState(s),
           found: (c) => live && setCount(c),
         }),
@@ -107,6 +113,18 @@ export function PdfPages({ url, title }: { url: string; title: string }) {
   useEffect(() => {
     if (state) setEntry(String(state.page));
   }, [state]);
+
+  // In the program the menu's accelerator for the navigator takes Ctrl+0 before the page sees
+  // the key: its menu event is the reader's zoom reset while the reader has the focus.
+  useEffect(() => {
+    const element = root.current;
+    if (!reader || !element) return;
+    return takeMenuInFocus(element, (id) => {
+      if (id !== "view.navigator") return false;
+      reader.fit();
+      return true;
+    });
+  }, [reader]);
 
   const openFind = () => {
     setFinding(true);
@@ -140,7 +158,7 @@ export function PdfPages({ url, title }: { url: string; title: string }) {
   };
 
   return (
-    <div className="pdf-reader" onKeyDown={onKeyDown}>
+    <div ref={root} className="pdf-reader" onKeyDown={onKeyDown}>
       {state && reader && (
         <div className="pdf-bar" role="toolbar" aria-label="Document">
           <label className="pdf-page-entry">

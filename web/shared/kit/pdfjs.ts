@@ -2,10 +2,12 @@
 // first shown. The worker comes from the page's own assets and is started once per page and kept.
 import "./pdfjsGlobal";
 import {
+  AnnotationEditorType,
   AnnotationMode,
   getDocument,
   PDFDataRangeTransport,
   PDFWorker,
+  PixelsPerInch,
   type PDFDocumentLoadingTask,
 } from "pdfjs-dist";
 import {
@@ -14,7 +16,8 @@ import {
   PDFLinkService,
   PDFViewer,
 } from "pdfjs-dist/web/pdf_viewer.mjs";
-import "pdfjs-dist/web/pdf_viewer.css";
+import "./readerLayers.css";
+import { CHUNK, readRange, type FirstRead } from "./pdfSource";
 import { workerPort } from "./pdfWorkerPort";
 import { fitScale, zoomStep } from "./readerLogic";
 
@@ -30,35 +33,30 @@ export function startWorker(): void {
 // drawn, so ~32 MB each keeps them well under a gigabyte) and pixels per decoded image.
 const CANVAS_PIXELS = 1 << 23;
 const IMAGE_PIXELS = 1 << 26;
-const CHUNK = 1 << 16;
 
-function bytesOf(dataUrl: string): Uint8Array {
-  const text = atob(dataUrl.slice(dataUrl.indexOf(",") + 1));
-  return Uint8Array.from(text, (c) => c.charCodeAt(0));
-}
-
-// The first read: most documents whole, and a large one's start (its first page, often).
-const FIRST_READ = 1 << 20;
-
-async function readRange(url: string, first: number, end: number) {
-  const answer = await fetch(url, {
-    headers: { Range: `bytes=${first}-${end - 1}` },
-  });
-  if (!answer.ok) throw new Error(`The file answered ${answer.status}.`);
-  return answer;
-}
+// pdf.js's viewer names what it adds through Fluent, parsing its whole catalogue of texts (its
+// editor's and toolbar's too) in every window while page 1 draws. It shows none of them here; the
+// pages are named by the reader itself.
+const noCatalogue = {
+  getLanguage: () => "en-us",
+  getDirection: () => "ltr",
+  get: (_ids: unknown, _args?: unknown, fallback?: string) =>
+    Promise.resolve(fallback ?? ""),
+  translate: () => Promise.resolve(),
+  translateOnce: () => Promise.resolve(),
+  destroy: () => Promise.resolve(),
+  pause() {},
+  resume() {},
+};
 
 /**
- * The document's bytes as pdf.js asks for them. A local file is read by ranges (the first range
- * tells its length), so a page waits only for what it needs; a data address is decoded here.
+ * The document's bytes as pdf.js asks for them. A local file is read by ranges (the first range,
+ * already asked for by the caller, tells its length), so a page waits only for what it needs; a
+ * data address is decoded here.
  */
-async function sourceOf(url: string) {
-  if (url.startsWith("data:")) return { data: bytesOf(url) };
-  const first = await readRange(url, 0, FIRST_READ);
-  const head = new Uint8Array(await first.arrayBuffer());
-  const total = /\/(\d+)$/.exec(first.headers.get("Content-Range") ?? "");
-  const length = total ? Number(total[1]) : 0;
-  if (first.status !== 206 || length <= head.length) return { data: head };
+async function sourceOf(url: string, first: Promise<FirstRead>) {
+  const { head, length } = await first;
+  if (length === null) return { data: head };
   const transport = new PDFDataRangeTransport(length, head);
   const read = (begin: number, end: number) =>
     readRange(url, begin, end)
@@ -101,12 +99,14 @@ export interface PdfReader {
 }
 
 /**
- * Opens the PDF at `url` into `container` (absolutely placed, holding one empty div) with a
- * text layer, internal links and find. Answers once the first page's size is known.
+ * Opens the PDF at `url`, whose first read `first` is under way, into `container` (absolutely
+ * placed, holding one empty div) with a text layer, internal links and find. Answers once the
+ * first page's size is known.
  */
 export async function openReader(
   container: HTMLDivElement,
   url: string,
+  first: Promise<FirstRead>,
   on: {
     state(state: ReaderState): void;
     found(count: FindCount): void;
@@ -114,7 +114,7 @@ export async function openReader(
 ): Promise<PdfReader> {
   startWorker();
   const task: PDFDocumentLoadingTask = getDocument({
-    ...(await sourceOf(url)),
+    ...(await sourceOf(url, first)),
     worker: worker!,
     isEvalSupported: false,
     disableAutoFetch: true,
@@ -133,8 +133,11 @@ export async function openReader(
     linkService,
     findController,
     annotationMode: AnnotationMode.ENABLE,
+    // No editing: its manager would otherwise be built with every document.
+    annotationEditorMode: AnnotationEditorType.DISABLE,
     enableAutoLinking: false,
     maxCanvasPixels: CANVAS_PIXELS,
+    l10n: noCatalogue,
   });
   linkService.setViewer(viewer);
 
@@ -153,6 +156,8 @@ export async function openReader(
     viewer.currentScale = fitScale(container.clientWidth, width);
   };
   eventBus.on("pagesinit", () => {
+    for (let n = 1; n <= viewer.pagesCount; n++)
+      viewer.getPageView(n - 1)?.div.setAttribute("aria-label", `Page ${n}`);
     fit();
     report();
     performance.mark("pdf-opened"); // read by the benchmark
@@ -196,6 +201,19 @@ export async function openReader(
   } catch (failure) {
     void task.destroy();
     throw failure;
+  }
+  // The pages are laid out at the fitted zoom from the start: fitting once the viewer has laid
+  // out every page at 100% sized each of them twice before the first was drawn.
+  const page1 = await pdf.getPage(1).catch(() => null);
+  if (page1) {
+    const width = page1.getViewport({
+      scale: PixelsPerInch.PDF_TO_CSS_UNITS,
+    }).width;
+    // The viewer takes no zoom before its document; this is the field it lays the pages out by.
+    (viewer as unknown as { _currentScale: number })._currentScale = fitScale(
+      container.clientWidth,
+      width,
+    );
   }
   viewer.setDocument(pdf);
   linkService.setDocument(pdf);
