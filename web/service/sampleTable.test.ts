@@ -9,26 +9,13 @@ import { SAMPLE_CASE_ID } from "../shared/sample/case";
 import { SAMPLE_FIRM_ID } from "../shared/sample/firm";
 import { answerSample, sampleRoutes } from "../shared/sample/routes";
 import { routes } from "./routes";
-import { startLocalService, type LocalService } from "./server";
-import { s256 } from "./sessions";
+import type { LocalService } from "./server";
+import { signedInService } from "./signedIn";
 
 let service: LocalService;
 let token: string;
 beforeAll(async () => {
-  service = await startLocalService({ pace: 0 });
-  const verifier = "v".repeat(50);
-  const request = {
-    challenge: s256(verifier),
-    redirectUri: "http://127.0.0.1:1/cb",
-    state: "s",
-    deviceName: "Test",
-    platform: "linux",
-  };
-  token = service.state.sessions.exchange(
-    service.state.sessions.issueCode(request),
-    verifier,
-    request.redirectUri,
-  )!.accessToken;
+  ({ service, token } = await signedInService());
 });
 afterAll(() => service.close());
 

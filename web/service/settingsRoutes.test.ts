@@ -1,26 +1,13 @@
 // @vitest-environment node
 import { afterAll, beforeAll, beforeEach, expect, it } from "vitest";
 import { resetSample } from "../shared/sample";
-import { startLocalService, type LocalService } from "./server";
-import { s256 } from "./sessions";
+import type { LocalService } from "./server";
+import { signedInService } from "./signedIn";
 
 let service: LocalService;
 let token: string;
 beforeAll(async () => {
-  service = await startLocalService({ pace: 0 });
-  const verifier = "v".repeat(50);
-  const request = {
-    challenge: s256(verifier),
-    redirectUri: "http://127.0.0.1:1/cb",
-    state: "s",
-    deviceName: "Test",
-    platform: "linux",
-  };
-  token = service.state.sessions.exchange(
-    service.state.sessions.issueCode(request),
-    verifier,
-    request.redirectUri,
-  )!.accessToken;
+  ({ service, token } = await signedInService());
 });
 afterAll(() => service.close());
 beforeEach(() => resetSample());
