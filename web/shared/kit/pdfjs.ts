@@ -17,6 +17,7 @@ import {
   PDFViewer,
 } from "pdfjs-dist/web/pdf_viewer.mjs";
 import "./readerLayers.css";
+import { CANVAS_PIXELS, IMAGE_PIXELS } from "./pdfBounds";
 import { CHUNK, readRange, type FirstRead } from "./pdfSource";
 import { workerPort } from "./pdfWorkerPort";
 import { fitScale, zoomStep } from "./readerLogic";
@@ -28,11 +29,6 @@ export function startWorker(): void {
   // The library's declaration types `port` as null, though it takes a Worker.
   worker ??= new PDFWorker({ port: workerPort() as unknown as null });
 }
-
-// Bounds on what one document may take: pixels per canvas (the viewer keeps about ten pages
-// drawn, so ~32 MB each keeps them well under a gigabyte) and pixels per decoded image.
-const CANVAS_PIXELS = 1 << 23;
-const IMAGE_PIXELS = 1 << 26;
 
 // pdf.js's viewer names what it adds through Fluent, parsing its whole catalogue of texts (its
 // editor's and toolbar's too) in every window while page 1 draws. It shows none of them here; the
