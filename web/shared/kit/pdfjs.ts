@@ -54,17 +54,26 @@ async function sourceOf(url: string, first: Promise<FirstRead>) {
   const { head, length } = await first;
   if (length === null) return { data: head };
   const transport = new PDFDataRangeTransport(length, head);
-  const read = (begin: number, end: number) =>
-    readRange(url, begin, end)
-      .then((answer) => answer.arrayBuffer())
-      .then(
-        (bytes) => transport.onDataRange(begin, new Uint8Array(bytes)),
-        () => transport.abort(),
-      );
-  transport.requestDataRange = (begin: number, end: number) =>
-    void read(begin, end);
-  // pdf.js reads the cross-reference table at the end next: it is on its way already.
-  void read(Math.max(head.length, length - CHUNK - (length % CHUNK)), length);
+  const bytesOf = (begin: number, end: number) =>
+    readRange(url, begin, end).then(
+      async (answer) => new Uint8Array(await answer.arrayBuffer()),
+    );
+  // pdf.js reads the cross-reference table at the end next: the last two ranges are on their way
+  // already, and answer its asks there.
+  const tailBegin = Math.max(head.length, length - CHUNK - (length % CHUNK));
+  const tail = bytesOf(tailBegin, length);
+  tail.catch(() => {});
+  transport.requestDataRange = (begin: number, end: number) => {
+    const bytes =
+      begin >= tailBegin
+        ? tail.then((t) => t.subarray(begin - tailBegin, end - tailBegin))
+        : bytesOf(begin, end);
+    // Always after this call: pdf.js takes an answer only once it has recorded the ask.
+    void bytes.then(
+      (b) => transport.onDataRange(begin, b),
+      () => transport.abort(),
+    );
+  };
   return { range: transport };
 }
 
