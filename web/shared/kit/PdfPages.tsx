@@ -29,11 +29,13 @@ export function preparePdf(): void {
 }
 
 /**
- * Prepares the reader once the page has drawn and is free: for a view that will likely show a
- * PDF next, so that evaluating pdf.js (a tenth of a second of the page's thread) is done before
- * the document is asked for, and never holds up what the view shows first.
+ * Prepares the reader for a view that will likely show a PDF next: the worker starts at once (on
+ * its own thread), pdf.js's chunk once the page has drawn and is free, so that evaluating it (a
+ * tenth of a second of the page's thread) never holds up what the view shows first.
  */
 export function preparePdfWhenIdle(): () => void {
+  if (typeof Worker === "undefined") return () => {};
+  workerPort();
   if (typeof requestIdleCallback === "function") {
     const handle = requestIdleCallback(preparePdf, { timeout: 2000 });
     return () => cancelIdleCallback(handle);
