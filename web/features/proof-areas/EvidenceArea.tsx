@@ -1,5 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { FileText } from "lucide-react";
+import { useEffect, useMemo } from "react";
 import type { EvidenceRow } from "../../shared/contract/records";
 import { ListAreaPage, type ListArea } from "../../shared/kit/ListArea";
 import { ItemState, ItemView } from "../../shared/kit/ItemView";
@@ -15,7 +16,9 @@ import type { MenuItem } from "../../shared/kit/menuLogic";
 import { formatDay } from "../../shared/frame/format";
 import { useStore } from "../../shared/frame/store";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
+import { preparePdfWhenIdle } from "../../shared/kit/PdfPages";
 import { EvidenceDocument } from "./EvidenceDocument";
+import { documentKind } from "./documentKind";
 import {
   evidenceTitle,
   fileKind,
@@ -92,6 +95,13 @@ const evidence: ListArea<EvidenceRow> = {
 /** The case's evidence. */
 export function EvidenceArea({ ctx }: AreaPageProps) {
   const canReadIn = useStore(readInAvailable);
+  // A list that holds a PDF is likely to open one next: the reader gets ready while it shows.
+  const rows = useEvidenceRows(ctx.matterId).data?.items;
+  const showsPdf = useMemo(
+    () => rows?.some((r) => documentKind(r) === "pdf") ?? false,
+    [rows],
+  );
+  useEffect(() => (showsPdf ? preparePdfWhenIdle() : undefined), [showsPdf]);
   const intake = evidenceIntake();
   const menu = (rows: EvidenceRow[]): MenuItem[] => {
     // Offered where a pleading can be read: a PDF or Word document, not a photo or a note.
@@ -125,6 +135,11 @@ export function EvidenceArea({ ctx }: AreaPageProps) {
 /** One evidence item with its registered fingerprint. */
 export function EvidenceView({ ctx, id, mode }: ItemViewProps) {
   const detail = useQuery(evidenceItemQuery(ctx.matterId, id));
+  // An item window of evidence is most often a PDF's: the reader gets ready while the record loads.
+  useEffect(
+    () => (mode === "window" ? preparePdfWhenIdle() : undefined),
+    [mode],
+  );
   const canReadIn = useStore(readInAvailable);
   const row = detail.data;
   if (!row)

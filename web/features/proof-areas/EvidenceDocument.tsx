@@ -4,7 +4,7 @@
 // extracted text; any other kind is offered to the user's own programs.
 import { queryOptions, useQuery } from "@tanstack/react-query";
 import { TriangleAlert } from "lucide-react";
-import { lazy, Suspense, useEffect, type ReactNode } from "react";
+import { useEffect, type ReactNode } from "react";
 import {
   documentKeys,
   evidenceFilePath,
@@ -18,6 +18,7 @@ import { errorText, showToast } from "../../shared/frame/toasts";
 import { saveServerFile } from "../../shared/frame/windows";
 import { evidenceIntake } from "../../shared/kit/evidenceIntake";
 import { imageSize } from "../../shared/kit/imageSize";
+import { PdfPages, preparePdf } from "../../shared/kit/PdfPages";
 import { readAhead } from "../../shared/kit/pdfSource";
 import {
   documentKind,
@@ -25,15 +26,6 @@ import {
   typeOfRow,
   type DocumentKind,
 } from "./documentKind";
-
-// The viewer and pdf.js load when a PDF is first shown, so no window's first screen carries them.
-const PdfPages = lazy(() =>
-  import("../../shared/kit/PdfPages").then((m) => ({ default: m.PdfPages })),
-);
-const preparePdf = () =>
-  void import("../../shared/kit/PdfPages")
-    .then((m) => m.preparePdf())
-    .catch(() => {});
 
 // The most of a text file shown; the rest stays in the file.
 const TEXT_LIMIT = 400_000;
@@ -313,11 +305,7 @@ export function EvidenceDocument({
         <CaseFolderText matterId={matterId} row={row} elsewhere={elsewhere} />
       );
     else if (file && kind === "pdf")
-      shown = (
-        <Suspense fallback={<div className="document-note">Opening…</div>}>
-          <PdfPages url={file.url} title={title} />
-        </Suspense>
-      );
+      shown = <PdfPages url={file.url} title={title} />;
     else if (file && kind === "image")
       shown = <ImageFile url={file.url} title={title} elsewhere={elsewhere} />;
     else if (file && kind === "text") shown = <TextFile url={file.url} />;

@@ -14,16 +14,40 @@ import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { takeMenuInFocus } from "../frame/menu";
 import type { FindCount, PdfReader, ReaderState } from "./pdfjs";
 import { takeFirstRead } from "./pdfSource";
+import { workerPort } from "./pdfWorkerPort";
 import { pageOfEntry } from "./readerLogic";
 
 const loadPdfjs = () => import("./pdfjs");
 
-/** Starts the worker and loads the viewer's chunk beside it; harmless to call again. */
+/** Starts the worker and loads pdf.js's chunk beside it; harmless to call again. */
 export function preparePdf(): void {
-  void import("./pdfWorkerPort").then((m) => m.workerPort()).catch(() => {});
+  if (typeof Worker === "undefined") return; // no reader here either
+  workerPort();
   void loadPdfjs()
     .then((m) => m.startWorker())
     .catch(() => {});
+}
+
+/**
+ * Prepares the reader for a view that will likely show a PDF next: the worker starts at once (on
+ * its own thread), pdf.js's chunk once the page has drawn and is free, so that evaluating it (a
+ * tenth of a second of the page's thread) never holds up what the view shows first.
+ */
+export function preparePdfWhenIdle(): () => void {
+  if (typeof Worker === "undefined") return () => {};
+  workerPort();
+  if (typeof requestIdleCallback === "function") {
+    const handle = requestIdleCallback(preparePdf, { timeout: 2000 });
+    return () => cancelIdleCallback(handle);
+  }
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const frame = requestAnimationFrame(() => {
+    timer = setTimeout(preparePdf, 50);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
 }
 
 /** A bar's icon button; its tooltip names it with its keys. */

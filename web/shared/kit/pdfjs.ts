@@ -17,6 +17,7 @@ import {
   PDFViewer,
 } from "pdfjs-dist/web/pdf_viewer.mjs";
 import "./readerLayers.css";
+import { CANVAS_PIXELS, IMAGE_PIXELS } from "./pdfBounds";
 import { CHUNK, readRange, type FirstRead } from "./pdfSource";
 import { workerPort } from "./pdfWorkerPort";
 import { fitScale, zoomStep } from "./readerLogic";
@@ -28,11 +29,6 @@ export function startWorker(): void {
   // The library's declaration types `port` as null, though it takes a Worker.
   worker ??= new PDFWorker({ port: workerPort() as unknown as null });
 }
-
-// Bounds on what one document may take: pixels per canvas (the viewer keeps about ten pages
-// drawn, so ~32 MB each keeps them well under a gigabyte) and pixels per decoded image.
-const CANVAS_PIXELS = 1 << 23;
-const IMAGE_PIXELS = 1 << 26;
 
 // pdf.js's viewer names what it adds through Fluent, parsing its whole catalogue of texts (its
 // editor's and toolbar's too) in every window while page 1 draws. It shows none of them here; the
@@ -58,17 +54,26 @@ async function sourceOf(url: string, first: Promise<FirstRead>) {
   const { head, length } = await first;
   if (length === null) return { data: head };
   const transport = new PDFDataRangeTransport(length, head);
-  const read = (begin: number, end: number) =>
-    readRange(url, begin, end)
-      .then((answer) => answer.arrayBuffer())
-      .then(
-        (bytes) => transport.onDataRange(begin, new Uint8Array(bytes)),
-        () => transport.abort(),
-      );
-  transport.requestDataRange = (begin: number, end: number) =>
-    void read(begin, end);
-  // pdf.js reads the cross-reference table at the end next: it is on its way already.
-  void read(Math.max(head.length, length - CHUNK - (length % CHUNK)), length);
+  const bytesOf = (begin: number, end: number) =>
+    readRange(url, begin, end).then(
+      async (answer) => new Uint8Array(await answer.arrayBuffer()),
+    );
+  // pdf.js reads the cross-reference table at the end next: the last two ranges are on their way
+  // already, and answer its asks there.
+  const tailBegin = Math.max(head.length, length - CHUNK - (length % CHUNK));
+  const tail = bytesOf(tailBegin, length);
+  tail.catch(() => {});
+  transport.requestDataRange = (begin: number, end: number) => {
+    const bytes =
+      begin >= tailBegin
+        ? tail.then((t) => t.subarray(begin - tailBegin, end - tailBegin))
+        : bytesOf(begin, end);
+    // Always after this call: pdf.js takes an answer only once it has recorded the ask.
+    void bytes.then(
+      (b) => transport.onDataRange(begin, b),
+      () => transport.abort(),
+    );
+  };
   return { range: transport };
 }
 
