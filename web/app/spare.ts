@@ -15,6 +15,7 @@ export function waitToBeTaken(): Promise<void> {
     const stop = listen("become", (url) => {
       if (typeof url !== "string") return;
       void stop.then((off) => off());
+      performance.mark("window-taken"); // read by the benchmark
       window.history.replaceState(null, "", url);
       resolve();
     });

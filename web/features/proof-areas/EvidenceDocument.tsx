@@ -4,7 +4,7 @@
 // extracted text; any other kind is offered to the user's own programs.
 import { queryOptions, useQuery } from "@tanstack/react-query";
 import { TriangleAlert } from "lucide-react";
-import { lazy, Suspense, useEffect, type ReactNode } from "react";
+import { lazy, Suspense, useEffect, useState, type ReactNode } from "react";
 import {
   documentKeys,
   evidenceFilePath,
@@ -27,13 +27,34 @@ import {
 } from "./documentKind";
 
 // The viewer and pdf.js load when a PDF is first shown, so no window's first screen carries them.
-const PdfPages = lazy(() =>
-  import("../../shared/kit/PdfPages").then((m) => ({ default: m.PdfPages })),
+// Once loaded (a window made ready ahead has it before its file is found) the viewer is shown at
+// once: a lazy component suspends on its first showing, and React then holds the pages back
+// until 300 ms after the "Opening…" it showed meanwhile.
+let loadedPdfPages:
+  (typeof import("../../shared/kit/PdfPages"))["PdfPages"] | null = null;
+const loadPdfPages = () =>
+  import("../../shared/kit/PdfPages").then((m) => {
+    loadedPdfPages = m.PdfPages;
+    return m;
+  });
+const LazyPdfPages = lazy(() =>
+  loadPdfPages().then((m) => ({ default: m.PdfPages })),
 );
 const preparePdf = () =>
-  void import("../../shared/kit/PdfPages")
+  void loadPdfPages()
     .then((m) => m.preparePdf())
     .catch(() => {});
+
+/** The reader, chosen once as it mounts: switching later would open the document again. */
+function PdfFile({ url, title }: { url: string; title: string }) {
+  const [Loaded] = useState(() => loadedPdfPages);
+  if (Loaded) return <Loaded url={url} title={title} />;
+  return (
+    <Suspense fallback={<div className="document-note">Opening…</div>}>
+      <LazyPdfPages url={url} title={title} />
+    </Suspense>
+  );
+}
 
 // The most of a text file shown; the rest stays in the file.
 const TEXT_LIMIT = 400_000;
@@ -313,11 +334,7 @@ export function EvidenceDocument({
         <CaseFolderText matterId={matterId} row={row} elsewhere={elsewhere} />
       );
     else if (file && kind === "pdf")
-      shown = (
-        <Suspense fallback={<div className="document-note">Opening…</div>}>
-          <PdfPages url={file.url} title={title} />
-        </Suspense>
-      );
+      shown = <PdfFile url={file.url} title={title} />;
     else if (file && kind === "image")
       shown = <ImageFile url={file.url} title={title} elsewhere={elsewhere} />;
     else if (file && kind === "text") shown = <TextFile url={file.url} />;
