@@ -52,6 +52,13 @@ void present_now(GtkWindow *window) {
     gtk_window_present(window);
 }
 
+void on_first_load(WebKitWebView *view, WebKitLoadEvent event, GtkShell *shell) {
+  if (event != WEBKIT_LOAD_FINISHED)
+    return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load), shell);
+  shell->schedule_spare();
+}
+
 [[noreturn]] void fatal_setup(const std::string &text) {
   std::fprintf(stderr, "Failed to setup app: %s\n", text.c_str());
   std::fflush(stderr);
@@ -117,17 +124,9 @@ void GtkShell::on_activate() {
   for (ShellWindow *w : declared_windows)
     show(*w);
   // The spare waits for the first window's page: it must never slow the start.
-  if (options_.spare && !declared_windows.empty()) {
-    g_signal_connect(declared_windows.front()->view, "load-changed",
-                     G_CALLBACK(+[](WebKitWebView *view, WebKitLoadEvent event, GtkShell *self) {
-                       if (event != WEBKIT_LOAD_FINISHED)
-                         return;
-                       g_signal_handlers_disconnect_matched(view, G_SIGNAL_MATCH_DATA, 0, 0,
-                                                            nullptr, nullptr, self);
-                       self->schedule_spare();
-                     }),
+  if (options_.spare && !declared_windows.empty())
+    g_signal_connect(declared_windows.front()->view, "load-changed", G_CALLBACK(on_first_load),
                      this);
-  }
 }
 
 void GtkShell::show(ShellWindow &w) {

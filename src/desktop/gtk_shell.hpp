@@ -115,6 +115,8 @@ public:
   void spare_loaded(ShellWindow &window, bool loaded);
   // Makes a spare once the program has been at rest for a moment, when none is kept.
   void schedule_spare();
+  // Something happened that making a spare should not compete with (a window, a call, a read).
+  void note_activity();
 
 private:
   void on_activate();
@@ -125,8 +127,6 @@ private:
   // The spare, made into the window `spec` describes and shown; null when none is ready.
   ShellWindow *take_spare(const base::WindowSpec &spec);
   void make_spare();
-  // Something happened that a spare's loading should not compete with.
-  void note_activity();
   static gboolean spare_due(gpointer self);
   // Hands each window whose page is free its next batch of queued events.
   void serve_events();
