@@ -59,11 +59,13 @@
       }
     },
     // Called by the native side when it takes this spare page for a window: the page then shows
-    // the view `url` names ("become" to its listeners).
+    // the view `url` names ("become" to its listeners). False when no page waits for it, which
+    // the native side then loads anew.
     __become(next, url) {
-      if (current !== "") return;
+      if (current !== "" || !listeners.get("become")?.size) return false;
       current = String(next);
       bridge.__dispatch("become", String(url));
+      return true;
     },
   };
   Object.defineProperty(window, "__ozt", {

@@ -82,13 +82,22 @@ ShellWindow *GtkShell::take_spare(const base::WindowSpec &spec) {
   events_->add_window(w.serial);
   note_activity();
 
-  // The page learns its label and address, then renders the view the address names.
-  std::string script = "window.__ozt&&window.__ozt.__become(";
+  // The page learns its label and address, then renders the view the address names; a page
+  // that does not take them (its start failed) is replaced by the window's page loaded anew.
+  const std::string uri = std::string(kAppOrigin) + "/" + spec.url;
+  std::string script = "!!(window.__ozt&&window.__ozt.__become(";
   write_json_string(script, w.label);
   script += ',';
-  write_json_string(script, std::string(kAppOrigin) + "/" + spec.url);
-  script += ')';
-  evaluate(w, script);
+  write_json_string(script, uri);
+  script += "))";
+  evaluate_then_value(w, script, [this, serial = w.serial, uri](bool taken) {
+    if (taken)
+      return;
+    for (const auto &candidate : windows_) {
+      if (candidate->serial == serial)
+        webkit_web_view_load_uri(candidate->view, uri.c_str());
+    }
+  });
   show(w);
   schedule_spare();
   return &w;
