@@ -181,7 +181,7 @@ def program_windows(binary, env, home):
         ):
             known = [*webs.values(), *spares]
             assert app.invoke(command, args)[0] == "ok", command
-            took_spare = name == "item" and spares
+            took_spare = bool(name == "item" and spares)
             webs[name] = spares.pop() if took_spare else new_web_process(app, known)
             app.handle_where(lambda u, m=marker: m in u, 30)
             wait_for(lambda: app.js("return document.readyState === 'complete' && !!document.querySelector('#root > *')"), 30, 0.1)
