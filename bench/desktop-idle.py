@@ -7,7 +7,10 @@ Each window is left alone for 10 s once it has settled (its web process's CPU ov
 steady within 0.01 core of the second before, or 20 s at most): the main window with the cases list
 (alone, before any other window hides it), then the case window with the running timer in its
 status bar and the evidence list open, an item window, the settings window and the new-case
-window, all open together. For each window the CPU of its web process (the WebKitWebProcess child
+window, all open together. A build that keeps a hidden spare window for its next item window
+(WebDriver lists its page; its web process is made once the program rests) shows the spare as a
+row of its own: the item window is the spare it had, and the spare made after it is measured
+with the other windows. For each window the CPU of its web process (the WebKitWebProcess child
 of the program that came with it) and of the program's own process, in cores, and the PSS of the
 web process, from /proc. The references, in the same run and the same display: the bare window
 (bench/desktop-bare.cpp) with a still page (React and one element), and the bare window holding
@@ -156,12 +159,14 @@ def program_windows(binary, env, home):
         if not wait_for(lambda: app.js(CASES_SHOWN), 60, 0.1):
             raise RuntimeError("the cases list did not show")
         pid = app.pid()
-        webs = {"main": web_processes(pid)[-1]}
+        webs = {"main": web_processes(pid)[0]}
         settle([webs["main"]])
         cpu = idle_cpu([pid, webs["main"]])
         out = {"main": (cpu[webs["main"]], cpu[pid], pss_kib(webs["main"]))}
+        # The spare, for a build that keeps one: made a second after the main window rests.
+        spares = wait_for(lambda: [p for p in web_processes(pid) if p != webs["main"]], 5, 0.1)
 
-        known = list(webs.values())
+        known = [*webs.values(), *spares]
         assert app.invoke("open_case", {"matterId": CASE_ID, "title": CASE})[0] == "ok"
         webs["case"] = new_web_process(app, known)
         app.handle_where(lambda u: u.endswith(f"view=case&matter={CASE_ID}"), 30)
@@ -174,11 +179,16 @@ def program_windows(binary, env, home):
             ("settings", "open_prefs", {"pane": "general"}, "view=prefs"),
             ("new case", "open_new_case", {}, "view=newcase"),
         ):
-            known = list(webs.values())
+            known = [*webs.values(), *spares]
             assert app.invoke(command, args)[0] == "ok", command
-            webs[name] = new_web_process(app, known)
+            took_spare = bool(name == "item" and spares)
+            webs[name] = spares.pop() if took_spare else new_web_process(app, known)
             app.handle_where(lambda u, m=marker: m in u, 30)
             wait_for(lambda: app.js("return document.readyState === 'complete' && !!document.querySelector('#root > *')"), 30, 0.1)
+            if took_spare:  # the next spare, before other windows' processes come
+                spares = [new_web_process(app, [*known, webs[name]])]
+        if spares:
+            webs["spare (hidden)"] = spares[0]
         settle(list(webs.values()))
         cpu = idle_cpu([pid, *webs.values()])
         for name, web in webs.items():

@@ -8,11 +8,14 @@ Two documents are written by code: a dense text PDF (300 pages of set text) and 
 pages, each a 300 dpi JPEG made by pdftoppm from a text page). Each is kept in the case folder
 and uploaded to the local service. Every opening is the first of a fresh program start (the
 session restored), so the opening a user sees is the one counted; `pdftoppm -f 1 -l 1` at the
-scale the viewer drew runs right after each opening. With several programs (say, a build of the
+scale the viewer drew runs right after each opening. The document is opened PAUSE seconds (env
+OZT_BENCH_PAUSE, 4) after the case window shows, as a user reading the list would, so whatever
+the program readies once at rest is ready. With several programs (say, a build of the
 old code and one of the new) their runs take turns. Prints per program and case the median of
 RUNS (env OZT_BENCH_RUNS, 5) openings against the median pdftoppm, the steps of the page's own
-marks (window and page to the view, file found, pdf.js opened, page drawn), and the showing web
-process's PSS after the page is drawn. The program runs in a private display, bus and keychain."""
+marks (window and page to the view, or to the spare window being taken; file found, pdf.js
+opened, page drawn), and the PSS of the web process that worked hardest on the opening (the one
+that drew the page) after the page is drawn. The program runs in a private display, bus and keychain."""
 
 import os
 import statistics
@@ -29,6 +32,7 @@ from test_shell import pick_in_dialog  # noqa: E402
 from test_main_window import CASE, CASE_ID, sign_in  # noqa: E402
 
 RUNS = int(os.environ.get("OZT_BENCH_RUNS", "5"))
+PAUSE = float(os.environ.get("OZT_BENCH_PAUSE", "4"))
 TEXT_PAGES, SCAN_PAGES = 300, 30
 
 MARKS = (
@@ -134,6 +138,19 @@ def web_processes(pid):
     return set(found)
 
 
+def cpu_ticks(pids):
+    """Each process's CPU so far (user and system, in clock ticks)."""
+    out = {}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            out[pid] = int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return out
+
+
 def pss_mib(pid):
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
@@ -187,7 +204,8 @@ def one_opening(binary, env, home, doc, how):
         assert wait_for(lambda: app.js("return document.body.innerText.includes(arguments[0])",
                                        CASE), 60), app.text()[:300]
         case = open_case(app)
-        before = web_processes(app.pid())
+        time.sleep(PAUSE)
+        before = cpu_ticks(web_processes(app.pid()))
         if how == "window":
             started = app.js("return Date.now();")
             assert app.invoke("open_item", {"matterId": CASE_ID, "kind": "evidence",
@@ -203,14 +221,13 @@ def one_opening(binary, env, home, doc, how):
         m = got["marks"]
         if how == "window":  # from the call in the case window to the item page's marks
             base = got["origin"] - started
-            view = base + got["loaded"]
+            # A spare window's page loaded long before: its view starts when it is taken.
+            view = base + m.get("window-taken", got["loaded"])
         else:  # in the case window's own clock, from the double-click
             base = -m["bench-open"]
             view = 0.0
-        new = web_processes(app.pid()) - before
-        shown = max(new) if how == "window" and new else None
-        if shown is None:  # the case window's own process: the one that drew the page
-            shown = max(web_processes(app.pid()))
+        after = cpu_ticks(web_processes(app.pid()))
+        shown = max(after, key=lambda p: after[p] - before.get(p, 0))
         return {
             "total": base + m["pdf-first-page"],
             "window": view,

@@ -23,6 +23,11 @@ OUT = os.path.join(ROOT, "e2e", "out")
 # A command the driver never answers fails its test instead of hanging the whole run.
 RemoteConnection.set_timeout(120)
 
+# The page of the spare window the program keeps hidden for its next item window, and what the
+# program answers anything it asks: together they tell a spare from a window.
+SPARE_URL = "ozt://localhost/index.html?view=spare"
+SPARE_REFUSAL = "this window is not open yet"
+
 
 def wait_for(predicate, limit=10.0, step=0.05):
     """Polls `predicate` until it answers something true or `limit` seconds pass; its last answer."""
@@ -234,7 +239,8 @@ class App:
         except Exception:
             self.service.stop()
             raise
-        self.main = self.driver.window_handles[0]
+        self._windows = set()  # handles known to be windows, not the spare
+        self.main = self.handles()[0]
         self.driver.switch_to.window(self.main)
         wait_for(lambda: self.js("return document.readyState") == "complete", 20)
 
@@ -306,7 +312,35 @@ class App:
     # Windows ------------------------------------------------------------------------------
 
     def handles(self):
-        return self.driver.window_handles
+        """The program's windows, without the hidden spare (WebDriver lists its page too). A
+        handle is left out only while its page is the spare's and the program refuses it the
+        one thing every window may do, so no window can be left out."""
+        listed = self.driver.window_handles
+        unknown = [h for h in listed if h not in self._windows]
+        if unknown:
+            try:
+                current = self.driver.current_window_handle
+            except WebDriverException:
+                current = None
+            for h in unknown:
+                if self._is_window(h):
+                    self._windows.add(h)
+            if current:
+                try:
+                    self.driver.switch_to.window(current)
+                except WebDriverException:
+                    pass  # gone meanwhile, as it could have been without this look
+        return [h for h in listed if h in self._windows]
+
+    def _is_window(self, handle):
+        try:
+            self.driver.switch_to.window(handle)
+            if self.driver.current_url != SPARE_URL:
+                return True
+            answer = self.shell("window.title")
+        except WebDriverException:
+            return False  # closed while listed: no window now
+        return answer != ["err", SPARE_REFUSAL]
 
     def switch(self, handle):
         self.driver.switch_to.window(handle)

@@ -380,6 +380,55 @@ def test_window_commands_focus_instead_of_reopening(app, tmp):
     app.close_current()
     assert app.main_visible()
 
+def test_an_item_window_takes_the_spare_which_could_do_nothing_before(new_app):
+    app = new_app()
+    listed = wait_for(lambda: [h for h in app.driver.window_handles if h not in app.handles()], 30)
+    assert len(listed) == 1, "no spare window was kept"
+    spare = listed[0]
+    app.switch(spare)
+    assert app.url() == "ozt://localhost/index.html?view=spare"
+    assert app.js("return window.__ozt.label") == ""
+    heard = "window.__heard = []; return Promise.all(['e2e-ping', 'menu'].map(e =>" \
+            " window.__ozt.listen(e, p => window.__heard.push([e, p])))).then(() => true);"
+    app.js(heard)
+    # It may call nothing: no command, no shell facility, no event.
+    for call in (app.invoke("show_cases"), app.invoke("open_item", {}),
+                 app.shell("window.title"), app.shell("window.show"),
+                 app.js("return window.__ozt.emit('e2e-ping', 1).then(() => 'ok', e => ['err', e]);")):
+        assert call == ["err", "this window is not open yet"], call
+    # Nor does it hear what is sent to the windows before it is one.
+    app.to_main()
+    app.js(heard)
+    assert app.js("return window.__ozt.emit('e2e-ping', 2).then(() => true)")
+    app.click_menu("view.inspector")
+    assert wait_for(lambda: len(app.js("return window.__heard")) == 2, 5), app.js("return window.__heard")
+
+    args = {"matterId": "m1", "kind": "fact", "id": "f1", "title": "Fact one"}
+    assert app.invoke("open_item", args) == ["ok", None]
+    item = app.handle_where(lambda u: "view=item" in u)
+    assert item == spare, "the item window was built anew beside the spare"
+    url = "ozt://localhost/index.html?view=item&matter=m1&kind=fact&id=f1"
+    assert app.url() == url
+    assert app.js("return window.__ozt.label") == "item-m1-fact-f1"
+    assert app.js("return window.__heard") == []
+    assert app.shell("window.title") == ["ok", "Fact one"]
+    refused = app.shell("process.exit")
+    assert refused[0] == "err" and "not allowed in window `item-m1-fact-f1`" in refused[1], refused
+    app.wait_text("Fact one")
+    assert app.js("return [window.innerWidth, window.innerHeight]") == [1180, 820]
+    assert "Fact one" in app.x_window_names()
+    assert app.js("return window.__ozt.emit('e2e-ping', 3).then(() => window.__heard)") \
+        == [["e2e-ping", 3]]
+    # Opened again, it is focused as it stands; the spare made meanwhile stays apart.
+    assert app.invoke("open_item", dict(args, title="Other")) == ["ok", None]
+    assert [u for u in app.urls() if "view=item" in u] == [url]
+    app.switch(item)
+    assert app.shell("window.title") == ["ok", "Fact one"]
+    app.close_current()
+    assert item not in app.driver.window_handles
+    assert app.main_visible()
+
+
 def test_a_real_command_resolves_and_its_app_error_rejects(app, tmp):
     inside = os.path.join(tmp, "brivel-ozt-424242")
     outside = os.path.join(tmp, "not-chosen")

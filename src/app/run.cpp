@@ -59,6 +59,7 @@ base::AppContext context_on_own_thread() {
 void run(int argc, char **argv) {
   platform::prepare_process();
   desktop::ShellOptions options;
+  options.spare = spare_window_spec();
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--automation")
       options.automation = true;

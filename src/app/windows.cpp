@@ -48,7 +48,13 @@ base::WindowSpec item_window_spec(const std::string &matter_id, const std::strin
                           820,
                           720,
                           480,
+                          true,
                           true};
+}
+
+base::WindowSpec spare_window_spec() {
+  // An item window's size, so that taking it changes nothing the page has laid out.
+  return base::WindowSpec{"", "index.html?view=spare", "", 1180, 820, 720, 480, true, false};
 }
 
 base::WindowSpec new_case_window_spec() {

@@ -17,6 +17,9 @@ std::string sanitize_label(std::string_view text);
 base::WindowSpec case_window_spec(const std::string &matter_id, const std::string &title);
 base::WindowSpec item_window_spec(const std::string &matter_id, const std::string &kind,
                                   const std::string &id, const std::string &title);
+// The hidden window kept loaded for the next item window: no label, a page that waits to be told
+// which item it shows.
+base::WindowSpec spare_window_spec();
 base::WindowSpec new_case_window_spec();
 base::WindowSpec settings_window_spec(const std::optional<std::string> &pane,
                                       const std::optional<std::string> &matter_id);

@@ -18,6 +18,9 @@ struct WindowSpec {
   double width = 0, height = 0;
   double min_width = 0, min_height = 0;
   bool title_visible = true;
+  // May become the hidden window the shell keeps loaded (its page waiting to be told its url),
+  // rather than a window whose page starts loading only now.
+  bool from_spare = false;
 };
 
 // One entry of the application menu: a custom item (id, text, accelerator such as

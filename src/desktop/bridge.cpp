@@ -251,8 +251,9 @@ BridgeMessage parse_bridge_message(const std::string &text) {
   return message;
 }
 
-void install_bridge(GtkShell &shell, ShellWindow &window) {
+void add_bridge_script(ShellWindow &window) {
   WebKitUserContentManager *content = window.content.get();
+  webkit_user_content_manager_remove_all_scripts(content);
   const auto json_text = [](const std::string &text) {
     return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
   };
@@ -265,6 +266,11 @@ void install_bridge(GtkShell &shell, ShellWindow &window) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+}
+
+void install_bridge(GtkShell &shell, ShellWindow &window) {
+  WebKitUserContentManager *content = window.content.get();
+  add_bridge_script(window);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "ipc", nullptr);
   g_signal_connect(content, "script-message-with-reply-received::ipc", G_CALLBACK(on_message),
                    &window);
@@ -272,6 +278,12 @@ void install_bridge(GtkShell &shell, ShellWindow &window) {
 }
 
 void GtkShell::handle_message(ShellWindow &window, std::string text, base::ReplyFn reply) {
+  // A spare has no label yet, so nothing it could ask would be asked in a window's name.
+  if (window.spare) {
+    reply(op_failure("this window is not open yet"));
+    return;
+  }
+  note_activity();
   if (reading_ == 0 && text.size() <= kMainThreadMessageBytes) {
     handle_parsed(window, parse_bridge_message(text), std::move(reply));
     return;

@@ -16,6 +16,9 @@ struct ShellWindow;
 // Adds the page side of the bridge (window.__ozt, top frame of app pages only) and the "ipc"
 // message handler with reply to the window's content manager. Main thread.
 void install_bridge(GtkShell &shell, ShellWindow &window);
+// Gives the window's page the bridge script for its current label, in place of the one before:
+// a page loaded from now on (a reload) learns the label with the bridge. Main thread.
+void add_bridge_script(ShellWindow &window);
 
 // Appends the JSON text of `value`; invalid UTF-8 in texts becomes U+FFFD, as the page's JSON
 // reader could not take it otherwise. Faster than the library's writer on long texts.

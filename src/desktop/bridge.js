@@ -6,6 +6,8 @@
   if (window.__ozt) return;
   const channel = window.webkit.messageHandlers.ipc;
   const listeners = new Map();
+  // A spare window's page starts without a label and is given one, once, when it is taken.
+  let current = label;
 
   // Every answer is an envelope: {ok: true, value} or {ok: false, error}, since the native side
   // can only reject a reply with a text.
@@ -18,7 +20,9 @@
   const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
 
   const bridge = {
-    label,
+    get label() {
+      return current;
+    },
     defaultServer,
     invoke(cmd, args) {
       if (isBytes(args)) return send({ cmd: String(cmd), bytes: true });
@@ -53,6 +57,15 @@
           console.error(error);
         }
       }
+    },
+    // Called by the native side when it takes this spare page for a window: the page then shows
+    // the view `url` names ("become" to its listeners). False when no page waits for it, which
+    // the native side then loads anew.
+    __become(next, url) {
+      if (current !== "" || !listeners.get("become")?.size) return false;
+      current = String(next);
+      bridge.__dispatch("become", String(url));
+      return true;
     },
   };
   Object.defineProperty(window, "__ozt", {

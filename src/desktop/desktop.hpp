@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/call.hpp"
@@ -21,6 +22,9 @@ struct ShellHandlers {
 
 struct ShellOptions {
   bool automation = false; // let WebKitWebDriver drive the windows
+  // The window kept hidden and loaded once the program is at rest, taken by the next window
+  // built from a `from_spare` spec; none when empty.
+  std::optional<base::WindowSpec> spare;
 };
 
 // How the event loop ended.

@@ -52,6 +52,13 @@ void present_now(GtkWindow *window) {
     gtk_window_present(window);
 }
 
+void on_first_load(WebKitWebView *view, WebKitLoadEvent event, GtkShell *shell) {
+  if (event != WEBKIT_LOAD_FINISHED)
+    return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load), shell);
+  shell->schedule_spare();
+}
+
 [[noreturn]] void fatal_setup(const std::string &text) {
   std::fprintf(stderr, "Failed to setup app: %s\n", text.c_str());
   std::fflush(stderr);
@@ -86,7 +93,10 @@ GtkShell::GtkShell(base::AppContext context, ShellHandlers handlers, drive::Scop
   web_context_ = make_web_context(*this, options_.automation);
 }
 
-GtkShell::~GtkShell() = default;
+GtkShell::~GtkShell() {
+  if (spare_timer_)
+    g_source_remove(spare_timer_);
+}
 
 int GtkShell::run() {
   g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
@@ -113,6 +123,10 @@ void GtkShell::on_activate() {
   // Shown once the setup step has added the menu bar, so they are centred at their full size.
   for (ShellWindow *w : declared_windows)
     show(*w);
+  // The spare waits for the first window's page: it must never slow the start.
+  if (options_.spare && !declared_windows.empty())
+    g_signal_connect(declared_windows.front()->view, "load-changed", G_CALLBACK(on_first_load),
+                     this);
 }
 
 void GtkShell::show(ShellWindow &w) {
@@ -125,7 +139,7 @@ std::vector<std::string> GtkShell::window_labels() const {
   expect_main_thread(*this, "window_labels");
   std::vector<std::string> labels;
   for (const auto &w : windows_) {
-    if (!w->retired)
+    if (!w->retired && !w->spare)
       labels.push_back(w->label);
   }
   return labels;
@@ -133,7 +147,7 @@ std::vector<std::string> GtkShell::window_labels() const {
 
 ShellWindow *GtkShell::find(const std::string &label) const {
   for (const auto &w : windows_) {
-    if (!w->retired && w->label == label)
+    if (!w->retired && !w->spare && w->label == label)
       return w.get();
   }
   return nullptr;
@@ -148,7 +162,11 @@ ShellWindow *GtkShell::find(WebKitWebView *view) const {
 }
 
 WebKitWebView *GtkShell::first_view() const {
-  return windows_.empty() ? nullptr : windows_.front()->view;
+  for (const auto &w : windows_) {
+    if (!w->spare)
+      return w->view;
+  }
+  return nullptr;
 }
 
 bool GtkShell::has_window(const std::string &label) const {
@@ -158,6 +176,8 @@ bool GtkShell::has_window(const std::string &label) const {
 
 std::expected<void, std::string> GtkShell::build_window(const base::WindowSpec &spec) {
   expect_main_thread(*this, "build_window");
+  if (spec.from_spare && !find(spec.label) && take_spare(spec))
+    return {};
   auto built = build(spec, true, true);
   if (!built)
     return std::unexpected(built.error());
@@ -165,8 +185,8 @@ std::expected<void, std::string> GtkShell::build_window(const base::WindowSpec &
 }
 
 std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec &spec,
-                                                          bool file_drops, bool shown) {
-  if (find(spec.label))
+                                                          bool file_drops, bool shown, bool spare) {
+  if (!spare && find(spec.label))
     return std::unexpected("a window with label `" + spec.label + "` already exists");
   auto entry = std::make_unique<ShellWindow>();
   ShellWindow &w = *entry;
@@ -179,7 +199,11 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec
   w.min_width = static_cast<int>(spec.min_width);
   w.min_height = static_cast<int>(spec.min_height);
   w.file_drops = file_drops;
-  w.window = GTK_WINDOW(gtk_application_window_new(app_.get()));
+  w.spare = spare;
+  // A spare joins the application only when taken: hidden, it must not keep the program running
+  // once the user has closed every window.
+  w.window = spare ? GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr))
+                   : GTK_WINDOW(gtk_application_window_new(app_.get()));
   // Even where the page draws its own title bar (`title_visible` false), the window manager needs
   // the title: task bars, window switchers and screen readers name the window by it.
   gtk_window_set_title(w.window, spec.title.c_str());
@@ -202,7 +226,10 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec
                    }),
                    this);
   windows_.push_back(std::move(entry));
-  events_->add_window(w.serial);
+  if (!spare) {
+    events_->add_window(w.serial);
+    note_activity();
+  }
   const std::string uri = std::string(kAppOrigin) + "/" + spec.url;
   webkit_web_view_load_uri(w.view, uri.c_str());
   if (shown)
@@ -216,7 +243,11 @@ void GtkShell::on_window_destroyed(GtkWidget *widget) {
   if (it == windows_.end())
     return;
   const std::string label = (*it)->label;
-  const bool retired = (*it)->retired;
+  const bool retired = (*it)->retired || (*it)->spare;
+  if (spare_ == it->get()) {
+    spare_ = nullptr;
+    spare_ready_ = false;
+  }
   events_->remove_window((*it)->serial);
   forget_web_view(**it);
   windows_.erase(it); // counted as gone before the rules look
@@ -225,6 +256,10 @@ void GtkShell::on_window_destroyed(GtkWidget *widget) {
 }
 
 CloseOutcome GtkShell::close_requested(ShellWindow &window, base::CloseCause cause) {
+  if (window.spare) { // nothing on its page to save, and no rule concerns it
+    destroy_window(window);
+    return CloseOutcome::Closed;
+  }
   if (!window.retired && handlers_.window_event &&
       !handlers_.window_event(*this, window.label, base::WindowEvent::CloseRequested))
     return CloseOutcome::Refused;

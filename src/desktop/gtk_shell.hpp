@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@ struct ShellWindow {
   bool file_drops = false;
   bool intercept_close = false; // the page decides on close requests ("close-requested")
   bool retired = false;         // label given up while the page finishes its close
+  // Kept hidden and loaded for a window to come: no label, no application, no events, and its
+  // page may call nothing until it is taken.
+  bool spare = false;
   int badge = 0;
   int width = 0, height = 0, min_width = 0, min_height = 0; // the spec's view sizes
   bool drag_inside = false;
@@ -107,13 +111,23 @@ public:
   void handle_message(ShellWindow &window, std::string text, base::ReplyFn reply);
   // The first open window's view, for the WebDriver session's first window.
   WebKitWebView *first_view() const;
+  // The spare's page has loaded (or started again): it may be taken once loaded.
+  void spare_loaded(ShellWindow &window, bool loaded);
+  // Makes a spare once the program has been at rest for a moment, when none is kept.
+  void schedule_spare();
+  // Something happened that making a spare should not compete with (a window, a call, a read).
+  void note_activity();
 
 private:
   void on_activate();
   void on_window_destroyed(GtkWidget *widget);
-  [[nodiscard]] std::expected<ShellWindow *, std::string> build(const base::WindowSpec &spec,
-                                                                bool file_drops, bool shown);
+  [[nodiscard]] std::expected<ShellWindow *, std::string>
+  build(const base::WindowSpec &spec, bool file_drops, bool shown, bool spare = false);
   void show(ShellWindow &window);
+  // The spare, made into the window `spec` describes and shown; null when none is ready.
+  ShellWindow *take_spare(const base::WindowSpec &spec);
+  void make_spare();
+  static gboolean spare_due(gpointer self);
   // Hands each window whose page is free its next batch of queued events.
   void serve_events();
   // Carries out a page's message once read. Main thread.
@@ -135,6 +149,12 @@ private:
   int exit_status_ = 0;
   bool restart_ = false;
   std::size_t reading_ = 0; // messages with the reader, not yet handled; main thread only
+  // The spare, its state and the timer that makes the next one; main thread only.
+  ShellWindow *spare_ = nullptr;
+  bool spare_ready_ = false;
+  guint spare_timer_ = 0;
+  int spare_waits_ = 0;
+  std::chrono::steady_clock::time_point last_activity_{};
   // Reads long messages one at a time, so they come back in the order they were posted.
   // Declared last: it goes first, waiting for a read under way.
   support::TaskPool reader_{"ozt-bridge-read", 1};

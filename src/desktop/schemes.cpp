@@ -157,6 +157,7 @@ void allow_page_origin(SoupMessageHeaders *headers) {
 
 void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
   auto *shell = static_cast<GtkShell *>(data);
+  shell->note_activity(); // a reader drawing pages: no time to make a spare
   const char *method = webkit_uri_scheme_request_get_http_method(request);
   if (method && std::string_view(method) == "OPTIONS") { // a preflight for a ranged read
     Answer answer = plain_status(204, "");

@@ -245,19 +245,27 @@ void evaluate(ShellWindow &window, const std::string &script) {
 }
 
 void evaluate_then(ShellWindow &window, const std::string &script, std::function<void()> done) {
-  auto *then = new std::function<void()>(std::move(done));
+  evaluate_then_value(window, script, [done = std::move(done)](bool) { done(); });
+}
+
+void evaluate_then_value(ShellWindow &window, const std::string &script,
+                         std::function<void(bool)> done) {
+  auto *then = new std::function<void(bool)>(std::move(done));
   webkit_web_view_evaluate_javascript(
       window.view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
       +[](GObject *view, GAsyncResult *result, gpointer data) {
-        const std::unique_ptr<std::function<void()>> then(
-            static_cast<std::function<void()> *>(data));
+        const std::unique_ptr<std::function<void(bool)>> then(
+            static_cast<std::function<void(bool)> *>(data));
         GError *error = nullptr;
+        bool yes = false;
         if (JSCValue *value =
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+          yes = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
           g_object_unref(value);
+        }
         if (error)
           g_error_free(error); // a page that threw or went away has run its script all the same
-        (*then)();
+        (*then)(yes);
       },
       then);
 }

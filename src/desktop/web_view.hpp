@@ -36,5 +36,8 @@ std::string event_script(const std::string &event, const Json &payload);
 void evaluate(ShellWindow &window, const std::string &script);
 // The same, then `done` on the main thread once the page has run it (or could not).
 void evaluate_then(ShellWindow &window, const std::string &script, std::function<void()> done);
+// The same, with whether the script answered true (false when it threw or the page went away).
+void evaluate_then_value(ShellWindow &window, const std::string &script,
+                         std::function<void(bool)> done);
 
 } // namespace ozt::desktop

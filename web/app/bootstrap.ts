@@ -7,11 +7,20 @@ import { installCloseGuard } from "../shared/frame/closeGuard";
 import { suppressContextMenu } from "../shared/frame/contextMenu";
 import { queryParams } from "../shared/frame/platform";
 import { initTheme } from "../shared/frame/prefs";
-import { pickView, preloadView } from "./views";
+import { waitToBeTaken } from "./spare";
+import { pickView, preloadView, type PageChoice } from "./views";
 
 export function bootstrap(root: HTMLElement): Promise<void> {
   initTheme();
   const choice = pickView(queryParams());
+  // The spare goes on as the window it is taken for, from the address it is then given.
+  if (choice.view === "spare")
+    return waitToBeTaken().then(() => show(root, pickView(queryParams())));
+  return show(root, choice);
+}
+
+function show(root: HTMLElement, choice: PageChoice): Promise<void> {
+  if (choice.view === "spare") return Promise.resolve(); // labelled by now: never
   installCloseGuard({ closeOnSignOut: choice.view !== "main" });
   suppressContextMenu(document);
   preloadView(choice);

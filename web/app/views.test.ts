@@ -14,6 +14,8 @@ describe("view choice", () => {
     { q: "?view=prefs&pane=files", want: { view: "prefs" } },
     { q: "?view=newcase", want: { view: "newcase" } },
     { q: "?view=other", want: { view: "main" } },
+    // Only a window the program keeps as its spare waits as one; a browser shows the main window.
+    { q: "?view=spare", want: { view: "main" } },
   ])("$q shows $want.view", ({ q, want }) => {
     expect(pickView(new URLSearchParams(q))).toEqual(want);
   });

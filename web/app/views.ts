@@ -1,4 +1,5 @@
 // Which window this page is, read from the query string once at load.
+import { windowLabel } from "../shared/contract/bridge";
 import { preloadCasesList } from "../windows/main/preload";
 
 export type ViewChoice =
@@ -8,10 +9,17 @@ export type ViewChoice =
   | { view: "newcase" }
   | { view: "main" };
 
-/** First match wins; an incomplete case or item query shows the main window. */
-export function pickView(params: URLSearchParams): ViewChoice {
+/** A page either shows a window's view or is the spare, waiting to be given one. */
+export type PageChoice = ViewChoice | { view: "spare" };
+
+/**
+ * First match wins; an incomplete case or item query shows the main window. Only a window the
+ * program keeps as its spare (no label yet) waits as one.
+ */
+export function pickView(params: URLSearchParams): PageChoice {
   const view = params.get("view");
   const matter = params.get("matter");
+  if (view === "spare" && windowLabel() === "") return { view };
   if (view === "case" && matter !== null) return { view, matter };
   if (view === "item" && matter !== null) {
     const kind = params.get("kind");

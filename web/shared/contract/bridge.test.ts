@@ -46,7 +46,7 @@ describe("shell detection", () => {
     vi.resetModules();
     const loaded = await import("./bridge");
     expect(loaded.inShell).toBe(inShell);
-    expect(loaded.windowLabel).toBe(inShell ? "main" : "browser");
+    expect(loaded.windowLabel()).toBe(inShell ? "main" : "browser");
   });
 });
 

@@ -55,8 +55,13 @@ export const inShell: boolean = bridge !== null;
 /** The server the program uses until the user names one (set for a run, or compiled in). */
 export const shellDefaultServer: string | null = bridge?.defaultServer || null;
 
-/** This window's label ("main", "case-…"), or "browser" outside the shell. */
-export const windowLabel: string = bridge?.label ?? "browser";
+/**
+ * This window's label ("main", "case-…"), or "browser" outside the shell; "" while the window is
+ * the hidden spare, which is given its label when the program takes it.
+ */
+export function windowLabel(): string {
+  return bridge ? bridge.label : "browser";
+}
 
 const noShell = (what: string) => ({
   status: 0,
