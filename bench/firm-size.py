@@ -61,6 +61,10 @@ class Proxy:
 
         class Handler(http.server.BaseHTTPRequestHandler):
             protocol_version = "HTTP/1.1"
+            # The head and the body go out in two writes: without this a kept connection waits
+            # for the client's delayed acknowledgement before the body (some 40 ms an answer),
+            # which servers in front of a real service do not do.
+            disable_nagle_algorithm = True
 
             def log_message(self, *args):
                 pass

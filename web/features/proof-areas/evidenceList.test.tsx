@@ -113,6 +113,62 @@ describe("the evidence list of a big case", () => {
     ]);
   });
 
+  it("does not draw a reader of the whole list again while pages come in", async () => {
+    // Each page doubles the rows held, so the list itself is drawn again for each; the second
+    // and the last are held until the test lets them go.
+    const held = new Map<string, () => void>();
+    const pages: Record<
+      string,
+      { items: unknown[]; nextCursor: string | null }
+    > = {
+      first: { items: [row(1, "Invoice")], nextCursor: "p2" },
+      p2: { items: [row(2, "Ledger")], nextCursor: "p3" },
+      p3: { items: [row(3, "Memo"), row(4, "Letter")], nextCursor: "p4" },
+      p4: { items: [row(5, "Note")], nextCursor: null },
+    };
+    shell.commands.set("api_request", (args) => {
+      const cursor =
+        new URLSearchParams(String(args.path).split("?")[1]).get("cursor") ??
+        "first";
+      const page = { ...pages[cursor], total: 5 };
+      if (cursor !== "p2" && cursor !== "p4") return page;
+      return new Promise((resolve) => held.set(cursor, () => resolve(page)));
+    });
+    const client = makeQueryClient();
+    let draws = 0;
+    const whole = renderHook(
+      () => {
+        draws += 1;
+        return evidence.useEvidenceList(MATTER);
+      },
+      {
+        wrapper: ({ children }) => (
+          <QueryClientProvider client={client}>{children}</QueryClientProvider>
+        ),
+      },
+    );
+    render(
+      <QueryClientProvider client={client}>
+        <area.EvidenceArea ctx={fakeAreaContext({ matterId: MATTER })} />
+      </QueryClientProvider>,
+    );
+    await screen.findByText("Invoice");
+    const drawsAtFirstRows = draws;
+    await act(async () => held.get("p2")?.());
+    await screen.findByText("Letter");
+    expect(screen.getByRole("status").textContent).toBe("Loading more…");
+    expect(draws).toBe(drawsAtFirstRows);
+    expect(whole.result.current).toMatchObject({
+      data: undefined,
+      isPending: true,
+    });
+
+    await act(async () => held.get("p4")?.());
+    await screen.findByText("Note");
+    expect(whole.result.current.data?.items).toHaveLength(5);
+    expect(whole.result.current.isPending).toBe(false);
+  });
+
   it("shows the failure, not a part of the list, when a later page fails", async () => {
     const client = makeQueryClient();
     client.setDefaultOptions({ queries: { retry: false } });

@@ -82,13 +82,22 @@ export function useEvidenceRows(matterId: string) {
   };
 }
 
+// A partial list selects as null, the same value page after page: a reader of the whole list
+// (the case window itself) is not drawn again for every page that comes in.
+const wholeList = (list: EvidenceList): EvidenceList | null =>
+  list.loadingMore ? null : list;
+
 /** The whole list, for readers that need every row (reports, search): pending until it is in. */
 export function useEvidenceList(matterId: string, enabled = true) {
-  const list = useQuery({ ...evidenceQuery(matterId), enabled });
-  if (list.data?.loadingMore !== true) return list;
+  const list = useQuery({
+    ...evidenceQuery(matterId),
+    enabled,
+    select: wholeList,
+  });
+  const partial = list.data === null;
   return {
-    ...list,
-    data: undefined,
-    isPending: !list.isError,
+    data: list.data ?? undefined,
+    isPending: partial ? !list.isError : list.isPending,
+    error: list.error,
   };
 }

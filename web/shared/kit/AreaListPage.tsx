@@ -1,5 +1,5 @@
 import { CircleAlert } from "lucide-react";
-import { useMemo, useState, type ReactNode } from "react";
+import { useDeferredValue, useMemo, useState, type ReactNode } from "react";
 import type { AreaContext } from "../frame/areas";
 import { AreaToolbar } from "./AreaToolbar";
 import { DataTable, type Column, type SortState } from "./DataTable";
@@ -34,14 +34,19 @@ interface Props<R> {
  * current row's inspector. Rows open as items in a tab, a window or the quick look.
  */
 export function AreaListPage<R>(props: Props<R>) {
-  const { ctx, title, kind, rows, columns, getId, itemTitle } = props;
+  const { ctx, title, kind, columns, getId, itemTitle } = props;
+  // Rows that arrive while a big list loads are drawn at a lower priority: the drawing yields
+  // to the answers of the pages still to come instead of holding them up.
+  const rows = useDeferredValue(props.rows);
   const [filter, setFilter] = useState("");
   const [selection, setSelection] = useState<string[]>([]);
   const shown = useMemo(
     () =>
-      (rows ?? []).filter((row) =>
-        matchesFilter(filter, ...props.filterValues(row)),
-      ),
+      filter.trim() === ""
+        ? (rows ?? [])
+        : (rows ?? []).filter((row) =>
+            matchesFilter(filter, ...props.filterValues(row)),
+          ),
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's filterValues is a fresh function each render; the rows and filter decide
     [rows, filter],
   );
@@ -52,6 +57,8 @@ export function AreaListPage<R>(props: Props<R>) {
       : shown.find((row) => getId(row) === id);
   }, [selection, shown, getId]);
 
+  // Rows held back for drawing are rows still to show.
+  const more = props.more === true || rows !== props.rows;
   const failed =
     props.error !== null && props.error !== undefined && rows === undefined;
   return (
@@ -71,7 +78,7 @@ export function AreaListPage<R>(props: Props<R>) {
           ? { inspector: ctx.inspector, onToggleInspector: ctx.toggleInspector }
           : {})}
       >
-        {props.more && !failed && (
+        {more && !failed && (
           <span className="count" role="status">
             Loading more…
           </span>

@@ -43,7 +43,7 @@ export interface SortState {
 
 export interface DataTableProps<R> {
   columns: Column<R>[];
-  rows: R[];
+  rows: readonly R[];
   getId: (row: R) => string;
   selection: string[];
   onSelection: (ids: string[]) => void;

@@ -50,12 +50,38 @@ describe("sorting", () => {
     { id: "d", v: "Item 9" },
     { id: "e", v: undefined },
   ];
-  const ids = (list: typeof rows) => list.map((r) => r.id).join("");
+  const ids = (list: readonly (typeof rows)[number][]) =>
+    list.map((r) => r.id).join("");
 
   it("orders digit runs as numbers and puts nulls last in both directions", () => {
     expect(ids(sortRows(rows, (r) => r.v, 1))).toBe("cdabe");
     expect(ids(sortRows(rows, (r) => r.v, -1))).toBe("adcbe");
   });
+
+  it.each([
+    { codes: ["A-1", "A-2", "A-10"], dir: 1, want: "A-1 A-2 A-10", same: true },
+    { codes: ["A-1", "A-1", "A-2"], dir: 1, want: "A-1 A-1 A-2", same: true },
+    {
+      codes: ["A-2", "A-10", "A-9"],
+      dir: 1,
+      want: "A-2 A-9 A-10",
+      same: false,
+    },
+    {
+      codes: ["A-1", "A-2", "A-10"],
+      dir: -1,
+      want: "A-10 A-2 A-1",
+      same: false,
+    },
+  ] as const)(
+    "sorts $codes ($dir) as $want, keeping rows already in order as they are",
+    ({ codes, dir, want, same }) => {
+      const list = codes.map((code) => ({ code }));
+      const sorted = sortRows(list, (r) => r.code, dir);
+      expect(sorted.map((r) => r.code).join(" ")).toBe(want);
+      expect(sorted === list).toBe(same);
+    },
+  );
 
   it("compares numbers as numbers", () => {
     const nums = [{ n: 10 }, { n: 9 }, { n: -1 }, { n: 100 }];

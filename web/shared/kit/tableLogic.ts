@@ -50,21 +50,25 @@ export function compareValues(a: unknown, b: unknown): number {
 
 const isNull = (v: unknown) => v === null || v === undefined;
 
-/** Sorted copy of `rows`; nulls last in both directions, equal values keep their order. */
+/**
+ * `rows` in order; nulls last in both directions, equal values keep their order. Rows already
+ * in that order (a service's pages, sorted as shown) come back as they are, after one pass.
+ */
 export function sortRows<R>(
   rows: readonly R[],
   value: (row: R) => unknown,
   dir: 1 | -1,
-): R[] {
-  return rows
-    .map((row, index) => ({ row, index, v: value(row) }))
-    .sort((x, y) => {
-      const xn = isNull(x.v);
-      const yn = isNull(y.v);
-      if (xn || yn) return xn === yn ? x.index - y.index : xn ? 1 : -1;
-      return dir * compareValues(x.v, y.v) || x.index - y.index;
-    })
-    .map((entry) => entry.row);
+): readonly R[] {
+  const keyed = rows.map((row, index) => ({ row, index, v: value(row) }));
+  const order = (x: (typeof keyed)[number], y: (typeof keyed)[number]) => {
+    const xn = isNull(x.v);
+    const yn = isNull(y.v);
+    if (xn || yn) return xn === yn ? x.index - y.index : xn ? 1 : -1;
+    return dir * compareValues(x.v, y.v) || x.index - y.index;
+  };
+  if (keyed.every((entry, i) => i === 0 || order(keyed[i - 1]!, entry) < 0))
+    return rows;
+  return keyed.sort(order).map((entry) => entry.row);
 }
 
 /** The header click: a new column sorts ascending, the ascending column turns descending. */
