@@ -180,54 +180,10 @@ void init_curl_once() {
 
 } // namespace
 
-ConnectionPool::~ConnectionPool() { drop(); }
-
-void ConnectionPool::drop() {
-  std::vector<void *> closing;
-  {
-    std::lock_guard lock(mu_);
-    closing.swap(idle_);
-    ++generation_;
-  }
-  for (void *handle : closing)
-    curl_easy_cleanup(static_cast<CURL *>(handle)); // closes its connection
-}
-
-std::pair<void *, std::uint64_t> ConnectionPool::take() {
-  std::lock_guard lock(mu_);
-  void *handle = nullptr;
-  if (!idle_.empty()) {
-    handle = idle_.back();
-    idle_.pop_back();
-  }
-  return {handle, generation_};
-}
-
-void ConnectionPool::give(void *handle, std::uint64_t generation) {
-  {
-    std::lock_guard lock(mu_);
-    if (generation == generation_ && idle_.size() < kMaxIdle) {
-      idle_.push_back(handle);
-      return;
-    }
-  }
-  curl_easy_cleanup(static_cast<CURL *>(handle));
-}
-
-ConnectionPool &session_connections() {
-  // Never destroyed: a request may still be running on a pool thread while the program exits.
-  static auto *pool = new ConnectionPool;
-  return *pool;
-}
-
 struct HttpClient::Handle {
   CURL *curl = nullptr;
-  ConnectionPool *pool = nullptr; // hands `curl` back to it, else closes it
-  std::uint64_t generation = 0;
   ~Handle() {
-    if (curl && pool)
-      pool->give(curl, generation);
-    else if (curl)
+    if (curl)
       curl_easy_cleanup(curl);
   }
 };
@@ -244,15 +200,6 @@ HttpClient::HttpClient(std::chrono::milliseconds limit)
     : limit_(limit), handle_(std::make_unique<Handle>()) {
   init_curl_once();
   handle_->curl = curl_easy_init();
-}
-
-HttpClient::HttpClient(std::chrono::milliseconds limit, ConnectionPool &pool)
-    : limit_(limit), handle_(std::make_unique<Handle>()) {
-  init_curl_once();
-  const auto [kept, generation] = pool.take();
-  handle_->curl = kept ? static_cast<CURL *>(kept) : curl_easy_init();
-  handle_->pool = &pool;
-  handle_->generation = generation;
 }
 HttpClient::HttpClient(HttpClient &&) noexcept = default;
 HttpClient &HttpClient::operator=(HttpClient &&) noexcept = default;
@@ -445,7 +392,7 @@ send_authed(const std::string &method, const std::string &server, const std::str
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = encode_json(*body);
   }
-  auto answer = HttpClient(kRequestLimit, session_connections()).send(request, sink);
+  auto answer = http_client().send(request, sink);
   if (!answer)
     return std::unexpected(network_error(answer.error()));
   return std::move(*answer);

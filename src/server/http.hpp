@@ -5,7 +5,6 @@
 #include <expected>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,43 +91,6 @@ struct BodySink {
 [[nodiscard]] std::optional<std::string>
 redirect_refusal(std::string_view from, std::string_view location, bool same_origin);
 
-// Connections kept open from one request to the next, so that a run of requests to the same
-// server (a big case's pages) does not open a connection and make a TLS handshake for each.
-// What it keeps is idle clients' handles with their open connections (the client's default of at
-// most 5 each): a handle serves one request at a time, and a connection is used again only for
-// its own scheme, host and port. Nothing of a request (its bearer header) stays with the handle.
-// Any thread.
-class ConnectionPool {
-public:
-  // At most this many idle handles are kept; a client finishing past that closes its own.
-  static constexpr std::size_t kMaxIdle = 4;
-
-  ConnectionPool() = default;
-  ConnectionPool(const ConnectionPool &) = delete;
-  ConnectionPool &operator=(const ConnectionPool &) = delete;
-  ~ConnectionPool(); // closes what it keeps; no client may still be running
-
-  // Closes every kept connection (at sign-out). A client running meanwhile closes its own when
-  // it ends instead of handing it back.
-  void drop();
-
-  // For HttpClient: an idle handle and the generation it is handed back under, or a null
-  // handle when none is idle.
-  [[nodiscard]] std::pair<void *, std::uint64_t> take();
-  // For HttpClient: keeps `handle` for the next client, or closes it when the pool was dropped
-  // since `generation` or is full.
-  void give(void *handle, std::uint64_t generation);
-
-private:
-  std::mutex mu_;
-  std::vector<void *> idle_;     // guarded by mu_; CURL easy handles
-  std::uint64_t generation_ = 0; // guarded by mu_
-};
-
-// The connections of the requests sent with the session's token (send_authed); sign-out drops
-// them. Lives for the whole process.
-ConnectionPool &session_connections();
-
 // An HTTP client for one request: the program's user agent, a total time limit, redirects
 // followed (http and https only, at most 10, as redirect_refusal allows), TLS certificates
 // verified. A header holding a control character is never sent: the request then fails before
@@ -136,10 +98,6 @@ ConnectionPool &session_connections();
 class HttpClient {
 public:
   explicit HttpClient(std::chrono::milliseconds limit);
-  // The same on a handle of `pool`, whose connection serves the request when it goes to the same
-  // origin; handed back to the pool, with the connection it used, when the client is destroyed.
-  // The pool must outlive the client.
-  HttpClient(std::chrono::milliseconds limit, ConnectionPool &pool);
   HttpClient(HttpClient &&) noexcept;
   HttpClient &operator=(HttpClient &&) noexcept;
   ~HttpClient();

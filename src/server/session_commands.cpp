@@ -15,7 +15,6 @@ void revoke_and_clear(AuthState &auth, Keychain &keychain) {
   auto session = auth.lock();
   const std::string server = std::exchange(session->server, std::string());
   session->access.reset();
-  session_connections().drop(); // no connection of the session outlives it
   base::remove_session_temp_dir();
   if (server.empty())
     return;

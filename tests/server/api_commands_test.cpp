@@ -2,10 +2,8 @@
 #include <fstream>
 #include <future>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -502,33 +500,6 @@ TEST_F(ApiCommands, AFetchAnsweredAfterSignOutKeepsNothing) {
     EXPECT_EQ(got.error().code, "signed_out");
     EXPECT_FALSE(std::filesystem::exists(base::session_temp_dir()));
   }
-}
-
-TEST_F(ApiCommands, RequestsShareTheSessionsConnectionUntilSignOut) {
-  StandInService kept(StandInService::Connections::Kept);
-  std::mutex mu;
-  std::vector<int> ports; // guarded by mu
-  kept.route("GET", "/api/v1/port", [&](const httplib::Request &q, httplib::Response &r) {
-    std::lock_guard lock(mu);
-    ports.push_back(q.remote_port);
-    r.set_content("{}", "application/json");
-  });
-  const auto ask = [&] {
-    const auto got = api_request(auth, keychain, "GET", "/api/v1/port", std::nullopt);
-    ASSERT_TRUE(got.has_value()) << got.error().message;
-  };
-  testing::sign_in_directly(auth, keychain, kept);
-  ask();
-  ask();
-  ASSERT_EQ(auth_sign_out(auth, keychain), Json(nullptr));
-  testing::sign_in_directly(auth, keychain, kept);
-  ask();
-  ASSERT_EQ(auth_sign_out(auth, keychain), Json(nullptr));
-
-  std::lock_guard lock(mu);
-  ASSERT_EQ(ports.size(), 3u);
-  EXPECT_EQ(ports[1], ports[0]);
-  EXPECT_NE(ports[2], ports[1]); // the signed-out session's connection was closed
 }
 
 TEST_F(ApiCommands, SignedOutRequestsAnswerSignedOut) {

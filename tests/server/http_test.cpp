@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
-#include <vector>
 
 #include "server/http.hpp"
 #include "support/stand_in_service.hpp"
@@ -91,64 +89,6 @@ TEST(SendAuthed, WithoutABodySendsNoneAndNoContentType) {
   EXPECT_EQ(seen[0].body, "");
   EXPECT_EQ(seen[0].header("Content-Type"), "");
   EXPECT_EQ(seen[0].header("Content-Length"), "0");
-}
-
-// A service that answers "/api/v1/port" with nothing and notes the client port of each request:
-// requests on one connection share a port.
-class PortLog {
-public:
-  explicit PortLog(StandInService &service) {
-    service.route("GET", "/api/v1/port", [this](const httplib::Request &q, httplib::Response &r) {
-      std::lock_guard lock(mu_);
-      ports_.push_back(q.remote_port);
-      r.set_content("{}", "application/json");
-    });
-  }
-  std::vector<int> ports() const {
-    std::lock_guard lock(mu_);
-    return ports_;
-  }
-
-private:
-  mutable std::mutex mu_;
-  std::vector<int> ports_; // guarded by mu_
-};
-
-TEST(ConnectionPool, ReusesAConnectionForItsOwnOriginOnlyAndCarriesNothingOver) {
-  StandInService service(StandInService::Connections::Kept);
-  PortLog log(service);
-  ConnectionPool pool;
-  const auto get = [&](const std::string &origin, const std::string &token, ConnectionPool *in) {
-    HttpRequest request;
-    request.url = origin + "/api/v1/port";
-    if (!token.empty())
-      request.headers.emplace_back("Authorization", "Bearer " + token);
-    auto client = in ? HttpClient(5s, *in) : HttpClient(5s);
-    const auto answer = client.send(request);
-    ASSERT_TRUE(answer.has_value()) << answer.error().text;
-    EXPECT_EQ(answer->status, 200);
-  };
-  // The same server by name is another origin.
-  const std::string by_name = "http://localhost:" + std::to_string(service.port());
-  get(service.origin(), "tok", &pool); // 0
-  get(service.origin(), "", &pool);    // 1: the same connection, without the first's token
-  get(by_name, "", &pool);             // 2: a connection of its own
-  get(by_name, "", &pool);             // 3: that one again
-  pool.drop();
-  get(by_name, "", &pool);            // 4: a new one after the pool was dropped
-  get(service.origin(), "", nullptr); // 5, 6: a client without a pool keeps nothing
-  get(service.origin(), "", nullptr);
-
-  const auto ports = log.ports();
-  ASSERT_EQ(ports.size(), 7u);
-  EXPECT_EQ(ports[1], ports[0]);
-  EXPECT_NE(ports[2], ports[0]);
-  EXPECT_EQ(ports[3], ports[2]);
-  EXPECT_NE(ports[4], ports[3]);
-  EXPECT_NE(ports[6], ports[5]);
-  const auto seen = service.requests("/api/v1/port");
-  EXPECT_EQ(seen[0].header("Authorization"), "Bearer tok");
-  EXPECT_EQ(seen[1].header("Authorization"), "");
 }
 
 TEST(JoinUrl, EncodesWhatAUrlMayNotCarryBare) {

@@ -56,13 +56,9 @@ std::string StandInService::error_body(const std::string &code, const std::strin
   return body.dump();
 }
 
-StandInService::StandInService(Connections connections) {
+StandInService::StandInService() {
   // Stalled handlers hold a thread each; leave plenty for the requests that follow.
   http_.new_task_queue = [] { return new httplib::ThreadPool(48); };
-  if (connections == Connections::OnePerRequest)
-    http_.set_keep_alive_max_count(1); // answers "Connection: close"
-  else
-    http_.set_keep_alive_timeout(2);
   const Handler all = [this](const httplib::Request &q, httplib::Response &r) { dispatch(q, r); };
   http_.Get(".*", all);
   http_.Post(".*", all);

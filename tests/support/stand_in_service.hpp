@@ -52,11 +52,7 @@ public:
     std::uint64_t expires_in = 0;
   };
 
-  // Whether a client's connection stays open for its next request. Off by default: a kept
-  // connection holds a server thread, and stopping waits for it to go idle.
-  enum class Connections { OnePerRequest, Kept };
-
-  explicit StandInService(Connections connections = Connections::OnePerRequest);
+  StandInService();
   ~StandInService();
 
   // Ends every stall and waits for the handlers still running; a fixture whose routes capture
