@@ -1,4 +1,5 @@
 // Which window this page is, read from the query string once at load.
+import { startLaunch } from "../windows/main/earlyLaunch";
 import { preloadCasesList } from "../windows/main/preload";
 
 export type ViewChoice =
@@ -32,8 +33,12 @@ export const viewChunks = {
   newcase: () => import("../windows/newcase/NewCaseWindow"),
 } satisfies Record<ViewChoice["view"], () => Promise<unknown>>;
 
-/** Starts the download of the chosen window's code; rendering it later awaits the same load. */
+/**
+ * Starts the download of the chosen window's code; rendering it later awaits the same load. The
+ * main window's launch starts first: its questions to the server are the longest wait.
+ */
 export function preloadView(choice: ViewChoice): void {
+  if (choice.view === "main") startLaunch();
   // A failed load is reported where the view renders, which asks for the module again.
   viewChunks[choice.view]().catch(() => undefined);
   if (choice.view === "main") preloadCasesList();
