@@ -7,6 +7,7 @@ import { installCloseGuard } from "../shared/frame/closeGuard";
 import { suppressContextMenu } from "../shared/frame/contextMenu";
 import { queryParams } from "../shared/frame/platform";
 import { initTheme } from "../shared/frame/prefs";
+import { afterRestoreAsked } from "../windows/main/earlyLaunch";
 import { pickView, preloadView } from "./views";
 
 export function bootstrap(root: HTMLElement): Promise<void> {
@@ -15,5 +16,7 @@ export function bootstrap(root: HTMLElement): Promise<void> {
   installCloseGuard({ closeOnSignOut: choice.view !== "main" });
   suppressContextMenu(document);
   preloadView(choice);
-  return import("./render").then(({ renderView }) => renderView(root, choice));
+  return afterRestoreAsked()
+    .then(() => import("./render"))
+    .then(({ renderView }) => renderView(root, choice));
 }

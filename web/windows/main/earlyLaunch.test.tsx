@@ -130,6 +130,30 @@ describe("the launch started by the page", () => {
     expect(asked(shell).filter((c) => c === "auth_restore")).toHaveLength(1);
   });
 
+  it("holds the page's long work back until the restore is asked", async () => {
+    const shell = liveShell(() => true);
+    const { early } = await pageModules();
+    early.startLaunch();
+    await early.afterRestoreAsked();
+    expect(asked(shell)).toEqual(["api_meta", "auth_restore"]);
+    await early.earlyLaunchSettled(5_000);
+  });
+
+  it("holds it back for 50 ms at most while the server does not answer", async () => {
+    const shell = liveShell(() => true);
+    shell.commands.set("api_meta", () => new Promise(() => {}));
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const { early } = await pageModules();
+    early.startLaunch();
+    let held = true;
+    void early.afterRestoreAsked().then(() => (held = false));
+    await act(async () => vi.advanceTimersByTimeAsync(49));
+    expect(held).toBe(true);
+    await act(async () => vi.advanceTimersByTimeAsync(1));
+    expect(held).toBe(false);
+    expect(asked(shell)).toEqual(["api_meta"]);
+  });
+
   it("starts nothing without a live choice: the window shows the sign-in at once", async () => {
     const shell = liveShell(() => true);
     localStorage.removeItem("zr.backend");
