@@ -3,9 +3,10 @@ opening a case, sign-out and idle sign-out; and the transfer commands speaking t
 Each test starts the program afresh."""
 
 import os
+import tempfile
 import time
 
-from desktop import wait_for
+from desktop import App, wait_for
 
 CASE = "Calder Freight v. Norwood Logistics"
 CASE_ID = "sample-calder-freight"
@@ -82,6 +83,30 @@ def test_browser_sign_in_reaches_the_cases_list_and_sign_out_revokes(new_app, se
     wait_for(lambda: app.js("return document.documentElement.getAttribute('data-theme')") == "dark", 5)
     app.screenshot("main-sign-in-dark.png")
     app.click_menu("view.theme.system")
+
+
+def test_a_restart_restores_the_session_to_the_cases_list_asking_each_thing_once(
+        binary, session, service, browser, workspace):
+    root = tempfile.mkdtemp(prefix="app-", dir=workspace)
+    browser.mode = "approve"
+    first = App(binary, session.env, root)
+    try:
+        sign_in(first, service)
+    finally:
+        first.quit()
+    mark = len(service.requests())
+    again = App(binary, session.env, root)  # the same data home: local storage says "live"
+    try:
+        again.wait_text(CASE, 30)
+        time.sleep(1)  # anything asked twice would have gone out by now
+        seen = [line.rsplit(" ", 1)[0] for line in requests_since(service, mark)]
+        # The version check before the restore's one refresh, the list's two queries after it.
+        assert seen[:2] == ["GET /api/v1/meta", "POST /api/v1/auth/refresh"], seen
+        assert sorted(seen[2:4]) == ["GET /api/v1/firms", "GET /api/v1/matters"], seen
+        for wanted in set(seen[:4]):
+            assert seen.count(wanted) == 1, seen
+    finally:
+        again.quit()
 
 
 def open_case_by_double_click(app):

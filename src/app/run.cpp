@@ -16,6 +16,7 @@
 #include "platform/process.hpp"
 #include "platform/program_file.hpp"
 #include "server/auth_state.hpp"
+#include "support/task_pool.hpp"
 
 namespace ozt::app {
 namespace {
@@ -66,6 +67,10 @@ void run(int argc, char **argv) {
   }
 
   auto *own = new ProgramServices;
+  // The first keychain lookup sets up its connection, session and search (some 20 ms); done now,
+  // beside the window's start, the main window's session restore does not wait for it.
+  (void)support::blocking_pool().submit(
+      [] { platform::SecretKeychain::warm(server::kKeychainService); });
   const Services services{own->scope, own->auth, own->keychain, own->upload_pause};
   desktop::ShellHandlers handlers;
   handlers.setup = [services](base::Shell &shell) { return setup_app(shell, services); };

@@ -77,6 +77,16 @@ std::expected<void, std::string> SecretKeychain::remove(const std::string &servi
   return {};
 }
 
+void SecretKeychain::warm(const std::string &service) {
+  GError *error = nullptr;
+  SecretValue *value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service",
+                                                          service.c_str(), "account", "", nullptr);
+  if (value)
+    secret_value_unref(value); // not ours: no server origin is empty
+  if (error)
+    g_error_free(error); // the first real call meets the failure and reports it
+}
+
 std::expected<void, std::string> SecretKeychain::available() {
   GError *error = nullptr;
   SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);

@@ -19,6 +19,9 @@ public:
   [[nodiscard]] std::expected<void, std::string> remove(const std::string &service,
                                                         const std::string &account) override;
 
+  // Sets up what the first lookup would otherwise set up (the connection, the session, the
+  // search) with a lookup for the empty account, which no server origin is. Blocks; any thread.
+  static void warm(const std::string &service);
   // Whether a Secret Service answers on the session bus; the failure's text when not.
   [[nodiscard]] static std::expected<void, std::string> available();
 };

@@ -7,6 +7,7 @@ import { installCloseGuard } from "../shared/frame/closeGuard";
 import { suppressContextMenu } from "../shared/frame/contextMenu";
 import { queryParams } from "../shared/frame/platform";
 import { initTheme } from "../shared/frame/prefs";
+import { afterRestoreAsked } from "../windows/main/earlyLaunch";
 import { waitToBeTaken } from "./spare";
 import { pickView, preloadView, type PageChoice } from "./views";
 
@@ -24,5 +25,7 @@ function show(root: HTMLElement, choice: PageChoice): Promise<void> {
   installCloseGuard({ closeOnSignOut: choice.view !== "main" });
   suppressContextMenu(document);
   preloadView(choice);
-  return import("./render").then(({ renderView }) => renderView(root, choice));
+  return afterRestoreAsked()
+    .then(() => import("./render"))
+    .then(({ renderView }) => renderView(root, choice));
 }

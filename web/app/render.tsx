@@ -4,8 +4,12 @@ import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode, Suspense, type ReactElement } from "react";
 import { createRoot } from "react-dom/client";
 import { queryClient } from "../shared/contract/queryClient";
+import { earlyLaunchSettled } from "../windows/main/earlyLaunch";
 import { fillSampleSlot } from "./sampleSlot";
 import { viewChunks, type ViewChoice } from "./views";
+
+// How long the main window's first screen waits for the launch before showing it as checking.
+const FIRST_SCREEN_WAIT_MS = 250;
 
 // Each window's view is its own chunk: a window downloads and parses only the view it shows,
 // beside the common chunk every window starts with.
@@ -35,6 +39,9 @@ async function loadView(choice: ViewChoice): Promise<ReactElement> {
     }
     case "main": {
       const { MainWindow } = await viewChunks.main();
+      // Drawing a frame costs the window tens of milliseconds: rather than an empty checking
+      // screen first, the screen the launch lands on, unless the server is slow to say.
+      await earlyLaunchSettled(FIRST_SCREEN_WAIT_MS);
       return <MainWindow />;
     }
   }

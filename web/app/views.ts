@@ -1,5 +1,6 @@
 // Which window this page is, read from the query string once at load.
 import { windowLabel } from "../shared/contract/bridge";
+import { afterRestoreAsked, startLaunch } from "../windows/main/earlyLaunch";
 import { preloadCasesList } from "../windows/main/preload";
 
 export type ViewChoice =
@@ -40,9 +41,20 @@ export const viewChunks = {
   newcase: () => import("../windows/newcase/NewCaseWindow"),
 } satisfies Record<ViewChoice["view"], () => Promise<unknown>>;
 
-/** Starts the download of the chosen window's code; rendering it later awaits the same load. */
+/**
+ * Starts the download of the chosen window's code; rendering it later awaits the same load. The
+ * main window's launch starts first, and its code (which brings React) once the launch has
+ * asked for the restore: its questions to the server are the longest wait.
+ */
 export function preloadView(choice: ViewChoice): void {
   // A failed load is reported where the view renders, which asks for the module again.
-  viewChunks[choice.view]().catch(() => undefined);
-  if (choice.view === "main") preloadCasesList();
+  if (choice.view !== "main") {
+    viewChunks[choice.view]().catch(() => undefined);
+    return;
+  }
+  startLaunch();
+  void afterRestoreAsked().then(() => {
+    viewChunks.main().catch(() => undefined);
+    preloadCasesList();
+  });
 }

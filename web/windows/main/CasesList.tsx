@@ -1,5 +1,9 @@
 // The cases list: the user's cases, filtered and ordered, one picked to open in a case window.
-import { useQuery, useQueryClient } from "@tanstack/react-query";
+import {
+  useQuery,
+  useQueryClient,
+  type QueryClient,
+} from "@tanstack/react-query";
 import { Briefcase } from "lucide-react";
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
 import { backend } from "../../shared/contract/backend";
@@ -45,6 +49,15 @@ function useRefreshOnChanges() {
     window.addEventListener("storage", onStorage);
     return () => window.removeEventListener("storage", onStorage);
   }, [client]);
+}
+
+/** Asks for the list's queries before it renders; settles when both have. Not retried: the
+ * list's own fetch on mount tries a failed one again. */
+export async function prefetchCases(client: QueryClient): Promise<void> {
+  await Promise.all([
+    client.prefetchQuery({ ...mattersQuery(), retry: false }),
+    client.prefetchQuery({ ...firmsQuery(), retry: false }),
+  ]);
 }
 
 export function CasesList({ onSignOut }: { onSignOut(): void }) {

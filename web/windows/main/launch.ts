@@ -106,10 +106,16 @@ export function launchAtOnce(
   return inputs.choice === "live" ? null : "signin";
 }
 
+/** Where a launch ends: the screen and the message on it. */
+export interface LaunchOutcome {
+  state: LaunchState;
+  error: string | null;
+}
+
 /** Picks the launch screen. Inside the shell, without a "live" choice, no server is asked. */
 export async function runLaunchFlow(
   inputs: LaunchInputs,
-): Promise<{ state: LaunchState; error: string | null }> {
+): Promise<LaunchOutcome> {
   const atOnce = launchAtOnce(inputs);
   if (atOnce) return { state: atOnce, error: null };
   if (await inputs.needsNewerApp()) return { state: "update", error: null };

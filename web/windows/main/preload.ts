@@ -17,6 +17,17 @@ export const loadedCasesList = (): CasesListModule | null => casesListModule;
 export const loadCasesList = () =>
   import("./CasesList").then((m) => (casesListModule = m));
 
+/** Asks for the list's answers into the page's query cache, ahead of the list's first render;
+ * settles when they are in or have failed. */
+export function prefetchCasesList(): Promise<void> {
+  return Promise.all([
+    loadCasesList(),
+    import("../../shared/contract/queryClient"),
+  ])
+    .then(([list, { queryClient }]) => list.prefetchCases(queryClient))
+    .catch(() => undefined); // the list asks again as it mounts, and shows a failure
+}
+
 export function preloadCasesList(): void {
   if (
     !mayReachCases({

@@ -5,20 +5,17 @@ import { useCallback, useEffect, useReducer, useRef } from "react";
 import { backend } from "../../shared/contract/backend";
 import { inShell } from "../../shared/contract/bridge";
 import { isAppError } from "../../shared/contract/errors";
-import {
-  getBackendChoice,
-  setBackendChoice,
-} from "../../shared/contract/settings";
+import { setBackendChoice } from "../../shared/contract/settings";
 import { useMenuCommand } from "../../shared/frame/menu";
-import { queryParams } from "../../shared/frame/platform";
-import {
-  rotateCaseHistory,
-  setTheme,
-  storageKeys,
-} from "../../shared/frame/prefs";
+import { setTheme, storageKeys } from "../../shared/frame/prefs";
 import { auth } from "../../shared/frame/windows";
 import { IDLE_MINUTES } from "../../features/session/idle";
-import { dailyUpdateCheck } from "../../features/session/updates";
+import {
+  launchInputs,
+  settledEarlyLaunch,
+  startOnce,
+  takeEarlyLaunch,
+} from "./earlyLaunch";
 import { loadCasesList } from "./preload";
 import {
   initialLaunch,
@@ -26,54 +23,40 @@ import {
   launchReducer,
   mayReachCases,
   runLaunchFlow,
+  type LaunchOutcome,
 } from "./launch";
 import { useShellEvent } from "./useShellEvent";
-import { needsNewerApp } from "./version";
 
 const IDLE_MESSAGE = `Signed out after ${IDLE_MINUTES} minutes without activity. Sign in again to carry on.`;
 const SIGN_IN_FAILED = "Sign-in failed.";
 
-// Once per page, before the first launch: the window is hidden and shown, never reloaded.
-let started = false;
-function startOnce() {
-  if (started) return;
-  started = true;
-  rotateCaseHistory();
-  void dailyUpdateCheck();
-}
-
 /** The launch flow and the session changes, over the launch reducer. */
 export function useMainWindow() {
   const client = useQueryClient();
-  // A screen that needs no server shows in the first render, not after the launch's effect.
+  // A screen that needs no server, or one the launch started by the page has already picked,
+  // shows in the first render, not after the launch's effect.
   const [view, dispatch] = useReducer(launchReducer, initialLaunch, (view) => {
-    const state = launchAtOnce({
-      inShell,
-      stage: queryParams().get("stage"),
-      choice: getBackendChoice(),
-    });
-    return state ? { ...view, state } : view;
+    const state = launchAtOnce(launchInputs());
+    if (state) return { ...view, state };
+    const early = settledEarlyLaunch();
+    return early ? { ...view, ...early } : view;
   });
   const signInAttempt = useRef(0);
 
-  const launch = useCallback(async () => {
-    dispatch({ type: "launchStarted" });
-    const inputs = {
-      inShell,
-      stage: queryParams().get("stage"),
-      choice: getBackendChoice(),
-      needsNewerApp,
-      restore: auth.restore,
-    };
+  // The first launch may be the one the page started, which began with no error shown; every
+  // later one clears the error and asks afresh.
+  const launch = useCallback(async (early?: Promise<LaunchOutcome> | null) => {
+    if (!early) dispatch({ type: "launchStarted" });
+    const inputs = launchInputs();
     // The list's code loads while the flow asks the server, not after it.
     if (mayReachCases(inputs)) void loadCasesList().catch(() => undefined);
-    const outcome = await runLaunchFlow(inputs);
+    const outcome = await (early ?? runLaunchFlow(inputs));
     dispatch({ type: "launched", ...outcome });
   }, []);
 
   useEffect(() => {
     startOnce();
-    void launch();
+    void launch(takeEarlyLaunch());
     const onStorage = (event: StorageEvent) => {
       if (event.key !== storageKeys.backend && event.key !== null) return;
       client.clear();

@@ -1,6 +1,5 @@
 // The version gate: whether the server requires a newer desktop program than this one.
 import { inShell, invoke, shellCall } from "../../shared/contract/bridge";
-import { loadSchemaLibrary } from "../../shared/contract/schemaLibrary";
 import { getServer } from "../../shared/contract/settings";
 
 const part = (parts: string[], i: number) => Number(parts[i] ?? "0");
@@ -21,22 +20,29 @@ export function isOlderThan(own: string, required: string): boolean {
   return false;
 }
 
+/** The answer's minimum version when it is an object naming one as text, else null. Checked by
+ * hand rather than with a schema: the launch waits on this before zod has loaded. */
+function minimumOf(meta: unknown): string | null {
+  if (typeof meta !== "object" || meta === null || Array.isArray(meta))
+    return null;
+  const min = (meta as Record<string, unknown>).minDesktopVersion;
+  return typeof min === "string" ? min : null;
+}
+
 /** Asks the server its minimum desktop version; any failure lets the launch go on (false). */
 export async function needsNewerApp(): Promise<boolean> {
   if (!inShell) return false;
+  // Both questions go out at once: the program's own version is a local answer.
+  const answer = invoke("api_meta", { server: getServer() });
+  const own = shellCall("app.version");
+  answer.catch(() => undefined);
+  own.catch(() => undefined);
   try {
-    // The sign-in screen needs neither the records nor zod: they load here, in the shell only.
-    const [{ MetaSchema }] = await Promise.all([
-      import("../../shared/contract/records"),
-      loadSchemaLibrary(),
-    ]);
-    const meta = MetaSchema.parse(
-      await invoke("api_meta", { server: getServer() }),
-    );
-    if (typeof meta.minDesktopVersion !== "string") return false;
-    const own = await shellCall("app.version");
-    if (typeof own !== "string") return false;
-    return isOlderThan(own, meta.minDesktopVersion);
+    const required = minimumOf(await answer);
+    if (required === null) return false;
+    const version = await own;
+    if (typeof version !== "string") return false;
+    return isOlderThan(version, required);
   } catch {
     return false;
   }
