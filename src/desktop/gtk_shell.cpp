@@ -192,12 +192,7 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec
   ShellWindow &w = *entry;
   w.shell = this;
   w.serial = ++last_serial_;
-  w.label = spec.label;
-  w.title = spec.title;
-  w.width = static_cast<int>(spec.width);
-  w.height = static_cast<int>(spec.height);
-  w.min_width = static_cast<int>(spec.min_width);
-  w.min_height = static_cast<int>(spec.min_height);
+  w.describe(spec);
   w.file_drops = file_drops;
   w.spare = spare;
   // A spare joins the application only when taken: hidden, it must not keep the program running

@@ -46,6 +46,16 @@ struct ShellWindow {
   bool dropping = false;      // a file drop happened in the current drag
   bool awaiting_data = false; // the dropped paths were asked for and have not arrived
   double drop_x = 0, drop_y = 0;
+
+  // The label, title and view sizes of the window `spec` describes.
+  void describe(const base::WindowSpec &spec) {
+    label = spec.label;
+    title = spec.title;
+    width = static_cast<int>(spec.width);
+    height = static_cast<int>(spec.height);
+    min_width = static_cast<int>(spec.min_width);
+    min_height = static_cast<int>(spec.min_height);
+  }
 };
 
 enum class CloseOutcome {

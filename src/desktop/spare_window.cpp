@@ -68,12 +68,7 @@ ShellWindow *GtkShell::take_spare(const base::WindowSpec &spec) {
   g_signal_handlers_disconnect_by_func(w.view, reinterpret_cast<gpointer>(on_spare_load), this);
 
   w.spare = false;
-  w.label = spec.label;
-  w.title = spec.title;
-  w.width = static_cast<int>(spec.width);
-  w.height = static_cast<int>(spec.height);
-  w.min_width = static_cast<int>(spec.min_width);
-  w.min_height = static_cast<int>(spec.min_height);
+  w.describe(spec);
   gtk_window_set_title(w.window, spec.title.c_str());
   gtk_window_set_application(w.window, app_.get());
   size_view(w, spec);
