@@ -25,7 +25,9 @@ def test_settings_open_from_the_menu_and_at_a_pane_and_a_case(new_app, service):
     app.click_menu("app.preferences")
     app.handle_where(lambda u: u == "ozt://localhost/index.html?view=prefs")
     app.wait_text(service.origin)  # General names the signed-in server
-    assert app.js("return document.title") == "General"
+    # The page names itself once the pane has drawn.
+    title = wait_for(lambda: app.js("return document.title") == "General" or None)
+    assert title, app.js("return document.title")
 
     app.to_main()
     assert app.invoke("open_prefs", {"pane": "files", "matterId": OTHER_CASE}) == ["ok", None]
