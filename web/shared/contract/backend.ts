@@ -18,6 +18,7 @@ import {
   type MatterDetail,
   type Me,
 } from "./records";
+import { isEvidencePage } from "./evidencePage";
 
 /**
  * What one backend can do and the other cannot. Windows and areas ask for these, never which
@@ -111,7 +112,9 @@ async function liveEvidence(
       ahead.cursor && items.length + ahead.rows < EVIDENCE_ROW_LIMIT
         ? ask(ahead.cursor)
         : null;
-    const page = await checkAnswer(raw, EvidencePageSchema);
+    const page = isEvidencePage(raw)
+      ? raw
+      : await checkAnswer(raw, EvidencePageSchema);
     items.push(...page.items);
     total = page.total;
     cursor = page.nextCursor ?? null;
