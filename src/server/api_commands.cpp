@@ -5,6 +5,7 @@
 #include "server/fetched_file.hpp"
 #include "server/http.hpp"
 #include "server/origin.hpp"
+#include "server/read_ahead.hpp"
 #include "server/tokens.hpp"
 #include "support/utf8.hpp"
 
@@ -55,6 +56,50 @@ bool is_dot_segment(std::string_view segment) {
     ++dots;
   }
   return dots == 1 || dots == 2;
+}
+
+// A 2xx answer's JSON (null for 204), or the failure the page gets.
+[[nodiscard]] CommandResult answer_of(const std::expected<HttpResponse, AppError> &answer) {
+  if (!answer)
+    return std::unexpected(answer.error());
+  if (answer->status == 204)
+    return Json(nullptr);
+  if (!answer->ok())
+    return std::unexpected(server_error(*answer));
+  return json_of(*answer);
+}
+
+// A GET that may be a page of a big list: answered from the page read ahead for it when one is
+// held, and followed by reads of the pages after it. Each read is a request of its own.
+[[nodiscard]] CommandResult read_with_ahead(AuthState &auth, Keychain &keychain,
+                                            const std::string &path) {
+  const auto token = access_token(auth, keychain);
+  if (!token)
+    return std::unexpected(token.error());
+  auto &ahead = auth.read_ahead();
+  auto answer = ahead.take(token->server, path);
+  if (!answer) {
+    auto got = answer_of(send_with_retry(auth, keychain, "GET", path, std::nullopt));
+    if (!got)
+      return got;
+    answer = std::move(*got);
+  }
+  // The reads ahead take the token as the page's own asks do, and give up on another server.
+  ahead.follow(token->server, path, *answer,
+               [&auth, &keychain,
+                server = token->server](const std::string &next) -> std::expected<Json, AppError> {
+                 const auto current = access_token(auth, keychain);
+                 if (!current)
+                   return std::unexpected(current.error());
+                 if (current->server != server)
+                   return std::unexpected(signed_out());
+                 const auto read =
+                     send_authed("GET", current->server, next, current->token, std::nullopt);
+                 if (!read || read->status == 204 || !read->ok())
+                   return std::unexpected(read ? server_error(*read) : read.error());
+                 return json_of(*read);
+               });
+  return std::move(*answer);
 }
 
 } // namespace
@@ -164,14 +209,9 @@ CommandResult api_request(AuthState &auth, Keychain &keychain, const std::string
   std::optional<Json> sent;
   if (body && !body->is_null())
     sent = *body;
-  const auto answer = send_with_retry(auth, keychain, *verb, path, sent);
-  if (!answer)
-    return std::unexpected(answer.error());
-  if (answer->status == 204)
-    return Json(nullptr);
-  if (!answer->ok())
-    return std::unexpected(server_error(*answer));
-  return json_of(*answer);
+  if (*verb == "GET" && !sent && is_evidence_list_page(path))
+    return read_with_ahead(auth, keychain, path);
+  return answer_of(send_with_retry(auth, keychain, *verb, path, sent));
 }
 
 CommandResult api_fetch_file(AuthState &auth, Keychain &keychain, const std::string &path,

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "server/read_ahead.hpp"
+
 namespace ozt::server {
 
 // The monotonic clock every token expiry is measured on; moving the wall clock moves nothing.
@@ -77,10 +79,15 @@ public:
   // The current monotonic time, from the clock handed in.
   Clock::time_point now() const;
 
+  // The evidence pages read ahead for this session; they have a lock of their own.
+  ReadAhead &read_ahead() { return read_ahead_; }
+
 private:
   FifoLock lock_;
   Session session_; // guarded by lock_
   std::function<Clock::time_point()> clock_;
+  // Last, so that it goes first: a read under way still uses the session.
+  ReadAhead read_ahead_;
 };
 
 } // namespace ozt::server

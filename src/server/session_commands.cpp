@@ -12,6 +12,7 @@
 namespace ozt::server {
 
 void revoke_and_clear(AuthState &auth, Keychain &keychain) {
+  auth.read_ahead().drop();
   auto session = auth.lock();
   const std::string server = std::exchange(session->server, std::string());
   session->access.reset();
@@ -42,6 +43,7 @@ CommandResult auth_restore(AuthState &auth, Keychain &keychain, const std::strin
     return std::unexpected(stored.error());
   if (!*stored)
     return Json(false);
+  auth.read_ahead().drop();
   auto session = auth.lock();
   // A token cached for another server must never be sent to this one, even when the refresh
   // below fails and leaves the session naming this server.
