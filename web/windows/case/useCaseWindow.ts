@@ -1,7 +1,13 @@
 // The case window's flow: the case's queries, the window's state, the effects that follow them
 // (title, badge, read-in, activity) and the menu.
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useMemo, useReducer, useRef } from "react";
+import {
+  useCallback,
+  useDeferredValue,
+  useMemo,
+  useReducer,
+  useRef,
+} from "react";
 import { useCounts } from "../../shared/contract/counts";
 import { areaVisible, findNavArea, isReadOnly } from "../../shared/frame/areas";
 import { useFileDrop } from "../../shared/kit/fileDrop";
@@ -31,7 +37,9 @@ export function useCaseWindow(matterId: string) {
   const matters = useMatters();
   const evidence = useEvidenceList(matterId);
   const counts = useCounts(matterId);
-  const detail = matter.data;
+  // The window's first full drawing is the longest piece of its start: drawn at a lower priority
+  // it yields to the answers still arriving (a big case's evidence pages above all).
+  const detail = useDeferredValue(matter.data);
   useUploadCloseGuard();
 
   const [state, dispatch] = useReducer(caseWindowReducer, initialCaseWindow);
