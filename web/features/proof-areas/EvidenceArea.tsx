@@ -95,13 +95,16 @@ const evidence: ListArea<EvidenceRow> = {
 /** The case's evidence. */
 export function EvidenceArea({ ctx }: AreaPageProps) {
   const canReadIn = useStore(readInAvailable);
-  // A list that holds a PDF is likely to open one next: the reader gets ready while it shows.
-  const rows = useEvidenceRows(ctx.matterId).data?.items;
+  // A list that holds a PDF is likely to open one next: the reader gets ready while it shows,
+  // once its last page is in (readying it is some of the longest work the page's thread does).
+  const list = useEvidenceRows(ctx.matterId);
+  const rows = list.data?.items;
   const showsPdf = useMemo(
     () => rows?.some((r) => documentKind(r) === "pdf") ?? false,
     [rows],
   );
-  useEffect(() => (showsPdf ? preparePdfWhenIdle() : undefined), [showsPdf]);
+  const readyPdf = showsPdf && !list.more;
+  useEffect(() => (readyPdf ? preparePdfWhenIdle() : undefined), [readyPdf]);
   const intake = evidenceIntake();
   const menu = (rows: EvidenceRow[]): MenuItem[] => {
     // Offered where a pleading can be read: a PDF or Word document, not a photo or a note.
