@@ -113,7 +113,7 @@ describe("the evidence list of a big case", () => {
     ]);
   });
 
-  it("does not draw a reader of the whole list again while pages come in", async () => {
+  it("does not draw a reader of the whole list again while pages come in, nor the window that keeps it loading", async () => {
     // Each page doubles the rows held, so the list itself is drawn again for each; the second
     // and the last are held until the test lets them go.
     const held = new Map<string, () => void>();
@@ -147,6 +147,20 @@ describe("the evidence list of a big case", () => {
         ),
       },
     );
+    // The case window keeps the list loading for its palette and is never drawn for it.
+    let pagingDraws = 0;
+    renderHook(
+      () => {
+        pagingDraws += 1;
+        evidence.useEvidencePaging(MATTER);
+      },
+      {
+        wrapper: ({ children }) => (
+          <QueryClientProvider client={client}>{children}</QueryClientProvider>
+        ),
+      },
+    );
+    const pagingDrawsAtStart = pagingDraws;
     render(
       <QueryClientProvider client={client}>
         <area.EvidenceArea ctx={fakeAreaContext({ matterId: MATTER })} />
@@ -167,6 +181,7 @@ describe("the evidence list of a big case", () => {
     await screen.findByText("Note");
     expect(whole.result.current.data?.items).toHaveLength(5);
     expect(whole.result.current.isPending).toBe(false);
+    expect(pagingDraws).toBe(pagingDrawsAtStart);
   });
 
   it("shows the failure, not a part of the list, when a later page fails", async () => {

@@ -87,6 +87,14 @@ export function useEvidenceRows(matterId: string) {
 const wholeList = (list: EvidenceList): EvidenceList | null =>
   list.loadingMore ? null : list;
 
+/**
+ * Starts the case's evidence list and keeps it loading, for a window that reads it elsewhere:
+ * the caller is not drawn again as pages, or the whole list, come in.
+ */
+export function useEvidencePaging(matterId: string): void {
+  useQuery({ ...evidenceQuery(matterId), notifyOnChangeProps: [] });
+}
+
 /** The whole list, for readers that need every row (reports, search): pending until it is in. */
 export function useEvidenceList(matterId: string, enabled = true) {
   const list = useQuery({

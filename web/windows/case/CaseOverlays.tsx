@@ -1,5 +1,6 @@
 // What opens over the case window: the search palette, the case switcher, quick look, the
 // dropped files and the sheets.
+import { useEvidenceList } from "../../shared/contract/evidence";
 import { DropOverlay } from "../../shared/kit/fileDrop";
 import { evidenceTitle } from "../../shared/frame/evidenceLabels";
 import { later } from "../../shared/frame/later";
@@ -39,7 +40,8 @@ export function CaseOverlays({ flow }: { flow: CaseWindowFlow }) {
   const { state, dispatch, matterId, contexts, can, outside } = flow;
   const { palette, switching, quickLook, dropped, sheet, readIn } = state;
   const matters = flow.matters.data ?? [];
-  const rows = flow.evidence.data?.items ?? [];
+  // Read here, not by the window: only the palette is drawn again when the whole list is in.
+  const rows = useEvidenceList(matterId).data?.items ?? [];
   const openCase = (m: Parameters<typeof openCaseWindow>[0]) =>
     reportFailure(openCaseWindow(m), "The case couldn’t be opened.");
   const closeSheet = () => dispatch({ type: "sheetSet", sheet: null });
