@@ -9,7 +9,7 @@ export function waitToBeTaken(): Promise<void> {
   viewChunks.item().catch(() => undefined);
   import("./render").catch(() => undefined);
   import("../shared/kit/PdfPages")
-    .then((m) => m.preparePdf())
+    .then((m) => m.preparePdfAtRest())
     .catch(() => undefined);
   return new Promise((resolve) => {
     const stop = listen("become", (url) => {
