@@ -429,6 +429,26 @@ def test_an_item_window_takes_the_spare_which_could_do_nothing_before(new_app):
     assert app.main_visible()
 
 
+def test_a_spare_whose_page_did_not_start_is_loaded_anew_as_the_window(new_app):
+    app = new_app()
+    listed = wait_for(lambda: [h for h in app.driver.window_handles if h not in app.handles()], 30)
+    assert len(listed) == 1, "no spare window was kept"
+    spare = listed[0]
+    app.switch(spare)
+    # A page in which nothing waits to be given a view, as when the page's script failed.
+    app.driver.get("about:blank")
+    assert wait_for(lambda: app.js("return document.readyState") == "complete", 10)
+    app.to_main()
+    args = {"matterId": "m1", "kind": "fact", "id": "f1", "title": "Fact one"}
+    assert app.invoke("open_item", args) == ["ok", None]
+    url = "ozt://localhost/index.html?view=item&matter=m1&kind=fact&id=f1"
+    app.switch(spare)
+    assert wait_for(lambda: app.url() == url, 15), app.url()
+    app.wait_text("Fact one")
+    assert app.js("return window.__ozt.label") == "item-m1-fact-f1"
+    assert app.shell("window.title") == ["ok", "Fact one"]
+
+
 def test_a_real_command_resolves_and_its_app_error_rejects(app, tmp):
     inside = os.path.join(tmp, "brivel-ozt-424242")
     outside = os.path.join(tmp, "not-chosen")
