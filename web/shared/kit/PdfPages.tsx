@@ -13,6 +13,7 @@ import {
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { takeMenuInFocus } from "../frame/menu";
 import type { FindCount, PdfReader, ReaderState } from "./pdfjs";
+import { whenIdle } from "./idle";
 import { takeFirstRead } from "./pdfSource";
 import { workerPort } from "./pdfWorkerPort";
 import { pageOfEntry } from "./readerLogic";
@@ -26,22 +27,6 @@ export function preparePdf(): void {
   void loadPdfjs()
     .then((m) => m.startWorker())
     .catch(() => {});
-}
-
-// Runs `work` once the page has drawn and is free; answers how to cancel it.
-function whenIdle(work: () => void, timeout: number): () => void {
-  if (typeof requestIdleCallback === "function") {
-    const handle = requestIdleCallback(work, { timeout });
-    return () => cancelIdleCallback(handle);
-  }
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const frame = requestAnimationFrame(() => {
-    timer = setTimeout(work, 50);
-  });
-  return () => {
-    cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
 }
 
 /**
