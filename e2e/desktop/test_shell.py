@@ -380,12 +380,17 @@ def test_window_commands_focus_instead_of_reopening(app, tmp):
     app.close_current()
     assert app.main_visible()
 
-def test_an_item_window_takes_the_spare_which_could_do_nothing_before(new_app):
-    app = new_app()
+def switch_to_spare(app):
+    """Switches to the hidden spare window the program keeps, once it is made; its handle."""
     listed = wait_for(lambda: [h for h in app.driver.window_handles if h not in app.handles()], 30)
     assert len(listed) == 1, "no spare window was kept"
-    spare = listed[0]
-    app.switch(spare)
+    app.switch(listed[0])
+    return listed[0]
+
+
+def test_an_item_window_takes_the_spare_which_could_do_nothing_before(new_app):
+    app = new_app()
+    spare = switch_to_spare(app)
     assert app.url() == "ozt://localhost/index.html?view=spare"
     assert app.js("return window.__ozt.label") == ""
     heard = "window.__heard = []; return Promise.all(['e2e-ping', 'menu'].map(e =>" \
@@ -427,6 +432,23 @@ def test_an_item_window_takes_the_spare_which_could_do_nothing_before(new_app):
     app.close_current()
     assert item not in app.driver.window_handles
     assert app.main_visible()
+
+
+def test_a_spare_whose_page_did_not_start_is_loaded_anew_as_the_window(new_app):
+    app = new_app()
+    spare = switch_to_spare(app)
+    # A page in which nothing waits to be given a view, as when the page's script failed.
+    app.driver.get("about:blank")
+    assert wait_for(lambda: app.js("return document.readyState") == "complete", 10)
+    app.to_main()
+    args = {"matterId": "m1", "kind": "fact", "id": "f1", "title": "Fact one"}
+    assert app.invoke("open_item", args) == ["ok", None]
+    url = "ozt://localhost/index.html?view=item&matter=m1&kind=fact&id=f1"
+    app.switch(spare)
+    assert wait_for(lambda: app.url() == url, 15), app.url()
+    app.wait_text("Fact one")
+    assert app.js("return window.__ozt.label") == "item-m1-fact-f1"
+    assert app.shell("window.title") == ["ok", "Fact one"]
 
 
 def test_a_real_command_resolves_and_its_app_error_rejects(app, tmp):

@@ -2,6 +2,7 @@
 // provider. The view never changes afterwards.
 import { QueryClientProvider } from "@tanstack/react-query";
 import { StrictMode, Suspense, type ReactElement } from "react";
+import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { queryClient } from "../shared/contract/queryClient";
 import { earlyLaunchSettled } from "../windows/main/earlyLaunch";
@@ -57,11 +58,16 @@ export async function renderView(
   // replaces a shown fallback back until 300 ms after that fallback, which the first screen
   // would wait out for nothing.
   const view = await loadView(choice);
-  createRoot(root).render(
+  const tree = (
     <StrictMode>
       <QueryClientProvider client={queryClient}>
         <Suspense fallback={null}>{view}</Suspense>
       </QueryClientProvider>
-    </StrictMode>,
+    </StrictMode>
   );
+  const shown = createRoot(root);
+  // An item window is there for its item: drawn at once, its effects ask for the item before
+  // the new window's first frame (about a tenth of a second) rather than after it.
+  if (choice.view === "item") flushSync(() => shown.render(tree));
+  else shown.render(tree);
 }

@@ -6,7 +6,16 @@ import {
   renderHook,
   screen,
 } from "@testing-library/react";
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import {
+  afterAll,
+  afterEach,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import { makeQueryClient } from "../../shared/contract/queryClient";
 import { fakeAreaContext } from "../../shared/frame/testing/areaContext";
 import {
@@ -199,5 +208,52 @@ describe("the evidence list of a big case", () => {
     );
     expect(screen.queryByText("Ledger")).toBeNull();
     expect(screen.queryByText("Loading more…")).toBeNull();
+  });
+});
+
+describe("an evidence list", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("starts pdf.js's worker while it holds a PDF, and nothing while it holds none", async () => {
+    const started: unknown[] = [];
+    vi.stubGlobal(
+      "Worker",
+      class {
+        constructor(url: unknown) {
+          started.push(url);
+        }
+        postMessage() {}
+        addEventListener() {}
+        removeEventListener() {}
+        terminate() {}
+      },
+    );
+    // The rest waits for the page to be free, which is not this test's concern.
+    vi.stubGlobal("requestIdleCallback", () => 1);
+    vi.stubGlobal("cancelIdleCallback", () => {});
+    const listOf = (items: unknown[]) =>
+      shell.commands.set("api_request", () => ({
+        items,
+        nextCursor: null,
+        total: items.length,
+      }));
+    const show = () =>
+      render(
+        <QueryClientProvider client={makeQueryClient()}>
+          <area.EvidenceArea ctx={fakeAreaContext({ matterId: MATTER })} />
+        </QueryClientProvider>,
+      );
+
+    listOf([{ ...row(1, "Photo"), mimeType: "image/jpeg" }]);
+    const photos = show();
+    await screen.findByText("Photo");
+    expect(started).toEqual([]);
+    photos.unmount();
+
+    listOf([{ ...row(1, "Photo"), mimeType: "image/jpeg" }, row(2, "Ledger")]);
+    const ledger = show();
+    await screen.findByText("Ledger");
+    expect(started).toHaveLength(1);
+    ledger.unmount(); // while the idle stand-ins are still there
   });
 });

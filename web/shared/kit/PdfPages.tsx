@@ -13,6 +13,7 @@ import {
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import { takeMenuInFocus } from "../frame/menu";
 import type { FindCount, PdfReader, ReaderState } from "./pdfjs";
+import { whenIdle } from "./idle";
 import { takeFirstRead } from "./pdfSource";
 import { workerPort } from "./pdfWorkerPort";
 import { pageOfEntry } from "./readerLogic";
@@ -29,25 +30,30 @@ export function preparePdf(): void {
 }
 
 /**
+ * As `preparePdf`, for a page at rest: once pdf.js is in and the page is free again, it draws a
+ * built-in page off screen, so that the first document's page is drawn by warm code.
+ */
+export function preparePdfAtRest(): void {
+  if (typeof Worker === "undefined") return;
+  workerPort();
+  void loadPdfjs()
+    .then((m) => {
+      m.startWorker();
+      whenIdle(() => void m.warmUp(), 2000);
+    })
+    .catch(() => {});
+}
+
+/**
  * Prepares the reader for a view that will likely show a PDF next: the worker starts at once (on
  * its own thread), pdf.js's chunk once the page has drawn and is free, so that evaluating it (a
- * tenth of a second of the page's thread) never holds up what the view shows first.
+ * tenth of a second of the page's thread) never holds up what the view shows first; then the
+ * warm page.
  */
 export function preparePdfWhenIdle(): () => void {
   if (typeof Worker === "undefined") return () => {};
   workerPort();
-  if (typeof requestIdleCallback === "function") {
-    const handle = requestIdleCallback(preparePdf, { timeout: 2000 });
-    return () => cancelIdleCallback(handle);
-  }
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const frame = requestAnimationFrame(() => {
-    timer = setTimeout(preparePdf, 50);
-  });
-  return () => {
-    cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
+  return whenIdle(preparePdfAtRest, 2000);
 }
 
 /** A bar's icon button; its tooltip names it with its keys. */

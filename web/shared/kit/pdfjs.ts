@@ -19,6 +19,7 @@ import {
 import "./readerLayers.css";
 import { CANVAS_PIXELS, IMAGE_PIXELS } from "./pdfBounds";
 import { CHUNK, readRange, type FirstRead } from "./pdfSource";
+import { WARM_PAGE_SIZE, warmPagePdf } from "./pdfWarmPage";
 import { workerPort } from "./pdfWorkerPort";
 import { fitScale, zoomStep } from "./readerLogic";
 
@@ -28,6 +29,61 @@ let worker: PDFWorker | null = null;
 export function startWorker(): void {
   // The library's declaration types `port` as null, though it takes a Worker.
   worker ??= new PDFWorker({ port: workerPort() as unknown as null });
+}
+
+let warmed: Promise<void> | null = null;
+let readerOpened = false;
+
+/**
+ * Draws a built-in page once, off screen, so that the first document's page is drawn by warm
+ * code. Nothing once a document has been opened (its own page did the warming); never fails.
+ */
+export function warmUp(): Promise<void> {
+  warmed ??= readerOpened
+    ? Promise.resolve()
+    : drawWarmPage().catch(() => undefined);
+  return warmed;
+}
+
+// The warm page's JPEG, encoded by the page itself: scans are JPEGs drawn smaller than they are.
+async function warmJpeg(side: number): Promise<Uint8Array | null> {
+  const canvas = document.createElement("canvas");
+  canvas.width = canvas.height = side;
+  const context = canvas.getContext("2d");
+  if (!context) return null;
+  context.fillStyle = "#f4f1ea";
+  context.fillRect(0, 0, side, side);
+  context.fillStyle = "#222";
+  context.font = `${side / 8}px serif`;
+  context.fillText("Warm", side / 8, side / 2);
+  const blob = await new Promise<Blob | null>((done) =>
+    canvas.toBlob(done, "image/jpeg", 0.7),
+  );
+  return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
+}
+
+async function drawWarmPage(): Promise<void> {
+  const side = 4 * WARM_PAGE_SIZE;
+  const jpeg = await warmJpeg(side);
+  if (!jpeg || readerOpened) return;
+  startWorker();
+  const task = getDocument({
+    data: warmPagePdf(jpeg, side, side),
+    worker: worker!,
+    isEvalSupported: false,
+    maxImageSize: IMAGE_PIXELS,
+    enableXfa: false,
+  });
+  try {
+    const page = await (await task.promise).getPage(1);
+    const viewport = page.getViewport({ scale: 1 });
+    const canvas = document.createElement("canvas");
+    canvas.width = viewport.width;
+    canvas.height = viewport.height;
+    await page.render({ canvas, viewport }).promise;
+  } finally {
+    await task.destroy();
+  }
 }
 
 // pdf.js's viewer names what it adds through Fluent, parsing its whole catalogue of texts (its
@@ -117,6 +173,7 @@ export async function openReader(
     found(count: FindCount): void;
   },
 ): Promise<PdfReader> {
+  readerOpened = true;
   startWorker();
   const task: PDFDocumentLoadingTask = getDocument({
     ...(await sourceOf(url, first)),
