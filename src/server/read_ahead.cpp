@@ -152,8 +152,12 @@ void ReadAhead::follow(const std::string &server, const std::string &path, const
     return;
   reading_ = true;
   const auto generation = generation_;
-  if (!start_([this, generation, fetch = std::move(fetch)] { read_on(generation, fetch); }))
+  if (!start_([this, generation, fetch = std::move(fetch)] { read_on(generation, fetch); })) {
+    // No lane for the read (a flooded pool): nothing is held, so the page's ask goes to the
+    // service rather than waiting on a read that will never run.
     reading_ = false;
+    ahead_.clear();
+  }
 }
 
 void ReadAhead::read_on(std::uint64_t generation, Fetch fetch) {

@@ -55,6 +55,16 @@ TEST(NextEvidencePage, FollowsTheCursorAsThePageWritesItAndStopsAtTheLimit) {
   }
 }
 
+TEST(ReadAhead, APageWhoseReadCouldNotStartIsNotWaitedFor) {
+  ReadAhead ahead(4, [](std::function<void()>) { return false; });
+  Json first = Json::object();
+  first["items"] = Json(std::vector<Json>(200, Json::object()));
+  first["nextCursor"] = "200";
+  ahead.follow("https://s", kFirst, first,
+               [](const std::string &) -> std::expected<Json, base::AppError> { return Json(); });
+  EXPECT_FALSE(ahead.take("https://s", kFirst + "&cursor=200").has_value());
+}
+
 // A case of `total` rows served by cursor in pages of `page`; the cursor is the first row's
 // number. `fail_once` names a cursor whose first request is answered 500.
 class ReadAheadList : public ::testing::Test {
