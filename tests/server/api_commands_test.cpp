@@ -477,24 +477,29 @@ TEST_F(ApiCommands, AFetchAnsweredAfterSignOutKeepsNothing) {
   for (const bool mid_body : {false, true}) {
     SCOPED_TRACE(mid_body ? "signed out mid-body" : "signed out before the answer");
     testing::sign_in_directly(auth, keychain, service);
-    std::atomic<bool> asked{false}, signed_out{false};
+    // The service's handler may go on writing after the fetch has given up, past this round, so
+    // it holds what it shares with the test and takes its round by value.
+    struct Flags {
+      std::atomic<bool> asked{false}, signed_out{false};
+    };
+    const auto flags = std::make_shared<Flags>();
     auto sent = std::make_shared<std::atomic<std::uint64_t>>(0);
-    const auto body =
-        testing::repeated_body("application/pdf", "b", 3u << 20, sent, [&](std::uint64_t so_far) {
-          if (so_far == (mid_body ? 1u << 20 : 0u)) {
-            asked = true;
-            wait_for([&] { return signed_out.load(); });
-          }
-        });
+    const auto body = testing::repeated_body("application/pdf", "b", 3u << 20, sent,
+                                             [flags, mid_body](std::uint64_t so_far) {
+                                               if (so_far == (mid_body ? 1u << 20 : 0u)) {
+                                                 flags->asked = true;
+                                                 wait_for([&] { return flags->signed_out.load(); });
+                                               }
+                                             });
     service.route("GET", "/api/v1/late", body);
     auto fetch = std::async(std::launch::async,
                             [&] { return api_fetch_file(auth, keychain, "/api/v1/late"); });
-    ASSERT_TRUE(wait_for([&] { return asked.load(); }));
+    ASSERT_TRUE(wait_for([&] { return flags->asked.load(); }));
     if (mid_body) {
       ASSERT_TRUE(wait_for([&] { return session_bytes() >= 1u << 20; }));
     }
     revoke_and_clear(auth, keychain);
-    signed_out = true;
+    flags->signed_out = true;
     const auto got = fetch.get();
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().code, "signed_out");
