@@ -3,6 +3,7 @@ policy, dialogs, drops and the menu, driven in the real program."""
 
 import base64
 import http.server
+import json
 import os
 import subprocess
 import threading
@@ -468,6 +469,60 @@ def test_a_real_command_resolves_and_its_app_error_rejects(app, tmp):
     }], refused
     escaped = app.invoke("drive_read", {"root": inside, "relativePath": "../not-chosen/note.txt"})
     assert escaped[0] == "err" and escaped[1]["code"] == "bad_path", escaped
+
+def test_large_answers_reach_the_page_unchanged(app, tmp):
+    # Past the size of a page of a big list, in plain ASCII and with every kind of text the
+    # writer escapes or passes through (the page's engine keeps the two kinds apart).
+    inside = os.path.join(tmp, "brivel-ozt-424242")
+    os.makedirs(inside, exist_ok=True)
+    texts = {
+        "ascii.txt": 'Exhibit {"id": 7} said \\ "no"\n' * 6000,
+        "mixed.txt": 'quoted " back\\slash \x00\x01\x1f\t\r\n \u00e9 \u00fc \u2713 \U0001d11e'
+                     ' \u2028\u2029 \ufeff end\n' * 6000,
+    }
+    app.to_main()
+    for name, text in texts.items():
+        with open(os.path.join(inside, name), "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+        read = app.invoke("drive_read", {"root": inside, "relativePath": name})
+        assert read[0] == "ok", (name, read[:1])
+        assert len(read[1]) == len(text) and read[1] == text, name
+
+
+def test_a_service_answer_of_every_json_kind_reaches_the_page_unchanged(app):
+    # Numbers stay within what the page's numbers hold exactly; keys come back sorted, which a
+    # dict compares without.
+    value = {
+        "z": [0, -1, 9007199254740991, -9007199254740991, 1.5, -2.5e-300, 1e300, 0.1],
+        "nested": {"a": [[[[{"deep": [True, False, None]}]]]], "empty": {}, "none": []},
+        "text": 'tab\t nl\n nul\x00 "q" \\ \u00e9 \u2713 \U0001d11e \u2028',
+        "\u00fcber \"key\"": "x",
+        "rows": [{"id": f"r{i}", "title": f"Row {i} \u2013 \u00e9", "size": i * 1000, "path": None}
+                 for i in range(400)],
+    }
+    body = json.dumps(value).encode()
+
+    class Meta(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Meta)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        app.to_main()
+        got = app.invoke("api_meta", {"server": f"http://127.0.0.1:{server.server_address[1]}"})
+    finally:
+        server.shutdown()
+    assert got[0] == "ok", got[:2]
+    assert got[1] == value
+
 
 def test_a_menu_click_acts_only_in_the_focused_window(new_app):
     # A program of its own, with the pointer off its windows: on the module's program, after

@@ -1,5 +1,8 @@
 #include "desktop/bridge.hpp"
 
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace ozt::desktop {
@@ -97,6 +100,8 @@ TEST(BridgeJsonWriter, ReadsBackAsTheSameValue) {
       nullptr,
       true,
       -12,
+      0,
+      std::numeric_limits<std::int64_t>::min(),
       18446744073709551615ull,
       1.5,
       "",
@@ -111,7 +116,8 @@ TEST(BridgeJsonWriter, ReadsBackAsTheSameValue) {
     write_json(text, value);
     const auto back = Json::parse(text, nullptr, false);
     ASSERT_FALSE(back.is_discarded()) << text.substr(0, 200);
-    EXPECT_EQ(back, value);
+    // The library's == takes -1 for 2^64-1 across integer kinds; the texts do not.
+    EXPECT_EQ(back.dump(), value.dump());
   }
 }
 
