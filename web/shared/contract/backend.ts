@@ -86,7 +86,10 @@ function nextOf(raw: unknown): { cursor: string | null; rows: number } {
   };
 }
 
-/** Fetches pages of 200 until no cursor is left or 20,000 rows are held. */
+/**
+ * Fetches pages of 200 until no cursor is left, a page brings no rows (a service that keeps
+ * giving a cursor with nothing behind it would be asked forever) or 20,000 rows are held.
+ */
 async function liveEvidence(
   matterId: string,
   q: string,
@@ -109,7 +112,9 @@ async function liveEvidence(
     // the page's own work overlap, which they cannot when each waits for the other.
     const ahead = nextOf(raw);
     asked =
-      ahead.cursor && items.length + ahead.rows < EVIDENCE_ROW_LIMIT
+      ahead.cursor &&
+      ahead.rows > 0 &&
+      items.length + ahead.rows < EVIDENCE_ROW_LIMIT
         ? ask(ahead.cursor)
         : null;
     const page = isEvidencePage(raw)
@@ -118,7 +123,10 @@ async function liveEvidence(
     items.push(...page.items);
     total = page.total;
     cursor = page.nextCursor ?? null;
-    const more = cursor !== null && items.length < EVIDENCE_ROW_LIMIT;
+    const more =
+      cursor !== null &&
+      page.items.length > 0 &&
+      items.length < EVIDENCE_ROW_LIMIT;
     if (more && (!asked || cursor !== ahead.cursor)) asked = ask(cursor);
     if (!more) asked = null;
     if (onPage && more)
