@@ -46,7 +46,8 @@ export interface Backend {
   matter(id: string): Promise<MatterDetail>;
   /**
    * Every row of the case (up to 20,000); `onPage`, when given, hears the rows held so far
-   * after each page but the last.
+   * after each page but the last. Its `items` is the list's own array, which goes on growing:
+   * a hearer that keeps the rows copies them (copying every page would cost O(n²)).
    */
   evidence(
     matterId: string,
@@ -129,8 +130,7 @@ async function liveEvidence(
       items.length < EVIDENCE_ROW_LIMIT;
     if (more && (!asked || cursor !== ahead.cursor)) asked = ask(cursor);
     if (!more) asked = null;
-    if (onPage && more)
-      onPage({ items: [...items], nextCursor: cursor, total });
+    if (onPage && more) onPage({ items, nextCursor: cursor, total });
   }
   return { items, nextCursor: cursor, total };
 }
