@@ -94,6 +94,9 @@ export function DataTable<R>(props: DataTableProps<R>) {
     const el = grid.current;
     if (!el || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => {
+      // A table in a hidden tab measures nothing: it keeps the last measure (or the guess), so
+      // that showing it lays it out once, not first with every column dropped and then again.
+      if (el.clientWidth === 0 && el.clientHeight === 0) return;
       setAvailable(el.clientWidth - 24);
       setView({ top: el.scrollTop, height: el.clientHeight });
     });
