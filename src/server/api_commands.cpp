@@ -69,6 +69,20 @@ bool is_dot_segment(std::string_view segment) {
   return json_of(*answer);
 }
 
+// A page read ahead waits in memory until the page asks for it. A page of 200 rows is some 40 KB:
+// one past this is not held, and the page's own ask fetches it under the reply's own limit.
+constexpr std::uint64_t kMaxHeldPageBytes = std::uint64_t{4} << 20;
+
+[[nodiscard]] std::expected<HttpResponse, AppError>
+send_page_ahead(const std::string &server, const std::string &path, const std::string &token) {
+  HttpRequest request = bearer_request("GET", server, path, token);
+  request.max_body = kMaxHeldPageBytes;
+  auto answer = http_client().send(request);
+  if (!answer)
+    return std::unexpected(network_error(answer.error()));
+  return std::move(*answer);
+}
+
 // A GET that may be a page of a big list: answered from the page read ahead for it when one is
 // held, and followed by reads of the pages after it. Each read is a request of its own.
 [[nodiscard]] CommandResult read_with_ahead(AuthState &auth, Keychain &keychain,
@@ -93,8 +107,7 @@ bool is_dot_segment(std::string_view segment) {
                    return std::unexpected(current.error());
                  if (current->server != server)
                    return std::unexpected(signed_out());
-                 const auto read =
-                     send_authed("GET", current->server, next, current->token, std::nullopt);
+                 const auto read = send_page_ahead(current->server, next, current->token);
                  if (!read || read->status == 204 || !read->ok())
                    return std::unexpected(read ? server_error(*read) : read.error());
                  return json_of(*read);

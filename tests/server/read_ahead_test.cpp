@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -95,6 +96,8 @@ protected:
     answer["items"] = items;
     answer["nextCursor"] = end < total ? Json(std::to_string(end)) : Json(nullptr);
     answer["total"] = total;
+    if (start == padded)
+      answer["padding"] = std::string(std::size_t{5} << 20, 'x');
     return answer;
   }
   std::string path_at(std::size_t start) const {
@@ -121,6 +124,8 @@ protected:
   MemoryKeychain keychain;
   AuthState auth; // last: its reads ahead end before the keychain goes
   std::size_t total = 2'000, page = 200;
+  // The page whose answer carries 5 MiB more than its rows.
+  std::size_t padded = std::numeric_limits<std::size_t>::max();
   std::mutex mu;
   std::string fail_once;        // guarded by mu
   std::set<std::string> failed; // guarded by mu
@@ -168,6 +173,23 @@ TEST_F(ReadAheadList, AFailedReadIsNotKeptAndThePageIsAskedForAgain) {
   EXPECT_EQ(*third, page_json(400));
   const auto cursors = asked();
   EXPECT_EQ(std::count(cursors.begin(), cursors.end(), "400"), 2);
+}
+
+TEST_F(ReadAheadList, APageLargerThanAnyRealPageIsNotHeldAndIsAskedForAgain) {
+  padded = 200;
+  ASSERT_TRUE(ask(0).has_value());
+  ASSERT_TRUE(seen(2)); // the first page, then 200 read ahead and refused by its size
+  const auto fat = ask(200);
+  ASSERT_TRUE(fat.has_value()) << fat.error().message;
+  // Compared by hand: a failing EXPECT_EQ would print both 5 MiB answers.
+  const auto want = page_json(200);
+  for (const auto &[key, value] : want.items()) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(fat->contains(key) && (*fat)[key] == value);
+  }
+  EXPECT_EQ(fat->size(), want.size());
+  const auto cursors = asked();
+  EXPECT_EQ(std::count(cursors.begin(), cursors.end(), "200"), 2);
 }
 
 TEST_F(ReadAheadList, SigningOutLetsGoOfEveryPageHeld) {

@@ -99,4 +99,33 @@ describe("the live evidence list", () => {
     expect(shell.calls).toHaveLength(100);
     expect(page.nextCursor).toBe("c20000");
   });
+
+  it("ends the list at a page that brings no rows, even with a cursor", async () => {
+    const shell = installFakeShell();
+    localStorage.setItem("zr.backend", "live");
+    const pages = [
+      { items: [row(1)], nextCursor: "c1", total: 5 },
+      { items: [], nextCursor: "c1", total: 5 },
+    ];
+    // A hostile service: an empty page with a cursor, again and again (here, for 50 asks, so a
+    // list that does not end fails the count below instead of hanging the run).
+    let asks = 0;
+    shell.commands.set(
+      "api_request",
+      () =>
+        pages.shift() ?? {
+          items: [],
+          nextCursor: ++asks < 50 ? "again" : null,
+          total: 5,
+        },
+    );
+    const heard: number[] = [];
+    const { backend: liveBackend } = await import("./backend");
+    const page = await liveBackend().evidence("m", {}, (soFar) =>
+      heard.push(soFar.items.length),
+    );
+    expect(page.items.map((r) => r.id)).toEqual(["e1"]);
+    expect(shell.calls).toHaveLength(2);
+    expect(heard).toEqual([1]);
+  });
 });

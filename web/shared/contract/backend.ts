@@ -46,7 +46,8 @@ export interface Backend {
   matter(id: string): Promise<MatterDetail>;
   /**
    * Every row of the case (up to 20,000); `onPage`, when given, hears the rows held so far
-   * after each page but the last.
+   * after each page but the last. Its `items` is the list's own array, which goes on growing:
+   * a hearer that keeps the rows copies them (copying every page would cost O(n²)).
    */
   evidence(
     matterId: string,
@@ -86,7 +87,10 @@ function nextOf(raw: unknown): { cursor: string | null; rows: number } {
   };
 }
 
-/** Fetches pages of 200 until no cursor is left or 20,000 rows are held. */
+/**
+ * Fetches pages of 200 until no cursor is left, a page brings no rows (a service that keeps
+ * giving a cursor with nothing behind it would be asked forever) or 20,000 rows are held.
+ */
 async function liveEvidence(
   matterId: string,
   q: string,
@@ -109,7 +113,9 @@ async function liveEvidence(
     // the page's own work overlap, which they cannot when each waits for the other.
     const ahead = nextOf(raw);
     asked =
-      ahead.cursor && items.length + ahead.rows < EVIDENCE_ROW_LIMIT
+      ahead.cursor &&
+      ahead.rows > 0 &&
+      items.length + ahead.rows < EVIDENCE_ROW_LIMIT
         ? ask(ahead.cursor)
         : null;
     const page = isEvidencePage(raw)
@@ -118,11 +124,13 @@ async function liveEvidence(
     items.push(...page.items);
     total = page.total;
     cursor = page.nextCursor ?? null;
-    const more = cursor !== null && items.length < EVIDENCE_ROW_LIMIT;
+    const more =
+      cursor !== null &&
+      page.items.length > 0 &&
+      items.length < EVIDENCE_ROW_LIMIT;
     if (more && (!asked || cursor !== ahead.cursor)) asked = ask(cursor);
     if (!more) asked = null;
-    if (onPage && more)
-      onPage({ items: [...items], nextCursor: cursor, total });
+    if (onPage && more) onPage({ items, nextCursor: cursor, total });
   }
   return { items, nextCursor: cursor, total };
 }

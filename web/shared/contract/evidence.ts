@@ -33,6 +33,7 @@ async function fetchEvidence(
     if (shown > 0 && soFar.items.length < 2 * shown) return;
     client.setQueryData<EvidenceList>(queryKey, {
       ...soFar,
+      items: soFar.items.slice(),
       loadingMore: true,
     });
   });

@@ -36,8 +36,10 @@ interface Props<R> {
 export function AreaListPage<R>(props: Props<R>) {
   const { ctx, title, kind, columns, getId, itemTitle } = props;
   // Rows that arrive while a big list loads are drawn at a lower priority: the drawing yields
-  // to the answers of the pages still to come instead of holding them up.
-  const rows = useDeferredValue(props.rows);
+  // to the answers of the pages still to come instead of holding them up. The last page has
+  // nothing left to yield to, and is drawn at once rather than a second time.
+  const deferred = useDeferredValue(props.rows);
+  const rows = props.more === true ? deferred : props.rows;
   const [filter, setFilter] = useState("");
   const [selection, setSelection] = useState<string[]>([]);
   const shown = useMemo(

@@ -268,4 +268,61 @@ describe("DataTable column fitting once measured", () => {
     ).toEqual(["C0", "C1", "C4"]);
     vi.unstubAllGlobals();
   });
+
+  it("keeps its columns and rows while its tab is hidden", () => {
+    let report: (() => void) | undefined;
+    class FakeObserver {
+      constructor(cb: () => void) {
+        report = cb;
+      }
+      observe() {}
+      disconnect() {}
+    }
+    vi.stubGlobal("ResizeObserver", FakeObserver);
+    const wide: Column<Row>[] = [
+      "200px",
+      "minmax(120px, 1fr)",
+      "90px",
+      "60px",
+    ].map((width, i) => ({
+      key: `c${i}`,
+      label: `C${i}`,
+      width,
+      render: () => i,
+    }));
+    const long: Row[] = Array.from({ length: 1000 }, (_, i) => ({
+      id: `r${i}`,
+      code: `CAL-${i}`,
+      size: i,
+    }));
+    render(
+      <DataTable
+        columns={wide}
+        rows={long}
+        getId={(r) => r.id}
+        selection={[]}
+        onSelection={() => {}}
+        label="Hidden"
+      />,
+    );
+    const grid = screen.getByRole("grid");
+    const size = (width: number, height: number) => {
+      Object.defineProperty(grid, "clientWidth", {
+        value: width,
+        configurable: true,
+      });
+      Object.defineProperty(grid, "clientHeight", {
+        value: height,
+        configurable: true,
+      });
+      act(() => report!());
+    };
+    size(1000, 600);
+    const shown = grid.querySelectorAll("[data-id]").length;
+    // A hidden tab's table is laid out at no size at all.
+    size(0, 0);
+    expect(screen.getAllByRole("columnheader")).toHaveLength(4);
+    expect(grid.querySelectorAll("[data-id]")).toHaveLength(shown);
+    vi.unstubAllGlobals();
+  });
 });

@@ -14,12 +14,13 @@ import { ContextMenu } from "./ContextMenu";
 import type { MenuItem } from "./menuLogic";
 import {
   fitColumns,
+  lazily,
   moveTarget,
   nextSort,
   rangeOf,
+  rowSorter,
   ROW_PX,
   scrollToShow,
-  sortRows,
   windowOf,
   WINDOWED_FROM,
   type MoveKey,
@@ -93,6 +94,9 @@ export function DataTable<R>(props: DataTableProps<R>) {
     const el = grid.current;
     if (!el || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => {
+      // A table in a hidden tab measures nothing: it keeps the last measure (or the guess), so
+      // that showing it lays it out once, not first with every column dropped and then again.
+      if (el.clientWidth === 0 && el.clientHeight === 0) return;
       setAvailable(el.clientWidth - 24);
       setView({ top: el.scrollTop, height: el.clientHeight });
     });
@@ -115,16 +119,19 @@ export function DataTable<R>(props: DataTableProps<R>) {
   const sortColumn = sort
     ? kept.find((c) => c.key === sort.key && c.sort)
     : undefined;
+  // One sorter per table: a list shown again as it grows is compared only where it grew.
+  const [sortShown] = useState(rowSorter<R>);
   const shown = useMemo(
     () =>
       sort && sortColumn?.sort
-        ? sortRows(rows, sortColumn.sort, sort.dir)
+        ? sortShown(rows, sortColumn.sort, sort.dir)
         : rows,
-    [rows, sort, sortColumn],
+    [rows, sort, sortColumn, sortShown],
   );
-  const shownIds = useMemo(() => shown.map(getId), [shown, getId]);
-  const rowById = useMemo(
-    () => new Map(shown.map((r) => [getId(r), r])),
+  // Only keys, clicks and the current row read the ids: a big list shown at every few pages
+  // does not list them each time.
+  const shownIds = useMemo(
+    () => lazily(() => shown.map(getId)),
     [shown, getId],
   );
   const selected = useMemo(() => new Set(selection), [selection]);
@@ -138,7 +145,7 @@ export function DataTable<R>(props: DataTableProps<R>) {
     const el = grid.current;
     if (windowed && el) {
       // the row may not be rendered yet: scroll by arithmetic, the window follows
-      const index = shownIds.indexOf(current);
+      const index = shownIds().indexOf(current);
       if (index >= 0)
         el.scrollTop = scrollToShow(index, el.scrollTop, el.clientHeight);
       return;
@@ -163,7 +170,7 @@ export function DataTable<R>(props: DataTableProps<R>) {
         select([id]);
       }
     } else if (event.shiftKey && anchor.current !== null) {
-      select(rangeOf(shownIds, anchor.current, id));
+      select(rangeOf(shownIds(), anchor.current, id));
     } else if (event.metaKey || event.ctrlKey) {
       anchor.current = id;
       select(sel.includes(id) ? sel.filter((s) => s !== id) : [...sel, id]);
@@ -177,26 +184,27 @@ export function DataTable<R>(props: DataTableProps<R>) {
     // Keys typed into a control inside a cell belong to that control, not to the list.
     if (event.target !== event.currentTarget || shown.length === 0) return;
     const mod = event.metaKey || event.ctrlKey;
-    const row = current === null ? undefined : rowById.get(current);
+    const ids = shownIds();
+    const row = current === null ? undefined : shown[ids.indexOf(current)];
     if (MOVE_KEYS.has(event.key)) {
       event.preventDefault();
       const to =
-        shownIds[
+        ids[
           moveTarget(
             event.key as MoveKey,
-            current === null ? -1 : shownIds.indexOf(current),
+            current === null ? -1 : ids.indexOf(current),
             shown.length,
           )
         ]!;
       if (event.shiftKey && anchor.current !== null)
-        select(rangeOf(shownIds, anchor.current, to));
+        select(rangeOf(ids, anchor.current, to));
       else {
         anchor.current = to;
         select([to]);
       }
     } else if (mod && event.key.toLowerCase() === "a") {
       event.preventDefault();
-      select([...shownIds]);
+      select([...ids]);
     } else if (event.key === "Escape") {
       select([]);
     } else if (event.key === "Enter") {

@@ -5,6 +5,7 @@ import {
   moveTarget,
   nextSort,
   rangeOf,
+  rowSorter,
   sortRows,
 } from "./tableLogic";
 import { matchesFilter } from "./filter";
@@ -82,6 +83,60 @@ describe("sorting", () => {
       expect(sorted === list).toBe(same);
     },
   );
+
+  // A list shown again after it changed: the sorter trusts only the very rows it found in order.
+  const r = (code: string) => ({ code });
+  const a1 = r("A-1");
+  const a2 = r("A-2");
+  const a3 = r("A-3");
+  const a9 = r("A-9");
+  it.each([
+    {
+      name: "grown in order",
+      then: [a1, a2, a3, r("A-10")],
+      want: "A-1 A-2 A-3 A-10",
+      same: true,
+    },
+    {
+      name: "grown with a row that goes before the end",
+      then: [a1, a2, a3, a9, r("A-4")],
+      want: "A-1 A-2 A-3 A-4 A-9",
+      same: false,
+    },
+    {
+      name: "grown after an early row was swapped for a later one",
+      then: [a1, r("A-99"), a3, a9, r("A-10")],
+      want: "A-1 A-3 A-9 A-10 A-99",
+      same: false,
+    },
+    {
+      name: "shrunk to rows out of order",
+      then: [a9, a1],
+      want: "A-1 A-9",
+      same: false,
+    },
+  ])("sorts a list $name", ({ then, want, same }) => {
+    const sort = rowSorter<{ code: string }>();
+    const code = (row: { code: string }) => row.code;
+    const first = [a1, a2, a3, a9];
+    expect(sort(first, code, 1)).toBe(first);
+    const sorted = sort(then, code, 1);
+    expect(sorted.map(code).join(" ")).toBe(want);
+    expect(sorted === then).toBe(same);
+  });
+
+  it("checks a list it knew in one direction afresh in the other", () => {
+    const sort = rowSorter<{ code: string }>();
+    const code = (row: { code: string }) => row.code;
+    const list = [a1, a2, a3];
+    sort(list, code, 1);
+    expect(sort([...list, a9], code, -1).map(code)).toEqual([
+      "A-9",
+      "A-3",
+      "A-2",
+      "A-1",
+    ]);
+  });
 
   it("compares numbers as numbers", () => {
     const nums = [{ n: 10 }, { n: 9 }, { n: -1 }, { n: 100 }];

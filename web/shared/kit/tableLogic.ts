@@ -50,25 +50,85 @@ export function compareValues(a: unknown, b: unknown): number {
 
 const isNull = (v: unknown) => v === null || v === undefined;
 
+// Whether the rows from `from` on follow each other in order (equal values count as in order).
+function inOrderFrom<R>(
+  rows: readonly R[],
+  value: (row: R) => unknown,
+  dir: 1 | -1,
+  from: number,
+): boolean {
+  let before = rows.length > from ? value(rows[from]!) : undefined;
+  for (let i = from + 1; i < rows.length; i++) {
+    const v = value(rows[i]!);
+    if (isNull(before)) {
+      if (!isNull(v)) return false;
+    } else if (!isNull(v) && dir * compareValues(before, v) > 0) return false;
+    before = v;
+  }
+  return true;
+}
+
 /**
  * `rows` in order; nulls last in both directions, equal values keep their order. Rows already
  * in that order (a service's pages, sorted as shown) come back as they are, after one pass.
+ * `known`, rows found in this order before, spares that pass over a list that only grew after
+ * them: only what follows them is compared.
  */
 export function sortRows<R>(
   rows: readonly R[],
   value: (row: R) => unknown,
   dir: 1 | -1,
+  known?: readonly R[],
 ): readonly R[] {
+  const from = known && startsWith(rows, known) ? known.length - 1 : 0;
+  if (inOrderFrom(rows, value, dir, Math.max(from, 0))) return rows;
   const keyed = rows.map((row, index) => ({ row, index, v: value(row) }));
-  const order = (x: (typeof keyed)[number], y: (typeof keyed)[number]) => {
-    const xn = isNull(x.v);
-    const yn = isNull(y.v);
-    if (xn || yn) return xn === yn ? x.index - y.index : xn ? 1 : -1;
-    return dir * compareValues(x.v, y.v) || x.index - y.index;
+  return keyed
+    .sort((x, y) => {
+      const xn = isNull(x.v);
+      const yn = isNull(y.v);
+      if (xn || yn) return xn === yn ? x.index - y.index : xn ? 1 : -1;
+      return dir * compareValues(x.v, y.v) || x.index - y.index;
+    })
+    .map((entry) => entry.row);
+}
+
+// The same rows, by identity, at the start of `rows`: comparing references costs little beside
+// comparing values through the collator.
+function startsWith<R>(rows: readonly R[], head: readonly R[]): boolean {
+  if (head.length > rows.length) return false;
+  for (let i = 0; i < head.length; i++) if (rows[i] !== head[i]) return false;
+  return true;
+}
+
+/**
+ * `sortRows` for one list that is shown again and again as it grows (a big list arriving by
+ * pages): it remembers the last rows it found in order for a column and direction, so that each
+ * showing compares only the rows added since.
+ */
+export function rowSorter<R>() {
+  let last: {
+    rows: readonly R[];
+    value: (row: R) => unknown;
+    dir: 1 | -1;
+  } | null = null;
+  return (
+    rows: readonly R[],
+    value: (row: R) => unknown,
+    dir: 1 | -1,
+  ): readonly R[] => {
+    const known =
+      last && last.value === value && last.dir === dir ? last.rows : undefined;
+    const sorted = sortRows(rows, value, dir, known);
+    last = sorted === rows ? { rows, value, dir } : null;
+    return sorted;
   };
-  if (keyed.every((entry, i) => i === 0 || order(keyed[i - 1]!, entry) < 0))
-    return rows;
-  return keyed.sort(order).map((entry) => entry.row);
+}
+
+/** `make`'s value, made on the first call and kept. */
+export function lazily<T>(make: () => T): () => T {
+  let made: { value: T } | undefined;
+  return () => (made ??= { value: make() }).value;
 }
 
 /** The header click: a new column sorts ascending, the ascending column turns descending. */
