@@ -151,15 +151,14 @@ CASES_ROW = ".case-row:not(.hd)"
 CASES_SHOWN = (f"return document.querySelector('{CASES_ROW}') ?"
                " performance.timeOrigin + performance.now() : 0;")
 # Noted by the page itself, the same way in both windows: the first animation frame once an
-# element matches, and the task that frame posts, which runs when its style, layout and paint are
-# done. Kept as `window.__benchShown` (ms since 1970); false when the element was already there
-# when the note was set up, so its moment cannot be known.
+# element matches, the frame that draws it. Not the task that frame posts: in the bare window it
+# waits behind the page's own scripts, which the reference must not count. Kept as
+# `window.__benchShown` (ms since 1970); false when the element was already there when the note
+# was set up, so its moment cannot be known.
 SHOWN_NOTE = """(selector => {
   if (document.querySelector(selector)) return false;
   const drawn = () => requestAnimationFrame(() => {
-    const after = new MessageChannel();
-    after.port1.onmessage = () => { window.__benchShown = performance.timeOrigin + performance.now(); };
-    after.port2.postMessage(0);
+    window.__benchShown = performance.timeOrigin + performance.now();
   });
   const watch = new MutationObserver(() => {
     if (!document.querySelector(selector)) return;
