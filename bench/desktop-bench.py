@@ -16,7 +16,8 @@ Prints, each as program / reference = ratio:
     to its page (median of 5 each, interleaved), read two ways: the old way, the rows polled
     against the reference's load event; and the last line, the first frame drawn with the rows
     against the reference's first frame drawn with its page's one element, both noted by the
-    page (SHOWN_NOTE). A start-up whose rows were in before the bench could watch is run again.
+    page (SHOWN_NOTE), from start-ups of their own that no tight poll slows. A start-up whose
+    rows were in before the bench could watch is run again.
 The program is driven through WebKitWebDriver with the desktop tests' pieces (e2e/desktop), in a
 private display, bus and keychain of its own; the reference prints its own figures. Nothing here
 fails a build.
@@ -243,16 +244,19 @@ def main():
 
         signed = tempfile.mkdtemp(prefix="signed-", dir=tmp)
         sign_in_once(binary, env, signed)
+        # Each round: a start-up read by the page's note and looked at only every 100 ms (a
+        # WebDriver call runs in the page and the program's main loop, and a tight poll would
+        # slow what it measures), the reference, then a start-up read the old way, by a poll.
         while len(ours_drawn) < RUNS + 1:
             app = App(binary, env, signed)  # the same data home: the session is restored
             noted = app.js("return " + SHOWN_NOTE + "(arguments[0]);", CASES_ROW)
-            shown = wait_for(lambda: app.js(CASES_SHOWN), 60, 0.02)
+            drawn = wait_for(lambda: app.js("return window.__benchShown || 0;"), 60, 0.1)
             started = start_epoch_ms(app.pid())
-            if not shown:
-                raise RuntimeError("the cases list did not show after a restart")
-            drawn = wait_for(lambda: app.js("return window.__benchShown || 0;"), 10, 0.02)
+            shown = app.js(CASES_SHOWN)
             app.quit()
             time.sleep(0.5)
+            if not shown:
+                raise RuntimeError("the cases list did not show after a restart")
             if not noted or not drawn:
                 # The rows were in before the note was set up: this start-up is not counted.
                 late += 1
@@ -260,8 +264,15 @@ def main():
                     raise RuntimeError("the cases list kept showing before the bench could watch it")
                 continue
             load, _, _ = bare_run(bare, dist, env, shown=bare_drawn)
-            if len(ours_drawn) > 0:  # the first run warms the caches
-                ours_cases.append(shown - started)
+            app = App(binary, env, signed)
+            shown = wait_for(lambda: app.js(CASES_SHOWN), 60, 0.02)
+            polled_start = start_epoch_ms(app.pid())
+            app.quit()
+            time.sleep(0.5)
+            if not shown:
+                raise RuntimeError("the cases list did not show after a restart")
+            if ours_drawn:  # the first round warms the caches
+                ours_cases.append(shown - polled_start)
                 bare_cases.append(load)
             ours_drawn.append(drawn - started)
         ours_drawn, bare_drawn = ours_drawn[1:], bare_drawn[1:]
