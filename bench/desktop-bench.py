@@ -157,7 +157,7 @@ CASES_SHOWN = (f"return document.querySelector('{CASES_ROW}') ?"
 # `window.__benchShown` (ms since 1970); false when the element was already there when the note
 # was set up, so its moment cannot be known.
 SHOWN_NOTE = """(selector => {
-  if (document.querySelector(selector)) return false;
+  if (location.protocol !== "ozt:" || document.querySelector(selector)) return false;
   const drawn = () => requestAnimationFrame(() => {
     window.__benchShown = performance.timeOrigin + performance.now();
   });
@@ -248,11 +248,12 @@ def main():
         # WebDriver call runs in the page and the program's main loop, and a tight poll would
         # slow what it measures), the reference, then a start-up read the old way, by a poll.
         while len(ours_drawn) < RUNS + 1:
-            app = App(binary, env, signed)  # the same data home: the session is restored
-            noted = app.js("return " + SHOWN_NOTE + "(arguments[0]);", CASES_ROW)
-            drawn = wait_for(lambda: app.js("return window.__benchShown || 0;"), 60, 0.1)
+            # The same data home: the session is restored. The note is set up first thing.
+            app = App(binary, env, signed, first_script=f"return {SHOWN_NOTE}('{CASES_ROW}');")
+            noted = app.first_answer
+            shown = wait_for(lambda: app.js(CASES_SHOWN), 60, 0.1)
+            drawn = shown and wait_for(lambda: app.js("return window.__benchShown || 0;"), 5, 0.05)
             started = start_epoch_ms(app.pid())
-            shown = app.js(CASES_SHOWN)
             app.quit()
             time.sleep(0.5)
             if not shown:
