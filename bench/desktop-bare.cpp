@@ -3,9 +3,12 @@
 // --ipc it also answers a plain "ipc" reply handler (an echo) and runs the round-trip and
 // 10 MB measurements in its page, printing them as one JSON line. With --page it loads that
 // page of the folder (a path with its query, such as "index.html?view=prefs") instead of
-// index.html, and with --size it takes that size instead of 880 x 600.
+// index.html, and with --size it takes that size instead of 880 x 600. With --note it runs that
+// script as the document starts and prints "shown <ms since 1970>" when the script sets
+// window.__benchShown.
 //
 //   desktop-bare <web/dist> [--ipc <round trips> <answer bytes>] [--page <page>] [--size <w> <h>]
+//                [--note <script>]
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +91,7 @@ int main(int argc, char **argv) {
   int rounds = 0;
   std::string page = "index.html";
   int width = 880, height = 600;
+  std::string note;
   for (int i = 2; i < argc; i++) {
     const std::string flag = argv[i];
     if (flag == "--ipc" && i + 2 < argc) {
@@ -95,6 +99,8 @@ int main(int argc, char **argv) {
       big_answer.assign(static_cast<std::size_t>(std::atol(argv[++i])), 'x');
     } else if (flag == "--page" && i + 1 < argc) {
       page = argv[++i];
+    } else if (flag == "--note" && i + 1 < argc) {
+      note = argv[++i];
     } else if (flag == "--size" && i + 2 < argc) {
       width = std::atoi(argv[++i]);
       height = std::atoi(argv[++i]);
@@ -110,6 +116,27 @@ int main(int argc, char **argv) {
   g_signal_connect(content, "script-message-with-reply-received::ipc", G_CALLBACK(echo), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "done");
   g_signal_connect(content, "script-message-received::done", G_CALLBACK(done), nullptr);
+  if (!note.empty()) {
+    webkit_user_content_manager_register_script_message_handler(content, "shown");
+    g_signal_connect(
+        content, "script-message-received::shown",
+        G_CALLBACK(+[](WebKitUserContentManager *, WebKitJavascriptResult *result, gpointer) {
+          char *text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+          std::printf("shown %s\n", text);
+          std::fflush(stdout);
+          g_free(text);
+        }),
+        nullptr);
+    // The note only sets a property: handed on at once, as the page's own setter.
+    const std::string script = "Object.defineProperty(window, '__benchShown', {set(v) {"
+                               " window.webkit.messageHandlers.shown.postMessage(String(v)); }});" +
+                               note + ";";
+    WebKitUserScript *user =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user);
+    webkit_user_script_unref(user);
+  }
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), width, height);
   GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,

@@ -13,7 +13,11 @@ Prints, each as program / reference = ratio:
     handler answering a 10 MiB string;
   - the main window from process start to the rows of the cases list, signed in to the local
     service (session restore, meta, refresh, the cases query), against the reference's start-up
-    to its load event (median of 5 each, interleaved).
+    to its page (median of 5 each, interleaved), read two ways: the old way, the rows polled
+    against the reference's load event; and the last line, the first frame drawn with the rows
+    against the reference's first frame drawn with its page's one element, both noted by the
+    page (SHOWN_NOTE), from start-ups of their own that no tight poll slows. A start-up whose
+    rows were in before the bench could watch is run again.
 The program is driven through WebKitWebDriver with the desktop tests' pieces (e2e/desktop), in a
 private display, bus and keychain of its own; the reference prints its own figures. Nothing here
 fails a build.
@@ -105,18 +109,26 @@ def build_bare():
     return target
 
 
-def bare_run(bare, dist, env, extra=(), idle_rss=False):
-    """Starts the reference; answers (start-up ms, idle RSS KiB or None, bench JSON or None)."""
+def bare_run(bare, dist, env, extra=(), idle_rss=False, shown=None):
+    """Starts the reference; answers (start-up ms, idle RSS KiB or None, bench JSON or None).
+    With `shown`, a list, it also appends the start-up to the first frame drawn with the page's
+    element (SHOWN_NOTE on #root, set up as the document starts)."""
+    note = ["--note", SHOWN_NOTE + "('#root')"] if shown is not None else []
     proc = subprocess.Popen(
-        [bare, dist, *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env
+        [bare, dist, *extra, *note], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+        env=env
     )
     started = start_epoch_ms(proc.pid)
-    load = result = rss = None
+    load = result = rss = drawn = None
     try:
         for line in proc.stdout:
             if line.startswith("load "):
                 load = float(line.split()[1]) - started
-                if not extra:
+                if not extra and (shown is None or drawn is not None):
+                    break
+            elif line.startswith("shown "):
+                drawn = float(line.split()[1]) - started
+                if load is not None:
                     break
             elif line.startswith("{"):
                 result = json.loads(line)
@@ -127,14 +139,36 @@ def bare_run(bare, dist, env, extra=(), idle_rss=False):
     finally:
         proc.terminate()
         proc.wait(10)
+    if shown is not None:
+        shown.append(drawn)
     return load, rss, result
 
 
 LOAD_EVENT = ("const n = performance.getEntriesByType('navigation')[0];"
               "return n && n.loadEventEnd > 0 ? performance.timeOrigin + n.loadEventEnd : 0;")
-# The moment the first row of the cases list is in the page, polled (a few milliseconds late).
-CASES_SHOWN = ("return document.querySelector('.case-row:not(.hd)') ?"
+CASES_ROW = ".case-row:not(.hd)"
+# The moment the first row of the cases list is in the page, polled: late by up to a poll, and
+# read either at React's commit or only after the frame's layout, whichever the poll meets.
+CASES_SHOWN = (f"return document.querySelector('{CASES_ROW}') ?"
                " performance.timeOrigin + performance.now() : 0;")
+# Noted by the page itself, the same way in both windows: the first animation frame once an
+# element matches, the frame that draws it. Not the task that frame posts: in the bare window it
+# waits behind the page's own scripts, which the reference must not count. Kept as
+# `window.__benchShown` (ms since 1970); false when the element was already there when the note
+# was set up, so its moment cannot be known.
+SHOWN_NOTE = """(selector => {
+  if (location.protocol !== "ozt:" || document.querySelector(selector)) return false;
+  const drawn = () => requestAnimationFrame(() => {
+    window.__benchShown = performance.timeOrigin + performance.now();
+  });
+  const watch = new MutationObserver(() => {
+    if (!document.querySelector(selector)) return;
+    watch.disconnect();
+    drawn();
+  });
+  watch.observe(document, {childList: true, subtree: true});
+  return true;
+})"""
 
 
 def sign_in_once(binary, env, root):
@@ -161,6 +195,7 @@ def main():
     service = None
     ours_start, ours_rss, calls, ops, big_ms = [], None, [], [], None
     bare_start, bare_rss, ours_cases, bare_cases = [], None, [], []
+    ours_drawn, bare_drawn, late = [], [], 0
     try:
         TestBrowser(tmp, session.env)
         service = LocalService(session.env, ["--pace", "0"])
@@ -209,19 +244,39 @@ def main():
 
         signed = tempfile.mkdtemp(prefix="signed-", dir=tmp)
         sign_in_once(binary, env, signed)
-        for run in range(RUNS + 1):
-            app = App(binary, env, signed)  # the same data home: the session is restored
-            shown = wait_for(lambda: app.js(CASES_SHOWN), 60, 0.02)
-            pid = app.pid()
-            if not shown:
-                raise RuntimeError("the cases list did not show after a restart")
-            if run > 0:
-                ours_cases.append(shown - start_epoch_ms(pid))
+        # Each round: a start-up read by the page's note and looked at only every 100 ms (a
+        # WebDriver call runs in the page and the program's main loop, and a tight poll would
+        # slow what it measures), the reference, then a start-up read the old way, by a poll.
+        while len(ours_drawn) < RUNS + 1:
+            # The same data home: the session is restored. The note is set up first thing.
+            app = App(binary, env, signed, first_script=f"return {SHOWN_NOTE}('{CASES_ROW}');")
+            noted = app.first_answer
+            shown = wait_for(lambda: app.js(CASES_SHOWN), 60, 0.1)
+            drawn = shown and wait_for(lambda: app.js("return window.__benchShown || 0;"), 5, 0.05)
+            started = start_epoch_ms(app.pid())
             app.quit()
             time.sleep(0.5)
-            load, _, _ = bare_run(bare, dist, env)
-            if run > 0:
+            if not shown:
+                raise RuntimeError("the cases list did not show after a restart")
+            if not noted or not drawn:
+                # The rows were in before the note was set up: this start-up is not counted.
+                late += 1
+                if late > 2 * RUNS:
+                    raise RuntimeError("the cases list kept showing before the bench could watch it")
+                continue
+            load, _, _ = bare_run(bare, dist, env, shown=bare_drawn)
+            app = App(binary, env, signed)
+            shown = wait_for(lambda: app.js(CASES_SHOWN), 60, 0.02)
+            polled_start = start_epoch_ms(app.pid())
+            app.quit()
+            time.sleep(0.5)
+            if not shown:
+                raise RuntimeError("the cases list did not show after a restart")
+            if ours_drawn:  # the first round warms the caches
+                ours_cases.append(shown - polled_start)
                 bare_cases.append(load)
+            ours_drawn.append(drawn - started)
+        ours_drawn, bare_drawn = ours_drawn[1:], bare_drawn[1:]
     finally:
         if service:
             service.close()
@@ -240,8 +295,12 @@ def main():
     line("shell app.version p50", percentile(ops, 50), percentile(ipc["times"], 50), "ms")
     line("shell app.version p99", percentile(ops, 99), percentile(ipc["times"], 99), "ms")
     line("10 MB answer (median of 5)", big_ms, statistics.median(ipc["bigMs"]), "ms")
-    line("start-up to the cases list, local service (median)", statistics.median(ours_cases),
-         statistics.median(bare_cases), "ms")
+    line("start-up to the cases list polled, against load event (median)",
+         statistics.median(ours_cases), statistics.median(bare_cases), "ms")
+    if late:
+        print(f"({late} start-ups not counted: the list showed before the bench watched)")
+    line("start-up to the cases list drawn, local service (median)", statistics.median(ours_drawn),
+         statistics.median(bare_drawn), "ms")
     return 0
 
 

@@ -219,7 +219,7 @@ class App:
     storage starts empty) and the session's display, bus and keychain. `driver` is the Selenium
     driver; `main` is the main window's handle."""
 
-    def __init__(self, binary, env, root, extra_env=None):
+    def __init__(self, binary, env, root, extra_env=None, first_script=None):
         self.binary = binary
         self.root = root
         self.env = dict(env)
@@ -240,6 +240,15 @@ class App:
             self.service.stop()
             raise
         self._windows = set()  # handles known to be windows, not the spare
+        # `first_script` runs in the main window as soon as the session can run one, before the
+        # wait for its page below and the look at every window; its answer is `first_answer`.
+        self.first_answer = None
+        if first_script:
+            for handle in self.driver.window_handles:
+                self.driver.switch_to.window(handle)
+                if self.driver.current_url != SPARE_URL:
+                    self.first_answer = self.js(first_script)
+                    break
         self.main = self.handles()[0]
         self.driver.switch_to.window(self.main)
         wait_for(lambda: self.js("return document.readyState") == "complete", 20)

@@ -60,6 +60,22 @@ def test_screenshot_of_the_main_window(app, tmp):
     path = app.screenshot("main.png")
     assert os.path.getsize(path) > 1000
 
+GENERIC_FAMILIES = {"serif", "sans-serif", "monospace", "system-ui", "ui-monospace"}
+
+
+def test_the_page_font_stacks_name_only_fonts_this_machine_has(app, tmp):
+    listed = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True,
+                            check=True).stdout
+    installed = {name.strip().lower() for line in listed.splitlines() for name in line.split(",")}
+    for prop, generics in (("--font", "system-ui, sans-serif"), ("--mono", "ui-monospace, monospace")):
+        stack = app.js("return getComputedStyle(document.documentElement)"
+                       ".getPropertyValue(arguments[0]).trim()", prop)
+        assert stack.endswith(generics), stack
+        named = [f.strip().strip("\"'") for f in stack.split(",")]
+        missing = [f for f in named if f not in GENERIC_FAMILIES and f.lower() not in installed]
+        assert missing == [], stack
+
+
 def test_app_scheme_serves_typed_assets_with_the_policy_on_the_page(app, tmp):
     app.to_main()
     page = app.js(

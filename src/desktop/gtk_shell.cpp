@@ -10,6 +10,7 @@
 #include "base/session_dir.hpp"
 #include "desktop/about.hpp"
 #include "desktop/menu.hpp"
+#include "desktop/page_fonts.hpp"
 #include "desktop/placement.hpp"
 #include "desktop/schemes.hpp"
 #include "desktop/web_view.hpp"
@@ -71,6 +72,7 @@ GtkShell::GtkShell(base::AppContext context, ShellHandlers handlers, drive::Scop
                    ShellOptions options)
     : context_(std::move(context)), handlers_(std::move(handlers)), scope_(scope),
       options_(options), main_thread_(std::this_thread::get_id()) {
+  prepare_page_font_sheet(); // while the web context is made
   csp_ = context_.csp_header();
   // The session directories of the asset scope, also in their canonical form: the scope
   // compares canonical paths, and the temp directory may sit behind a link.

@@ -8,6 +8,7 @@
 #include "desktop/caret_rest.hpp"
 #include "desktop/drops.hpp"
 #include "desktop/gtk_shell.hpp"
+#include "desktop/page_fonts.hpp"
 #include "desktop/schemes.hpp"
 #include "platform/graphics.hpp"
 #include "platform/launcher.hpp"
@@ -182,6 +183,13 @@ WebKitWebView *create_web_view(GtkShell &shell, ShellWindow &window, WebKitWebCo
                                bool automation) {
   window.content = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   install_bridge(shell, window);
+  if (const std::string &fonts = machine_font_sheet(); !fonts.empty()) {
+    WebKitUserStyleSheet *sheet =
+        webkit_user_style_sheet_new(fonts.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(window.content.get(), sheet);
+    webkit_user_style_sheet_unref(sheet);
+  }
   WebKitSettings *settings = webkit_settings_new_with_settings(
       "enable-developer-extras", automation, "javascript-can-open-windows-automatically", FALSE,
       "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,

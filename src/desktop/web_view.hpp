@@ -19,8 +19,9 @@ struct ShellWindow;
 // WebDriver's session when `automation` is set. Main thread.
 GRef<WebKitWebContext> make_web_context(GtkShell &shell, bool automation);
 
-// A web view for `window`: its own content manager with the bridge script and the "ipc"
-// handler, policies that keep it on the app scheme, drops when the window takes them.
+// A web view for `window`: its own content manager with the bridge script, the "ipc" handler
+// and the page's font stacks cut to this machine's fonts, policies that keep it on the app
+// scheme, drops when the window takes them.
 WebKitWebView *create_web_view(GtkShell &shell, ShellWindow &window, WebKitWebContext *context,
                                bool automation);
 
