@@ -226,7 +226,8 @@ describe("DataTable", () => {
 });
 
 describe("DataTable column fitting once measured", () => {
-  it("drops the columns that do not fit the measured width", () => {
+  // The table's size observer, stood in for: the returned function reports a new size.
+  const observeSizes = () => {
     let report: (() => void) | undefined;
     class FakeObserver {
       constructor(cb: () => void) {
@@ -236,18 +237,25 @@ describe("DataTable column fitting once measured", () => {
       disconnect() {}
     }
     vi.stubGlobal("ResizeObserver", FakeObserver);
-    const wide: Column<Row>[] = [
-      "200px",
-      "minmax(120px, 1fr)",
-      "90px",
-      "90px",
-      "60px",
-    ].map((width, i) => ({
+    return () => report!();
+  };
+  const columnsOf = (widths: string[]): Column<Row>[] =>
+    widths.map((width, i) => ({
       key: `c${i}`,
       label: `C${i}`,
       width,
       render: () => i,
     }));
+
+  it("drops the columns that do not fit the measured width", () => {
+    const report = observeSizes();
+    const wide = columnsOf([
+      "200px",
+      "minmax(120px, 1fr)",
+      "90px",
+      "90px",
+      "60px",
+    ]);
     render(
       <DataTable
         columns={wide}
@@ -262,7 +270,7 @@ describe("DataTable column fitting once measured", () => {
     Object.defineProperty(screen.getByRole("grid"), "clientWidth", {
       value: 424,
     });
-    act(() => report!());
+    act(() => report());
     expect(
       screen.getAllByRole("columnheader").map((h) => h.textContent),
     ).toEqual(["C0", "C1", "C4"]);
@@ -270,26 +278,8 @@ describe("DataTable column fitting once measured", () => {
   });
 
   it("keeps its columns and rows while its tab is hidden", () => {
-    let report: (() => void) | undefined;
-    class FakeObserver {
-      constructor(cb: () => void) {
-        report = cb;
-      }
-      observe() {}
-      disconnect() {}
-    }
-    vi.stubGlobal("ResizeObserver", FakeObserver);
-    const wide: Column<Row>[] = [
-      "200px",
-      "minmax(120px, 1fr)",
-      "90px",
-      "60px",
-    ].map((width, i) => ({
-      key: `c${i}`,
-      label: `C${i}`,
-      width,
-      render: () => i,
-    }));
+    const report = observeSizes();
+    const wide = columnsOf(["200px", "minmax(120px, 1fr)", "90px", "60px"]);
     const long: Row[] = Array.from({ length: 1000 }, (_, i) => ({
       id: `r${i}`,
       code: `CAL-${i}`,
@@ -315,7 +305,7 @@ describe("DataTable column fitting once measured", () => {
         value: height,
         configurable: true,
       });
-      act(() => report!());
+      act(() => report());
     };
     size(1000, 600);
     const shown = grid.querySelectorAll("[data-id]").length;
