@@ -185,17 +185,11 @@ export function DataTable<R>(props: DataTableProps<R>) {
     if (event.target !== event.currentTarget || shown.length === 0) return;
     const mod = event.metaKey || event.ctrlKey;
     const ids = shownIds();
-    const row = current === null ? undefined : shown[ids.indexOf(current)];
+    const at = current === null ? -1 : ids.indexOf(current);
+    const row = at >= 0 ? shown[at] : undefined;
     if (MOVE_KEYS.has(event.key)) {
       event.preventDefault();
-      const to =
-        ids[
-          moveTarget(
-            event.key as MoveKey,
-            current === null ? -1 : ids.indexOf(current),
-            shown.length,
-          )
-        ]!;
+      const to = ids[moveTarget(event.key as MoveKey, at, shown.length)]!;
       if (event.shiftKey && anchor.current !== null)
         select(rangeOf(ids, anchor.current, to));
       else {
