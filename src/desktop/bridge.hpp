@@ -7,6 +7,7 @@
 
 #include "base/call.hpp"
 #include "support/json.hpp"
+#include "support/json_text.hpp"
 
 namespace ozt::desktop {
 
@@ -20,10 +21,8 @@ void install_bridge(GtkShell &shell, ShellWindow &window);
 // a page loaded from now on (a reload) learns the label with the bridge. Main thread.
 void add_bridge_script(ShellWindow &window);
 
-// Appends the JSON text of `value`; invalid UTF-8 in texts becomes U+FFFD, as the page's JSON
-// reader could not take it otherwise. Faster than the library's writer on long texts.
-void write_json(std::string &out, const Json &value);
-void write_json_string(std::string &out, std::string_view text);
+using support::write_json;
+using support::write_json_string;
 
 using base::kMaxReplyBytes;
 
