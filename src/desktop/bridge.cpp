@@ -82,11 +82,27 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
 
 std::string envelope(const base::Reply &reply, std::size_t limit) {
   std::string text = reply.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
-  write_json(text, reply.value);
+  if (reply.value_json)
+    text += *reply.value_json;
+  else
+    write_json(text, reply.value);
+  if (reply.ok && !reply.ahead.empty()) {
+    text += ",\"ahead\":[";
+    for (std::size_t i = 0; i < reply.ahead.size(); ++i) {
+      text += i == 0 ? "{\"path\":" : ",{\"path\":";
+      write_json_string(text, reply.ahead[i].path);
+      text += ",\"value\":";
+      text += reply.ahead[i].json;
+      text += '}';
+    }
+    text += ']';
+  }
   text += '}';
   if (text.size() <= limit)
     return text;
   std::string().swap(text);
+  if (!reply.ahead.empty()) // the pages are a help, not the answer: the page asks for them again
+    return envelope(base::Reply{reply.ok, reply.value, reply.value_json}, limit);
   return envelope(base::Reply{false, base::answer_too_large().to_json()}, SIZE_MAX);
 }
 
@@ -128,6 +144,8 @@ BridgeMessage parse_bridge_message(const std::string &text) {
     const auto bytes = parsed.find("bytes");
     message.raw_bytes = bytes != parsed.end() && bytes->is_boolean() && bytes->get<bool>();
     message.args = message.raw_bytes ? Json::object() : member("args", Json::object());
+    const auto ahead = parsed.find("ahead");
+    message.with_ahead = ahead != parsed.end() && ahead->is_boolean() && ahead->get<bool>();
   } else if (const auto *op = name_of("shell")) {
     message.kind = BridgeMessage::Kind::ShellOp;
     message.name = op->get<std::string>();
@@ -226,7 +244,8 @@ void GtkShell::handle_parsed(ShellWindow &window, BridgeMessage message, base::R
   }
   switch (message.kind) {
   case BridgeMessage::Kind::Command: {
-    base::Call call{message.name, std::move(message.args), message.raw_bytes, window.label, reply};
+    base::Call call{message.name, std::move(message.args), message.raw_bytes, window.label,
+                    reply,        message.with_ahead};
     if (!handlers_.command || !handlers_.command(*this, std::move(call)))
       reply(base::Reply{false, Json(base::command_not_found(message.name))});
     return;

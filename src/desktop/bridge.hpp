@@ -26,8 +26,10 @@ using support::write_json_string;
 
 using base::kMaxReplyBytes;
 
-// The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}. An
-// envelope longer than `limit` becomes the failure 0 "too_large" instead.
+// The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}, and
+// after the value, for a reply that carries list pages, "ahead":[{"path":…,"value":…},…]. An
+// envelope longer than `limit` goes without its pages, and past that becomes the failure 0
+// "too_large".
 std::string envelope(const base::Reply &reply, std::size_t limit = kMaxReplyBytes);
 
 // The parts of a page's message, read from its JSON text; what the message asks for.
@@ -36,6 +38,7 @@ struct BridgeMessage {
   std::string name; // command, operation or event name
   Json args;        // command or operation arguments; the event's payload for Emit
   bool raw_bytes = false;
+  bool with_ahead = false; // a command whose reply may carry a list's pages read ahead
   // Set when the message nests deeper than the page's values may: the failure to answer with
   // (an argument failure for a command), and nothing of the message is used.
   std::optional<std::string> refusal;
