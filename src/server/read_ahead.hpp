@@ -32,6 +32,14 @@ std::optional<NextPage> next_evidence_page(const std::string &path, std::size_t 
 bool is_evidence_list_page(const std::string &path);
 bool is_first_evidence_page(const std::string &path);
 
+// When a list's reads ahead pause: once this many pages, or this much text, is read and not yet
+// taken (the read under way then may pass the bytes by one page). A window that stops asking
+// (closed, or a list the page gave up) leaves no more behind, nor more requests it did not ask for.
+struct ReadAheadLimits {
+  std::size_t pages = 100;                   // the whole list, in pages of 200 rows
+  std::size_t bytes = std::size_t{16} << 20; // some 400 such pages
+};
+
 // The pages of a big evidence list read before the page asks for them, so that its asks, which
 // each wait on the last answer's cursor, find the answer already in, and can take every page
 // read since along with it. Held for one session and one server, for the exact path asked, as
@@ -39,14 +47,6 @@ bool is_first_evidence_page(const std::string &path);
 // rows, and pauses while `Limits` are held. A failed read is not kept (the page's own ask then
 // goes to the service). Each read is a request of its own, made by the fetch the last page the
 // service answered handed in.
-// What a list's reads ahead may hold at once, read and not yet taken: a window that stops asking
-// (closed, or a list the page gave up) leaves at most this much behind, and has made at most this
-// many requests it did not ask for.
-struct ReadAheadLimits {
-  std::size_t pages = 100;                   // the whole list, in pages of 200 rows
-  std::size_t bytes = std::size_t{16} << 20; // some 400 such pages
-};
-
 class ReadAhead {
 public:
   // The answer of one GET of a path: the JSON of a 2xx answer, else the failure.
