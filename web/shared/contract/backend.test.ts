@@ -182,6 +182,33 @@ describe("the live evidence list", () => {
       expect(heard).toEqual([2, 4, 6, 8]);
     });
 
+    it("never asks past 20,000 rows, however many pages come along", async () => {
+      const shell = installFakeShell();
+      localStorage.setItem("zr.backend", "live");
+      // Pages of 200 rows without end; each answer brings the 9 after it.
+      const big = (n: number) => ({
+        items: Array.from({ length: 200 }, (_, i) => row(200 * (n - 1) + i)),
+        nextCursor: `k${n + 1}`,
+        total: 50_000,
+      });
+      const numberOf = (args: Record<string, unknown>) =>
+        Number(/cursor=k(\d+)/.exec(String(args.path))?.[1] ?? 1);
+      shell.withAhead.set("api_request", (args) => {
+        const n = numberOf(args);
+        const ahead = Array.from({ length: 9 }, (_, i) => ({
+          path: path(`k${n + i + 1}`),
+          value: big(n + i + 1),
+        }));
+        return { value: big(n), ahead };
+      });
+      const { backend: liveBackend } = await import("./backend");
+      const list = await liveBackend().evidence("m");
+      expect(list.items).toHaveLength(20_000);
+      expect(list.nextCursor).toBe("k101");
+      const asked = shell.calls.map((c) => numberOf(c.args));
+      expect(asked).toEqual([1, 11, 21, 31, 41, 51, 61, 71, 81, 91]);
+    });
+
     it("ends on a page of no rows that was sent along", async () => {
       const shell = installFakeShell();
       localStorage.setItem("zr.backend", "live");
