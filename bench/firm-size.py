@@ -13,7 +13,8 @@ firm-drive document opened from a case folder of 100,000 files.
 - The big folder: the same one-page PDF kept in two case folders, one of 10 files and one of
   100,000; the case's folder is switched between them and the document opened in an item window.
   Prints the file found (the opening's checks) and the first page drawn, 100,000 against 10.
-With several programs their runs take turns. Median of RUNS (env OZT_BENCH_RUNS, 5)."""
+With several programs their runs take turns. Median of RUNS (env OZT_BENCH_RUNS, 5). OZT_FIRM_PARTS
+("list,folder" by default) names the parts to run."""
 
 import http.client
 import http.server
@@ -34,6 +35,7 @@ from test_main_window import CASE, CASE_ID, sign_in  # noqa: E402
 from test_shell import pick_in_dialog  # noqa: E402
 
 RUNS = int(os.environ.get("OZT_BENCH_RUNS", "5"))
+PARTS = set(os.environ.get("OZT_FIRM_PARTS", "list,folder").split(","))
 SIZES = (10_000, 20_000)
 BIG_FOLDER = 100_000
 EVIDENCE = f"/api/v1/matters/{CASE_ID}/evidence"
@@ -170,6 +172,7 @@ def big_case_run(binary, env, home, proxy, size):
     try:
         assert wait_for(lambda: app.js("return document.body.innerText.includes(arguments[0])",
                                        CASE), 60), app.text()[:300]
+        opened = time.time() * 1000.0
         open_case(app)
         assert wait_for(lambda: app.js("return !!document.querySelector('.tabstrip')"), 30)
         app.js(WATCH_LIST, size)
@@ -178,6 +181,7 @@ def big_case_run(binary, env, home, proxy, size):
         # Rows can show only once both the first page and the tab are there.
         return {"first": seen["first"] - max(proxy.sent[0], seen["clicked"]),
                 "all": seen["all"] - proxy.asked[0],
+                "wait": seen["all"] - opened,
                 "pages": len(proxy.sent)}
     finally:
         app.quit()
@@ -246,6 +250,9 @@ def main():
         try:
             sign_in(app, proxy)
             open_case(app)
+            doc = None
+            if "folder" not in PARTS:
+                roots = []
             sha = None
             for (_, root), files in zip(roots, (10, BIG_FOLDER)):
                 make_folder(root, files)
@@ -253,14 +260,15 @@ def main():
                 assert pick_in_dialog(app, {"directory": True, "multiple": False,
                                             "defaultPath": folders}, root) == ["ok", root]
                 assert app.invoke("drive_allow", {"root": root})[0] == "ok"
-            registered = app.invoke("api_request", {
-                "method": "POST", "path": f"/api/v1/matters/{CASE_ID}/evidence/register",
-                "body": {"filename": "Notice.pdf", "size": os.path.getsize(
-                    os.path.join(roots[0][1], "Evidence", "Notice.pdf")), "sha256": sha,
-                    "mimeType": "application/pdf", "relativePath": "Evidence/Notice.pdf"}})
-            assert registered[0] == "ok", registered
-            code = registered[1]["code"]
-            doc = {"id": code.lower(), "code": code}
+            if roots:
+                registered = app.invoke("api_request", {
+                    "method": "POST", "path": f"/api/v1/matters/{CASE_ID}/evidence/register",
+                    "body": {"filename": "Notice.pdf", "size": os.path.getsize(
+                        os.path.join(roots[0][1], "Evidence", "Notice.pdf")), "sha256": sha,
+                        "mimeType": "application/pdf", "relativePath": "Evidence/Notice.pdf"}})
+                assert registered[0] == "ok", registered
+                code = registered[1]["code"]
+                doc = {"id": code.lower(), "code": code}
         finally:
             app.quit()
 
@@ -270,11 +278,11 @@ def main():
         loads = []
         for run in range(RUNS):
             order = binaries if run % 2 == 0 else binaries[::-1]
-            for size in SIZES:
+            for size in SIZES if "list" in PARTS else ():
                 for binary in order:
                     big[(binary, size)].append(big_case_run(binary, env, home, proxy, size))
                     straight[size].append(proxy.straight())
-            for binary in order:
+            for binary in order if roots else ():
                 folder[binary].append(folder_run(binary, env, home, doc,
                                                  roots if run % 2 == 0 else roots[::-1]))
             loads.append(os.getloadavg()[0])
@@ -283,15 +291,17 @@ def main():
         name = lambda b: os.path.relpath(b, ROOT) if b.startswith(ROOT) else b  # noqa: E731
         print(f"firm size: median of {RUNS} runs per program; load average (1 min)"
               f" {min(loads):.1f} to {max(loads):.1f} on {os.cpu_count()} cores")
-        for size in SIZES:
+        for size in SIZES if "list" in PARTS else ():
             ref = med(straight[size])
             print(f"case of {size:,} rows ({size // 200} pages): straight fetch {ref:.0f} ms")
             for b in binaries:
                 rs = big[(b, size)]
                 first, every = med(r["first"] for r in rs), med(r["all"] for r in rs)
+                wait = med(r["wait"] for r in rs)
                 print(f"   {name(b)}: first rows {first:.0f} ms after the first page's answer;"
-                      f" all rows {every:.0f} ms = {every / ref:.2f}x the straight fetch")
-        for b in binaries:
+                      f" all rows {every:.0f} ms = {every / ref:.2f}x the straight fetch;"
+                      f" case window opened to every row shown {wait:.0f} ms")
+        for b in binaries if roots else ():
             rs = folder[b]
             small, large = roots[0][0], roots[1][0]
             f_small, f_large = med(r[small]["found"] for r in rs), med(r[large]["found"] for r in rs)

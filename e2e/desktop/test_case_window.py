@@ -1,6 +1,8 @@
 """The case and item windows against the local service: a case from the cases list, an item
-window from its evidence list, menu clicks that only the focused window acts on, and a case the
-user is not on."""
+window from its evidence list, menu clicks that only the focused window acts on, a case the user
+is not on, and an evidence page answered with the pages read after it."""
+
+import urllib.parse
 
 from desktop import wait_for
 from test_main_window import CASE, CASE_ID, open_case_by_double_click, sign_in
@@ -65,3 +67,38 @@ def test_a_case_the_user_is_not_on(new_app, service):
     app.click("Cases")
     assert wait_for(lambda: gone not in app.handles(), 10), "the case window stayed"
     assert wait_for(app.main_visible, 10), "the cases window did not come back"
+
+
+# Asks a page of the case's evidence list, 2 rows a page, and answers the envelope's parts.
+ASK_WITH_AHEAD = (
+    "const q = new URLSearchParams({limit: '2', sort: 'code', order: 'asc'});"
+    "if (arguments[1]) q.set('cursor', arguments[1]);"
+    "const path = `/api/v1/matters/${arguments[0]}/evidence?${q}`;"
+    "return window.__ozt.invokeWithAhead('api_request', {method: 'GET', path, body: null})"
+    "  .then(r => ['ok', r, path], e => ['err', e]);"
+)
+
+
+def test_an_evidence_page_ask_takes_the_pages_read_after_it(new_app, service):
+    app = new_app()
+    sign_in(app, service)
+    list_path = f"GET /api/v1/matters/{CASE_ID}/evidence 200"
+    mark = len(service.requests())
+    first = app.js(ASK_WITH_AHEAD, CASE_ID, None)
+    assert first[0] == "ok" and first[1]["ahead"] == [], first
+    # The 14 rows of the sample case are 7 pages: the rest is read ahead without being asked.
+    assert wait_for(lambda: service.requests()[mark:].count(list_path) == 7, 10), \
+        service.requests()[mark:]
+    second = app.js(ASK_WITH_AHEAD, CASE_ID, first[1]["value"]["nextCursor"])
+    assert second[0] == "ok", second
+    pages = [{"path": second[2], "value": second[1]["value"]}] + second[1]["ahead"]
+    assert len(pages) == 6
+    # Each page sent along is the one its predecessor's cursor names, in list order.
+    for before, page in zip(pages, pages[1:]):
+        cursor = before["value"]["nextCursor"]
+        assert page["path"].endswith("&cursor=" + urllib.parse.quote_plus(cursor)), page["path"]
+    codes = [row["code"] for p in [first[1]["value"]] + [p["value"] for p in pages]
+             for row in p["items"]]
+    assert len(codes) == 14 and codes == sorted(codes), codes
+    assert pages[-1]["value"]["nextCursor"] is None
+    assert service.requests()[mark:].count(list_path) == 7  # nothing asked twice

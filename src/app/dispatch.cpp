@@ -61,6 +61,8 @@ base::Reply answer(base::TextResult result) {
   return base::Reply{false, Json(std::move(result.error()))};
 }
 
+base::Reply answer(base::Reply reply) { return reply; }
+
 // What a body returns when it has taken the call's answer over and gives it later itself.
 struct Later {};
 [[nodiscard]] std::optional<base::Reply> answer(Later) { return std::nullopt; }
@@ -209,8 +211,12 @@ const std::vector<Command> &commands() {
           Text{"root"}),
       command(
           "api_request", Kind::NetworkTask,
-          [](base::Shell &, const Services &v, const base::Call &, auto &method, auto &path,
-             auto &body) { return server::api_request(v.auth, v.keychain, method, path, body); },
+          [](base::Shell &, const Services &v, const base::Call &c, auto &method, auto &path,
+             auto &body) {
+            if (c.with_ahead)
+              return server::api_request_with_ahead(v.auth, v.keychain, method, path, body);
+            return answer(server::api_request(v.auth, v.keychain, method, path, body));
+          },
           Text{"method"}, Text{"path"}, OptValue{"body"}),
       command(
           "drive_write", Kind::Task,

@@ -14,10 +14,21 @@
 
 namespace ozt::base {
 
+// A page of a list sent along with an answer: the path that asks for it and its JSON text.
+struct HeldPage {
+  std::string path;
+  std::string json;
+};
+
 // The one answer of a command call: a result (ok) or a failure value (an AppError object or text).
 struct Reply {
   bool ok = false;
   Json value;
+  // The value's JSON text, for a command that holds it written already; stands in for `value`.
+  std::optional<std::string> value_json;
+  // The pages of the list after the value that were read already, in list order; sent only to a
+  // call that asked for them.
+  std::vector<HeldPage> ahead;
 };
 // Answers the call; must be called exactly once, from any thread.
 using ReplyFn = std::function<void(Reply)>;
@@ -33,6 +44,7 @@ struct Call {
   bool raw_bytes = false;     // the call carried a bytes payload instead of a JSON object
   std::string window;         // the calling window's label
   ReplyFn reply;
+  bool with_ahead = false; // the page takes a list's pages read ahead along with the answer
 };
 
 // Who called: the window a command acts on (print_window prints it).

@@ -12,7 +12,6 @@
 #include "desktop/shell_ops.hpp"
 #include "server/default_server.hpp"
 #include "support/bounded_json.hpp"
-#include "support/utf8.hpp"
 
 #include "bridge_script.inc"
 
@@ -83,109 +82,28 @@ gboolean on_message(WebKitUserContentManager *, JSCValue *value, WebKitScriptMes
 
 std::string envelope(const base::Reply &reply, std::size_t limit) {
   std::string text = reply.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
-  write_json(text, reply.value);
+  if (reply.value_json)
+    text += *reply.value_json;
+  else
+    write_json(text, reply.value);
+  if (reply.ok && !reply.ahead.empty()) {
+    text += ",\"ahead\":[";
+    for (std::size_t i = 0; i < reply.ahead.size(); ++i) {
+      text += i == 0 ? "{\"path\":" : ",{\"path\":";
+      write_json_string(text, reply.ahead[i].path);
+      text += ",\"value\":";
+      text += reply.ahead[i].json;
+      text += '}';
+    }
+    text += ']';
+  }
   text += '}';
   if (text.size() <= limit)
     return text;
   std::string().swap(text);
+  if (!reply.ahead.empty()) // the pages are a help, not the answer: the page asks for them again
+    return envelope(base::Reply{reply.ok, reply.value, reply.value_json}, limit);
   return envelope(base::Reply{false, base::answer_too_large().to_json()}, SIZE_MAX);
-}
-
-void write_json_string(std::string &out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.reserve(out.size() + text.size() + 2);
-  out += '"';
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    // Runs of plain ASCII are copied whole: long answers are mostly that.
-    std::size_t run = i;
-    while (run < n) {
-      const auto c = static_cast<unsigned char>(text[run]);
-      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
-        break;
-      ++run;
-    }
-    out.append(text.data() + i, run - i);
-    i = run;
-    if (i == n)
-      break;
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += '\\';
-      switch (c) {
-      case '"':
-        out += '"';
-        break;
-      case '\\':
-        out += '\\';
-        break;
-      case '\n':
-        out += 'n';
-        break;
-      case '\r':
-        out += 'r';
-        break;
-      case '\t':
-        out += 't';
-        break;
-      default:
-        out += "u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xf];
-      }
-      ++i;
-      continue;
-    }
-    // A run of non-ASCII bytes ends where ASCII starts, which no sequence spans, so repairing
-    // run by run repairs the text as the rest of the program does.
-    std::size_t end = i;
-    while (end < n && static_cast<unsigned char>(text[end]) >= 0x80)
-      ++end;
-    const std::string_view high = text.substr(i, end - i);
-    if (support::is_valid_utf8(high))
-      out.append(high);
-    else
-      out += support::repair_utf8(high);
-    i = end;
-  }
-  out += '"';
-}
-
-void write_json(std::string &out, const Json &value) {
-  switch (value.type()) {
-  case Json::value_t::string:
-    write_json_string(out, value.get_ref<const std::string &>());
-    return;
-  case Json::value_t::object: {
-    out += '{';
-    bool first = true;
-    for (const auto &[key, member] : value.items()) {
-      if (!first)
-        out += ',';
-      first = false;
-      write_json_string(out, key);
-      out += ':';
-      write_json(out, member);
-    }
-    out += '}';
-    return;
-  }
-  case Json::value_t::array: {
-    out += '[';
-    bool first = true;
-    for (const auto &item : value) {
-      if (!first)
-        out += ',';
-      first = false;
-      write_json(out, item);
-    }
-    out += ']';
-    return;
-  }
-  default:
-    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  }
 }
 
 namespace {
@@ -226,6 +144,8 @@ BridgeMessage parse_bridge_message(const std::string &text) {
     const auto bytes = parsed.find("bytes");
     message.raw_bytes = bytes != parsed.end() && bytes->is_boolean() && bytes->get<bool>();
     message.args = message.raw_bytes ? Json::object() : member("args", Json::object());
+    const auto ahead = parsed.find("ahead");
+    message.with_ahead = ahead != parsed.end() && ahead->is_boolean() && ahead->get<bool>();
   } else if (const auto *op = name_of("shell")) {
     message.kind = BridgeMessage::Kind::ShellOp;
     message.name = op->get<std::string>();
@@ -324,7 +244,8 @@ void GtkShell::handle_parsed(ShellWindow &window, BridgeMessage message, base::R
   }
   switch (message.kind) {
   case BridgeMessage::Kind::Command: {
-    base::Call call{message.name, std::move(message.args), message.raw_bytes, window.label, reply};
+    base::Call call{message.name, std::move(message.args), message.raw_bytes, window.label,
+                    reply,        message.with_ahead};
     if (!handlers_.command || !handlers_.command(*this, std::move(call)))
       reply(base::Reply{false, Json(base::command_not_found(message.name))});
     return;

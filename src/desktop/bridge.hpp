@@ -7,6 +7,7 @@
 
 #include "base/call.hpp"
 #include "support/json.hpp"
+#include "support/json_text.hpp"
 
 namespace ozt::desktop {
 
@@ -20,15 +21,15 @@ void install_bridge(GtkShell &shell, ShellWindow &window);
 // a page loaded from now on (a reload) learns the label with the bridge. Main thread.
 void add_bridge_script(ShellWindow &window);
 
-// Appends the JSON text of `value`; invalid UTF-8 in texts becomes U+FFFD, as the page's JSON
-// reader could not take it otherwise. Faster than the library's writer on long texts.
-void write_json(std::string &out, const Json &value);
-void write_json_string(std::string &out, std::string_view text);
+using support::write_json;
+using support::write_json_string;
 
 using base::kMaxReplyBytes;
 
-// The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}. An
-// envelope longer than `limit` becomes the failure 0 "too_large" instead.
+// The JSON text of the reply envelope: {"ok":true,"value":…} or {"ok":false,"error":…}, and
+// after the value, for a reply that carries list pages, "ahead":[{"path":…,"value":…},…]. An
+// envelope longer than `limit` goes without its pages, and past that becomes the failure 0
+// "too_large".
 std::string envelope(const base::Reply &reply, std::size_t limit = kMaxReplyBytes);
 
 // The parts of a page's message, read from its JSON text; what the message asks for.
@@ -37,6 +38,7 @@ struct BridgeMessage {
   std::string name; // command, operation or event name
   Json args;        // command or operation arguments; the event's payload for Emit
   bool raw_bytes = false;
+  bool with_ahead = false; // a command whose reply may carry a list's pages read ahead
   // Set when the message nests deeper than the page's values may: the failure to answer with
   // (an argument failure for a command), and nothing of the message is used.
   std::optional<std::string> refusal;

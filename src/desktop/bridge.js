@@ -11,11 +11,12 @@
 
   // Every answer is an envelope: {ok: true, value} or {ok: false, error}, since the native side
   // can only reject a reply with a text.
-  async function send(message) {
+  async function exchange(message) {
     const envelope = JSON.parse(await channel.postMessage(JSON.stringify(message)));
-    if (envelope.ok) return envelope.value;
+    if (envelope.ok) return envelope;
     throw envelope.error;
   }
+  const send = (message) => exchange(message).then((envelope) => envelope.value);
 
   const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
 
@@ -27,6 +28,15 @@
     invoke(cmd, args) {
       if (isBytes(args)) return send({ cmd: String(cmd), bytes: true });
       return send({ cmd: String(cmd), args: args === undefined ? {} : args });
+    },
+    // `invoke` for a page of a list the native side reads ahead: resolves with the answer and
+    // the pages after it already read, [{path, value}] in list order.
+    invokeWithAhead(cmd, args) {
+      const message = { cmd: String(cmd), args: args === undefined ? {} : args, ahead: true };
+      return exchange(message).then((envelope) => ({
+        value: envelope.value,
+        ahead: Array.isArray(envelope.ahead) ? envelope.ahead : [],
+      }));
     },
     listen(event, handler) {
       const name = String(event);

@@ -83,36 +83,66 @@ send_page_ahead(const std::string &server, const std::string &path, const std::s
   return std::move(*answer);
 }
 
+// How a page is read ahead: with the token the page's asks use, from the same server only, under
+// a held page's bound.
+ReadAhead::Fetch read_ahead_fetch(AuthState &auth, Keychain &keychain, std::string server) {
+  return [&auth, &keychain,
+          server = std::move(server)](const std::string &next) -> std::expected<Json, AppError> {
+    const auto current = access_token(auth, keychain);
+    if (!current)
+      return std::unexpected(current.error());
+    if (current->server != server)
+      return std::unexpected(signed_out());
+    const auto read = send_page_ahead(current->server, next, current->token);
+    if (!read || read->status == 204 || !read->ok())
+      return std::unexpected(read ? server_error(*read) : read.error());
+    return json_of(*read);
+  };
+}
+
+// An answer as the page gets it: the JSON, or its text for a page read ahead, and the pages
+// read after it when the page takes them.
+struct Answer {
+  Json value;
+  std::optional<std::string> json;
+  std::vector<base::HeldPage> after;
+};
+
 // A GET that may be a page of a big list: answered from the page read ahead for it when one is
-// held, and followed by reads of the pages after it. Each read is a request of its own.
-[[nodiscard]] CommandResult read_with_ahead(AuthState &auth, Keychain &keychain,
-                                            const std::string &path) {
+// held, else by the service, whose answer the reads ahead then follow.
+[[nodiscard]] std::expected<Answer, AppError>
+read_with_ahead(AuthState &auth, Keychain &keychain, const std::string &path, bool with_following) {
   const auto token = access_token(auth, keychain);
   if (!token)
     return std::unexpected(token.error());
   auto &ahead = auth.read_ahead();
-  auto answer = ahead.take(token->server, path);
-  if (!answer) {
-    auto got = answer_of(send_with_retry(auth, keychain, "GET", path, std::nullopt));
-    if (!got)
-      return got;
-    answer = std::move(*got);
-  }
-  // The reads ahead take the token as the page's own asks do, and give up on another server.
-  ahead.follow(token->server, path, *answer,
-               [&auth, &keychain,
-                server = token->server](const std::string &next) -> std::expected<Json, AppError> {
-                 const auto current = access_token(auth, keychain);
-                 if (!current)
-                   return std::unexpected(current.error());
-                 if (current->server != server)
-                   return std::unexpected(signed_out());
-                 const auto read = send_page_ahead(current->server, next, current->token);
-                 if (!read || read->status == 204 || !read->ok())
-                   return std::unexpected(read ? server_error(*read) : read.error());
-                 return json_of(*read);
-               });
-  return std::move(*answer);
+  if (auto taken = ahead.take(token->server, path, with_following))
+    return Answer{nullptr, std::move(taken->json), std::move(taken->after)};
+  auto got = answer_of(send_with_retry(auth, keychain, "GET", path, std::nullopt));
+  if (!got)
+    return std::unexpected(got.error());
+  ahead.follow(token->server, path, *got, read_ahead_fetch(auth, keychain, token->server));
+  return Answer{std::move(*got), std::nullopt, {}};
+}
+
+// The checks and the road of api_request, for both its callers.
+[[nodiscard]] std::expected<Answer, AppError>
+request_answer(AuthState &auth, Keychain &keychain, const std::string &method,
+               const std::string &path, const std::optional<Json> &body, bool with_following) {
+  if (auto checked = api_path_check(path); !checked)
+    return std::unexpected(checked.error());
+  const auto verb = request_method(method);
+  if (!verb)
+    return std::unexpected(AppError::make(0, "bad_method", "Unknown method."));
+  std::optional<Json> sent;
+  if (body && !body->is_null())
+    sent = *body;
+  if (*verb == "GET" && !sent && is_evidence_list_page(path))
+    return read_with_ahead(auth, keychain, path, with_following);
+  auto got = answer_of(send_with_retry(auth, keychain, *verb, path, sent));
+  if (!got)
+    return std::unexpected(got.error());
+  return Answer{std::move(*got), std::nullopt, {}};
 }
 
 } // namespace
@@ -214,17 +244,20 @@ CommandResult api_meta(const std::string &server) {
 
 CommandResult api_request(AuthState &auth, Keychain &keychain, const std::string &method,
                           const std::string &path, const std::optional<Json> &body) {
-  if (auto checked = api_path_check(path); !checked)
-    return std::unexpected(checked.error());
-  const auto verb = request_method(method);
-  if (!verb)
-    return std::unexpected(AppError::make(0, "bad_method", "Unknown method."));
-  std::optional<Json> sent;
-  if (body && !body->is_null())
-    sent = *body;
-  if (*verb == "GET" && !sent && is_evidence_list_page(path))
-    return read_with_ahead(auth, keychain, path);
-  return answer_of(send_with_retry(auth, keychain, *verb, path, sent));
+  auto got = request_answer(auth, keychain, method, path, body, false);
+  if (!got)
+    return std::unexpected(got.error());
+  if (got->json) // a page read ahead, held as the text it was written to
+    return decode_json(*got->json);
+  return std::move(got->value);
+}
+
+base::Reply api_request_with_ahead(AuthState &auth, Keychain &keychain, const std::string &method,
+                                   const std::string &path, const std::optional<Json> &body) {
+  auto got = request_answer(auth, keychain, method, path, body, true);
+  if (!got)
+    return base::Reply{false, got.error().to_json()};
+  return base::Reply{true, std::move(got->value), std::move(got->json), std::move(got->after)};
 }
 
 CommandResult api_fetch_file(AuthState &auth, Keychain &keychain, const std::string &path,

@@ -28,6 +28,12 @@ using base::Shell;
 [[nodiscard]] CommandResult api_request(AuthState &auth, Keychain &keychain,
                                         const std::string &method, const std::string &path,
                                         const std::optional<Json> &body);
+// api_request for a page that takes a list's pages read ahead with the answer: a page of a
+// case's evidence list answers with the pages after it already read (the reply's `ahead`);
+// every other request answers as api_request does.
+[[nodiscard]] base::Reply api_request_with_ahead(AuthState &auth, Keychain &keychain,
+                                                 const std::string &method, const std::string &path,
+                                                 const std::optional<Json> &body);
 // `budget` bounds the file and the session directory; the program's comes from config/app.json.
 [[nodiscard]] CommandResult
 api_fetch_file(AuthState &auth, Keychain &keychain, const std::string &path,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "support/form.hpp"
+#include "support/json_text.hpp"
 #include "support/task_pool.hpp"
 
 namespace ozt::server {
@@ -12,8 +13,8 @@ namespace {
 
 // The web interface stops following the list here, and so does reading ahead.
 constexpr std::size_t kEvidenceRowLimit = 20'000;
-// Pages of lists seen lately whose row counts are kept (a window or two paging at once).
-constexpr std::size_t kKnownPages = 16;
+// Pages of lists seen lately whose row counts are kept: a whole list read ahead, and then some.
+constexpr std::size_t kKnownPages = 256;
 
 constexpr std::string_view kMatters = "/api/v1/matters/";
 constexpr std::string_view kEvidence = "/evidence?";
@@ -58,7 +59,8 @@ std::optional<NextPage> next_evidence_page(const std::string &path, std::size_t 
     return std::nullopt;
   const auto items = answer.find("items");
   const auto cursor = answer.find("nextCursor");
-  if (items == answer.end() || !items->is_array() || cursor == answer.end() ||
+  // A page of no rows ends the list, as it does for the page, whatever cursor it names.
+  if (items == answer.end() || !items->is_array() || items->empty() || cursor == answer.end() ||
       !cursor->is_string() || cursor->get_ref<const std::string &>().empty())
     return std::nullopt;
   const std::size_t rows = rows_before + items->size();
@@ -71,8 +73,8 @@ std::optional<NextPage> next_evidence_page(const std::string &path, std::size_t 
                   rows};
 }
 
-ReadAhead::ReadAhead(std::size_t depth, Start start)
-    : depth_(depth), start_(start ? std::move(start) : Start(start_on_network_lane)) {}
+ReadAhead::ReadAhead(Limits limits, Start start)
+    : limits_(limits), start_(start ? std::move(start) : Start(start_on_network_lane)) {}
 
 ReadAhead::~ReadAhead() {
   std::unique_lock lock(mu_);
@@ -82,16 +84,29 @@ ReadAhead::~ReadAhead() {
   changed_.wait(lock, [&] { return !reading_; });
 }
 
+void ReadAhead::clear_locked() {
+  ahead_.clear();
+  held_bytes_ = 0;
+}
+
+void ReadAhead::remember_locked(const NextPage &next) {
+  known_.push_back(next);
+  if (known_.size() > kKnownPages)
+    known_.pop_front();
+}
+
 void ReadAhead::drop() {
   std::lock_guard lock(mu_);
   ++generation_;
-  ahead_.clear();
+  clear_locked();
   known_.clear();
   server_.clear();
+  fetch_ = nullptr;
   changed_.notify_all();
 }
 
-std::optional<Json> ReadAhead::take(const std::string &server, const std::string &path) {
+std::optional<ReadAhead::Taken> ReadAhead::take(const std::string &server, const std::string &path,
+                                                bool with_following) {
   std::unique_lock lock(mu_);
   if (server != server_)
     return std::nullopt;
@@ -109,9 +124,24 @@ std::optional<Json> ReadAhead::take(const std::string &server, const std::string
   const auto it = find();
   if (generation_ != generation || it == ahead_.end())
     return std::nullopt;
-  Json answer = std::move(it->answer);
-  ahead_.erase(ahead_.begin(), std::next(it));
-  return answer;
+  Taken taken{std::move(it->json), {}};
+  auto last = it;
+  if (with_following) {
+    for (auto p = std::next(it); p != ahead_.end() && p->read; ++p) {
+      taken.after.push_back(base::HeldPage{p->path, std::move(p->json)});
+      last = p;
+    }
+  }
+  const auto end = std::next(last);
+  for (auto p = ahead_.begin(); p != end; ++p)
+    if (p->read)
+      held_bytes_ -= p->bytes;
+  const auto tail = last->next;
+  ahead_.erase(ahead_.begin(), end);
+  if (ahead_.empty() && tail)
+    ahead_.push_back(Page{tail->path, tail->rows_before});
+  start_locked(); // room again for a read that paused at the limits
+  return taken;
 }
 
 void ReadAhead::follow(const std::string &server, const std::string &path, const Json &answer,
@@ -123,10 +153,11 @@ void ReadAhead::follow(const std::string &server, const std::string &path, const
   if (first || server != server_) {
     // A list read from its start again, or from another server: nothing held may answer it.
     ++generation_;
-    ahead_.clear();
+    clear_locked();
     known_.clear();
     server_ = server;
   }
+  fetch_ = std::move(fetch);
   std::optional<std::size_t> rows;
   if (first) {
     rows = 0;
@@ -140,23 +171,26 @@ void ReadAhead::follow(const std::string &server, const std::string &path, const
   const auto next = next_evidence_page(path, *rows, answer);
   if (!next)
     return;
-  known_.push_back(*next);
-  if (known_.size() > kKnownPages)
-    known_.pop_front();
+  remember_locked(*next);
   if (ahead_.empty() || ahead_.front().path != next->path) {
     ++generation_; // a read under way belongs to another place in the list
-    ahead_.clear();
+    clear_locked();
     ahead_.push_back(Page{next->path, next->rows_before});
   }
-  if (reading_)
+  start_locked();
+}
+
+void ReadAhead::start_locked() {
+  if (reading_ || closing_ || ahead_.empty() || !fetch_)
     return;
   reading_ = true;
-  const auto generation = generation_;
-  if (!start_([this, generation, fetch = std::move(fetch)] { read_on(generation, fetch); })) {
-    // No lane for the read (a flooded pool): nothing is held, so the page's ask goes to the
-    // service rather than waiting on a read that will never run.
+  if (!start_([this, generation = generation_, fetch = fetch_] { read_on(generation, fetch); })) {
+    // No lane for the read (a flooded pool): what is unread would never come, so the page's ask
+    // goes to the service rather than waiting on it.
     reading_ = false;
-    ahead_.clear();
+    const auto unread =
+        std::find_if(ahead_.begin(), ahead_.end(), [](const Page &p) { return !p.read; });
+    ahead_.erase(unread, ahead_.end());
   }
 }
 
@@ -167,33 +201,43 @@ void ReadAhead::read_on(std::uint64_t generation, Fetch fetch) {
     changed_.notify_all();
   };
   while (true) {
+    if (closing_)
+      return stop();
     if (generation != generation_) {
-      // The list moved on while this read was queued: follow() started none for the new place,
-      // since this one still counted as reading; carry on there.
-      if (closing_ || ahead_.empty())
+      // The list moved on while this read was queued or under way: follow() started none for
+      // the new place, since this one still counted as reading; carry on there.
+      if (ahead_.empty() || !fetch_)
         return stop();
       generation = generation_;
+      fetch = fetch_;
     }
     auto unread = std::find_if(ahead_.begin(), ahead_.end(), [](const Page &p) { return !p.read; });
     if (unread == ahead_.end()) {
-      // All held: one more when the page has taken some since, unless the list ends here.
-      const auto next = ahead_.empty() || ahead_.size() >= depth_
-                            ? std::nullopt
-                            : next_evidence_page(ahead_.back().path, ahead_.back().rows_before,
-                                                 ahead_.back().answer);
-      if (!next)
+      // All held are in: the next one, unless the list ends here or the limits are held.
+      if (ahead_.empty() || !ahead_.back().next || ahead_.size() >= limits_.pages ||
+          held_bytes_ >= limits_.bytes)
         return stop();
-      ahead_.push_back(Page{next->path, next->rows_before});
+      const NextPage next = *ahead_.back().next;
+      ahead_.push_back(Page{next.path, next.rows_before});
       continue;
     }
     const std::string path = unread->path;
+    const std::size_t rows_before = unread->rows_before;
     lock.unlock();
     auto got = fetch(path);
+    // The page's own text, written here rather than on the page's ask: only the text is held.
+    std::optional<NextPage> next;
+    std::string json;
+    if (got) {
+      next = next_evidence_page(path, rows_before, *got);
+      support::write_json(json, *got);
+      got = Json();
+    }
     lock.lock();
     if (generation != generation_)
       continue;
-    unread =
-        std::find_if(ahead_.begin(), ahead_.end(), [&](const Page &p) { return p.path == path; });
+    unread = std::find_if(ahead_.begin(), ahead_.end(),
+                          [&](const Page &p) { return !p.read && p.path == path; });
     if (unread == ahead_.end())
       continue;
     if (!got) {
@@ -201,15 +245,12 @@ void ReadAhead::read_on(std::uint64_t generation, Fetch fetch) {
       return stop();
     }
     unread->read = true;
-    unread->answer = std::move(*got);
-    const auto next = next_evidence_page(path, unread->rows_before, unread->answer);
-    if (next) {
-      known_.push_back(*next);
-      if (known_.size() > kKnownPages)
-        known_.pop_front();
-      if (ahead_.size() < depth_)
-        ahead_.push_back(Page{next->path, next->rows_before});
-    }
+    unread->bytes = json.size();
+    unread->json = std::move(json);
+    unread->next = next;
+    held_bytes_ += unread->bytes;
+    if (next)
+      remember_locked(*next);
     changed_.notify_all();
   }
 }

@@ -24,6 +24,9 @@ TEST(BridgeMessages, ReadCommandsOperationsAndEvents) {
 
   auto no_args = parse_bridge_message(R"({"cmd":"show_cases"})");
   EXPECT_EQ(no_args.args, Json::object());
+  EXPECT_FALSE(no_args.with_ahead);
+  EXPECT_TRUE(parse_bridge_message(R"({"cmd":"api_request","args":{},"ahead":true})").with_ahead);
+  EXPECT_FALSE(parse_bridge_message(R"({"cmd":"api_request","args":{},"ahead":1})").with_ahead);
 
   auto op = parse_bridge_message(R"({"shell":"dialog.open","args":null})");
   EXPECT_EQ(op.kind, Kind::ShellOp);
@@ -84,6 +87,15 @@ TEST(BridgeEnvelope, WrapsValuesAndFailuresAndRepairsBadText) {
   EXPECT_EQ(envelope(base::Reply{true, Json{{"a", 1}}}), R"({"ok":true,"value":{"a":1}})");
   EXPECT_EQ(envelope(base::Reply{false, Json("Command x not found")}),
             R"({"ok":false,"error":"Command x not found"})");
+  // A page answered with the pages read after it, as their texts stand.
+  base::Reply paged{
+      true, nullptr, R"({"items":[]})", {{"/p?cursor=2", "{\"n\":2}"}, {"/p\"3", "3"}}};
+  EXPECT_EQ(envelope(paged),
+            R"({"ok":true,"value":{"items":[]},"ahead":[{"path":"/p?cursor=2","value":{"n":2}},)"
+            R"({"path":"/p\"3","value":3}]})");
+  // Too long with them, the answer goes alone: the page asks for the rest itself.
+  EXPECT_EQ(envelope(paged, 40), R"({"ok":true,"value":{"items":[]}})");
+  EXPECT_EQ(Json::parse(envelope(paged, 20))["error"]["code"], "too_large");
   // A text that is not UTF-8 must not throw on its way to the page.
   EXPECT_EQ(envelope(base::Reply{true, Json(std::string("a\xff"))}),
             "{\"ok\":true,\"value\":\"a\xEF\xBF\xBD\"}");

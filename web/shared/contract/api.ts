@@ -1,7 +1,7 @@
 // The request layer: every server access of the interface. Live, it goes through the native
 // `api_request` command; on the sample backend the sample route of the method and path answers.
 import type { z } from "zod";
-import { inShell, invoke } from "./bridge";
+import { inShell, invoke, requestWithAhead } from "./bridge";
 import { notFoundError, toAppError, type AppError } from "./errors";
 import {
   loadedSampleBackend,
@@ -87,6 +87,25 @@ async function live<T>(
  */
 export function apiGet<T>(path: string, schema?: z.ZodType<T>): Promise<T> {
   return requests[backendKind()].get(path, schema);
+}
+
+/**
+ * Live only: reads a page of a list the native side reads ahead, with the pages after it that it
+ * had read already (`{path, value}` each, unchecked). Every failure rejects with an `AppError`.
+ */
+export async function apiGetWithAhead(
+  path: string,
+): Promise<{ answer: unknown; ahead: unknown[] }> {
+  try {
+    const { value, ahead } = await requestWithAhead({
+      method: "GET",
+      path,
+      body: null,
+    });
+    return { answer: value === undefined ? null : value, ahead };
+  } catch (failure) {
+    throw toAppError(failure);
+  }
 }
 
 /**

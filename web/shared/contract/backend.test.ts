@@ -128,4 +128,146 @@ describe("the live evidence list", () => {
     expect(shell.calls).toHaveLength(2);
     expect(heard).toEqual([1]);
   });
+
+  it("ends the list at an empty cursor rather than asking for the first page again", async () => {
+    const shell = installFakeShell();
+    localStorage.setItem("zr.backend", "live");
+    const pages = [{ items: [row(1)], nextCursor: "", total: 1 }];
+    shell.commands.set("api_request", () => pages.shift());
+    const { backend: liveBackend } = await import("./backend");
+    const page = await liveBackend().evidence("m");
+    expect(page).toMatchObject({ items: [row(1)], nextCursor: null });
+    expect(shell.calls).toHaveLength(1);
+  });
+
+  describe("with pages the native side read ahead", () => {
+    const path = (cursor: string | null) =>
+      "/api/v1/matters/m/evidence?limit=200&sort=code&order=asc" +
+      (cursor ? `&cursor=${cursor}` : "");
+    // Five pages of two rows; page n is asked with the cursor `c<n>`.
+    const page = (n: number) => ({
+      items: [row(2 * n - 1), row(2 * n)],
+      nextCursor: n < 5 ? `c${n + 1}` : null,
+      total: 10,
+    });
+    const cursorOf = (args: Record<string, unknown>) => {
+      const m = /cursor=c(\d)/.exec(String(args.path));
+      return m ? Number(m[1]) : 1;
+    };
+    const asked = (shell: ReturnType<typeof installFakeShell>) =>
+      shell.calls.map((c) => cursorOf(c.args));
+
+    it("asks nothing for the pages it was sent and shows the same rows", async () => {
+      const shell = installFakeShell();
+      localStorage.setItem("zr.backend", "live");
+      // The ask of page 2 brings 3 and 4 along; 5 is asked for.
+      shell.withAhead.set("api_request", (args) => {
+        const n = cursorOf(args);
+        const ahead =
+          n === 2
+            ? [3, 4].map((m) => ({ path: path(`c${m}`), value: page(m) }))
+            : [];
+        return { value: page(n), ahead };
+      });
+      const heard: number[] = [];
+      const { backend: liveBackend } = await import("./backend");
+      const list = await liveBackend().evidence("m", {}, (soFar) =>
+        heard.push(soFar.items.length),
+      );
+      expect(list.items.map((r) => r.id)).toEqual(
+        Array.from({ length: 10 }, (_, i) => `e${i + 1}`),
+      );
+      expect(list).toMatchObject({ nextCursor: null, total: 10 });
+      expect(asked(shell)).toEqual([1, 2, 5]);
+      expect(heard).toEqual([2, 4, 6, 8]);
+    });
+
+    it("never asks past 20,000 rows, however many pages come along", async () => {
+      const shell = installFakeShell();
+      localStorage.setItem("zr.backend", "live");
+      // Pages of 200 rows without end; each answer brings the 9 after it.
+      const big = (n: number) => ({
+        items: Array.from({ length: 200 }, (_, i) => row(200 * (n - 1) + i)),
+        nextCursor: `k${n + 1}`,
+        total: 50_000,
+      });
+      const numberOf = (args: Record<string, unknown>) =>
+        Number(/cursor=k(\d+)/.exec(String(args.path))?.[1] ?? 1);
+      shell.withAhead.set("api_request", (args) => {
+        const n = numberOf(args);
+        const ahead = Array.from({ length: 9 }, (_, i) => ({
+          path: path(`k${n + i + 1}`),
+          value: big(n + i + 1),
+        }));
+        return { value: big(n), ahead };
+      });
+      const { backend: liveBackend } = await import("./backend");
+      const list = await liveBackend().evidence("m");
+      expect(list.items).toHaveLength(20_000);
+      expect(list.nextCursor).toBe("k101");
+      const asked = shell.calls.map((c) => numberOf(c.args));
+      expect(asked).toEqual([1, 11, 21, 31, 41, 51, 61, 71, 81, 91]);
+    });
+
+    it("ends on a page of no rows that was sent along", async () => {
+      const shell = installFakeShell();
+      localStorage.setItem("zr.backend", "live");
+      shell.withAhead.set("api_request", (args) => ({
+        value: page(cursorOf(args)),
+        ahead: [
+          {
+            path: path("c2"),
+            value: { items: [], nextCursor: "c3", total: 10 },
+          },
+        ],
+      }));
+      const { backend: liveBackend } = await import("./backend");
+      const list = await liveBackend().evidence("m");
+      expect(list.items.map((r) => r.id)).toEqual(["e1", "e2"]);
+      expect(asked(shell)).toEqual([1]);
+    });
+
+    it.each([
+      { name: "another cursor", sent: { path: path("c9"), value: page(2) } },
+      {
+        name: "another list",
+        sent: { path: path("c2") + "&q=x", value: page(2) },
+      },
+      { name: "no path", sent: { value: page(2) } },
+      { name: "no object", sent: "page 2" },
+    ])("asks for a page sent along under $name", async ({ sent }) => {
+      const shell = installFakeShell();
+      localStorage.setItem("zr.backend", "live");
+      shell.withAhead.set("api_request", (args) => {
+        const n = cursorOf(args);
+        const value =
+          n === 2 ? { ...page(2), items: [row(20), row(21)] } : page(n);
+        return { value, ahead: n === 1 ? [sent] : [] };
+      });
+      const { backend: liveBackend } = await import("./backend");
+      const list = await liveBackend().evidence("m");
+      expect(asked(shell)).toEqual([1, 2, 3, 4, 5]);
+      // Page 2 is the service's answer to its own ask, never the one sent along.
+      expect(list.items.map((r) => r.id).slice(0, 4)).toEqual([
+        "e1",
+        "e2",
+        "e20",
+        "e21",
+      ]);
+    });
+
+    it("fails on a page sent along that fails the check, as on one asked for", async () => {
+      const shell = installFakeShell();
+      localStorage.setItem("zr.backend", "live");
+      shell.withAhead.set("api_request", () => ({
+        value: page(1),
+        ahead: [{ path: path("c2"), value: { items: [{ id: 2 }], total: 10 } }],
+      }));
+      const { backend: liveBackend } = await import("./backend");
+      await expect(liveBackend().evidence("m")).rejects.toMatchObject({
+        code: "bad_response",
+      });
+      expect(asked(shell)).toEqual([1]);
+    });
+  });
 });

@@ -2,6 +2,7 @@
 import { lazySchema } from "./lazySchema";
 import {
   apiGet,
+  apiGetWithAhead,
   backendKind,
   checkAnswer,
   matterPath,
@@ -87,19 +88,39 @@ function nextOf(raw: unknown): { cursor: string | null; rows: number } {
   };
 }
 
+// A page the native side read ahead and sent along: the path that asks for it and its answer.
+function heldPage(value: unknown): { path: string; value: unknown } | null {
+  if (typeof value !== "object" || value === null) return null;
+  const { path, value: answer } = value as { path?: unknown; value?: unknown };
+  return typeof path === "string" ? { path, value: answer } : null;
+}
+
 /**
  * Fetches pages of 200 until no cursor is left, a page brings no rows (a service that keeps
- * giving a cursor with nothing behind it would be asked forever) or 20,000 rows are held.
+ * giving a cursor with nothing behind it would be asked forever) or 20,000 rows are held. The
+ * native side reads the pages ahead and sends along those it holds: each is taken as the answer
+ * of the very path the list asks next, and checked as an asked page is; the rest are asked for.
  */
 async function liveEvidence(
   matterId: string,
   q: string,
   onPage?: (soFar: EvidencePage) => void,
 ): Promise<EvidencePage> {
-  const ask = (cursor: string | null) => {
-    const asked = apiGet<unknown>(
-      matterPath(matterId, `/evidence${evidenceQuery(q, cursor)}`),
-    );
+  // Sent along with the last answer, in list order.
+  let held: unknown[] = [];
+  const ask = (cursor: string | null): Promise<unknown> => {
+    const path = matterPath(matterId, `/evidence${evidenceQuery(q, cursor)}`);
+    const next = heldPage(held[0]);
+    if (next && next.path === path) {
+      held.shift();
+      return Promise.resolve(next.value);
+    }
+    // A page that does not follow the last one is not taken, nor any after it.
+    held = [];
+    const asked = apiGetWithAhead(path).then(({ answer, ahead }) => {
+      held = ahead;
+      return answer;
+    });
     asked.catch(() => {}); // a page asked ahead is awaited only if this one checks out
     return asked;
   };
@@ -123,7 +144,8 @@ async function liveEvidence(
       : await checkAnswer(raw, EvidencePageSchema);
     items.push(...page.items);
     total = page.total;
-    cursor = page.nextCursor ?? null;
+    // An empty cursor names no page: asked for, it would be the first page again.
+    cursor = page.nextCursor || null;
     const more =
       cursor !== null &&
       page.items.length > 0 &&

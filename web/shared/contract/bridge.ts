@@ -14,6 +14,7 @@ import type {
 interface OztBridge {
   label: string;
   invoke(cmd: string, args?: object): Promise<unknown>;
+  invokeWithAhead?(cmd: string, args?: object): Promise<AnswerWithAhead>;
   listen(
     event: string,
     handler: (payload: unknown) => void,
@@ -35,6 +36,8 @@ function isBridge(value: unknown): value is OztBridge {
     typeof b.listen === "function" &&
     typeof b.emit === "function" &&
     typeof b.shell === "function" &&
+    (b.invokeWithAhead === undefined ||
+      typeof b.invokeWithAhead === "function") &&
     (b.defaultServer === undefined || typeof b.defaultServer === "string")
   );
 }
@@ -77,6 +80,25 @@ export function invoke<C extends CommandName>(
   if (!bridge) return Promise.reject(noShell(`Command ${cmd}`));
   // The native side answers as ./commands declares; its readers check what they rely on.
   return bridge.invoke(cmd, args ?? {}) as Promise<CommandAnswer<C>>;
+}
+
+/**
+ * The answer of a page of a list the native side reads ahead, and the pages after it that it had
+ * read already: `{path, value}` each, in list order, none of them checked.
+ */
+export interface AnswerWithAhead {
+  value: unknown;
+  ahead: unknown[];
+}
+
+/** `api_request` for a page of a list, taking the pages read after it along with its answer. */
+export async function requestWithAhead(
+  args: CommandArgs<"api_request">,
+): Promise<AnswerWithAhead> {
+  if (!bridge) throw noShell("Command api_request");
+  if (!bridge.invokeWithAhead)
+    return { value: await bridge.invoke("api_request", args), ahead: [] };
+  return bridge.invokeWithAhead("api_request", args);
 }
 
 /** Calls one of the shell's own facilities ("dialog.open", "window.setTitle", …). */

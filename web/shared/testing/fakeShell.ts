@@ -3,13 +3,19 @@
 import { vi } from "vitest";
 
 type Handler = (args: Record<string, unknown>) => unknown;
+type AheadHandler = (args: Record<string, unknown>) => {
+  value: unknown;
+  ahead: unknown[];
+};
 
 export interface FakeShell {
   label: string;
-  calls: { cmd: string; args: Record<string, unknown> }[];
+  calls: { cmd: string; args: Record<string, unknown>; withAhead?: true }[];
   shellCalls: { op: string; args: Record<string, unknown> }[];
   commands: Map<string, Handler>;
   ops: Map<string, Handler>;
+  /** Answers of calls that take pages read ahead; without one, the command's answer alone. */
+  withAhead: Map<string, AheadHandler>;
   /** Delivers an event to this window's listeners, as the native side does. */
   dispatch(event: string, payload: unknown): void;
   listenerCount(event: string): number;
@@ -23,6 +29,7 @@ export function installFakeShell(label = "main"): FakeShell {
     shellCalls: [],
     commands: new Map(),
     ops: new Map(),
+    withAhead: new Map(),
     dispatch(event, payload) {
       for (const handler of [...(listeners.get(event) ?? [])]) handler(payload);
     },
@@ -42,6 +49,15 @@ export function installFakeShell(label = "main"): FakeShell {
     invoke: (cmd: string, args: Record<string, unknown> = {}) => {
       fake.calls.push({ cmd, args });
       return answer(fake.commands, cmd, args);
+    },
+    invokeWithAhead: async (
+      cmd: string,
+      args: Record<string, unknown> = {},
+    ) => {
+      fake.calls.push({ cmd, args, withAhead: true });
+      const handler = fake.withAhead.get(cmd);
+      if (handler) return handler(args);
+      return { value: await answer(fake.commands, cmd, args), ahead: [] };
     },
     shell: (op: string, args: Record<string, unknown> = {}) => {
       fake.shellCalls.push({ op, args });
