@@ -132,8 +132,9 @@ const TabBody = memo(function TabBody({
 /**
  * Every open tab's page stays mounted; only the active one shows, so each keeps its state. When
  * they first show, and whenever `focusTick` grows, the active tab's page or item takes the
- * keyboard. Once the window's first frame is out the hidden pages stay laid out, unseen, so
- * showing one costs no layout and keeps its scroll.
+ * keyboard. The window's first frame draws only the active page; from the next one on the
+ * hidden pages are drawn too and stay laid out, unseen, so showing one costs no layout and keeps
+ * its scroll.
  */
 export function TabBodies({
   state,
@@ -145,8 +146,8 @@ export function TabBodies({
   focusTick: number;
 }) {
   const shown = useRef<number | null>(null);
-  const { drawHidden, layOutHidden } = useHiddenBodiesLater();
-  // Bodies drawn once stay drawn, even if their tab was left before the others were drawn.
+  const laidOut = useLaidOutAfterFirstFrame();
+  // Bodies drawn once stay drawn, even if their tab was left before the first frame was out.
   const drawn = useRef(new Set<string>());
   useEffect(() => {
     if (shown.current === focusTick) return;
@@ -162,7 +163,7 @@ export function TabBodies({
   if (state.tabs.length === 0)
     return <div className="empty no-tabs">No tabs open</div>;
   return (
-    <div className={layOutHidden ? "tab-bodies laid-out" : "tab-bodies"}>
+    <div className={laidOut ? "tab-bodies laid-out" : "tab-bodies"}>
       {state.tabs.map((tab) => (
         <div
           key={tab.key}
@@ -176,7 +177,7 @@ export function TabBodies({
           {drawBody(
             drawn.current,
             tab.key,
-            tab.key === state.active || drawHidden,
+            tab.key === state.active || laidOut,
           ) && <TabBody tab={tab} ctx={contexts.get(tab.key)!} />}
         </div>
       ))}
@@ -189,34 +190,24 @@ function drawBody(drawn: Set<string>, key: string, now: boolean): boolean {
   return drawn.has(key);
 }
 
-/**
- * The window's first drawing holds only the active page. The hidden ones are drawn in the task
- * right after it, away from the arriving pages that could have that first drawing done again, and
- * are laid out once the first frame is out.
- */
-function useHiddenBodiesLater(): {
-  drawHidden: boolean;
-  layOutHidden: boolean;
-} {
-  const [drawHidden, setDrawHidden] = useState(false);
-  const [layOutHidden, setLayOutHidden] = useState(false);
+// True once the first frame is out: the window shows its active page first.
+function useLaidOutAfterFirstFrame(): boolean {
+  const [laidOut, setLaidOut] = useState(false);
+  // Asked at the commit, not after the paint: the callback runs as that frame starts, and the
+  // task it leaves runs once the frame is drawn.
   useLayoutEffect(() => {
     if (typeof requestAnimationFrame !== "function") {
-      setDrawHidden(true);
-      setLayOutHidden(true);
+      setLaidOut(true);
       return;
     }
-    const drawing = setTimeout(() => setDrawHidden(true), 0);
-    let laying: ReturnType<typeof setTimeout> | undefined;
-    // The callback runs as the first frame starts; the task it leaves runs once it is drawn.
+    let timer: ReturnType<typeof setTimeout> | undefined;
     const frame = requestAnimationFrame(() => {
-      laying = setTimeout(() => setLayOutHidden(true), 0);
+      timer = setTimeout(() => setLaidOut(true), 0);
     });
     return () => {
-      clearTimeout(drawing);
       cancelAnimationFrame(frame);
-      clearTimeout(laying);
+      clearTimeout(timer);
     };
   }, []);
-  return { drawHidden, layOutHidden };
+  return laidOut;
 }
