@@ -61,13 +61,6 @@ export interface DataTableProps<R> {
 
 const MOVE_KEYS = new Set(["ArrowDown", "ArrowUp", "Home", "End"]);
 
-// Shown to the user: not in a hidden panel, whether that panel is laid out or not. Asked of the
-// style alone where the engine can, so a table's first showing forces no layout.
-const isShown = (el: HTMLElement) =>
-  typeof el.checkVisibility === "function"
-    ? el.checkVisibility({ visibilityProperty: true })
-    : el.getClientRects().length > 0;
-
 /** A sortable list with multiple selection, keyboard handling and a context menu. */
 export function DataTable<R>(props: DataTableProps<R>) {
   const {
@@ -131,7 +124,8 @@ export function DataTable<R>(props: DataTableProps<R>) {
     const el = grid.current;
     const idle =
       !document.activeElement || document.activeElement === document.body;
-    if (el && idle && isShown(el)) el.focus({ preventScroll: true });
+    if (el && idle && el.getClientRects().length > 0)
+      el.focus({ preventScroll: true });
   }, []);
 
   const kept = useMemo(

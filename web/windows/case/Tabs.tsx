@@ -1,12 +1,5 @@
 import { FileQuestion, X } from "lucide-react";
-import {
-  memo,
-  useEffect,
-  useLayoutEffect,
-  useRef,
-  useState,
-  type KeyboardEvent,
-} from "react";
+import { useEffect, useRef, type KeyboardEvent } from "react";
 import { AreaPlaceholder } from "../../shared/frame/AreaPlaceholder";
 import {
   findAreaModule,
@@ -101,14 +94,7 @@ export function TabStrip({
   );
 }
 
-// Drawn again only when its tab or context changes: switching tabs redraws the strip, not the pages.
-const TabBody = memo(function TabBody({
-  tab,
-  ctx,
-}: {
-  tab: CaseTab;
-  ctx: AreaContext;
-}) {
+function TabBody({ tab, ctx }: { tab: CaseTab; ctx: AreaContext }) {
   if (tab.kind === "item") {
     const View = findItemView(tab.item);
     return View ? (
@@ -127,14 +113,12 @@ const TabBody = memo(function TabBody({
       phase={row?.phase ?? 2}
     />
   );
-});
+}
 
 /**
  * Every open tab's page stays mounted; only the active one shows, so each keeps its state. When
  * they first show, and whenever `focusTick` grows, the active tab's page or item takes the
- * keyboard. The window's first frame draws only the active page; from the next one on the
- * hidden pages are drawn too and stay laid out, unseen, so showing one costs no layout and keeps
- * its scroll.
+ * keyboard.
  */
 export function TabBodies({
   state,
@@ -146,9 +130,6 @@ export function TabBodies({
   focusTick: number;
 }) {
   const shown = useRef<number | null>(null);
-  const laidOut = useLaidOutAfterFirstFrame();
-  // Bodies drawn once stay drawn, even if their tab was left before the first frame was out.
-  const drawn = useRef(new Set<string>());
   useEffect(() => {
     if (shown.current === focusTick) return;
     const first = shown.current === null;
@@ -163,7 +144,7 @@ export function TabBodies({
   if (state.tabs.length === 0)
     return <div className="empty no-tabs">No tabs open</div>;
   return (
-    <div className={laidOut ? "tab-bodies laid-out" : "tab-bodies"}>
+    <>
       {state.tabs.map((tab) => (
         <div
           key={tab.key}
@@ -174,40 +155,9 @@ export function TabBodies({
           tabIndex={-1}
           hidden={tab.key !== state.active}
         >
-          {drawBody(
-            drawn.current,
-            tab.key,
-            tab.key === state.active || laidOut,
-          ) && <TabBody tab={tab} ctx={contexts.get(tab.key)!} />}
+          <TabBody tab={tab} ctx={contexts.get(tab.key)!} />
         </div>
       ))}
-    </div>
+    </>
   );
-}
-
-function drawBody(drawn: Set<string>, key: string, now: boolean): boolean {
-  if (now) drawn.add(key);
-  return drawn.has(key);
-}
-
-// True once the first frame is out: the window shows its active page first.
-function useLaidOutAfterFirstFrame(): boolean {
-  const [laidOut, setLaidOut] = useState(false);
-  // Asked at the commit, not after the paint: the callback runs as that frame starts, and the
-  // task it leaves runs once the frame is drawn.
-  useLayoutEffect(() => {
-    if (typeof requestAnimationFrame !== "function") {
-      setLaidOut(true);
-      return;
-    }
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => setLaidOut(true), 0);
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, []);
-  return laidOut;
 }
