@@ -136,6 +136,41 @@ describe("the case window", () => {
     }
   });
 
+  it("gives a hidden tab's list back with its rows, sort, selection and scroll", async () => {
+    // Short enough that the sample's evidence scrolls.
+    const { page, context } = await openCase({ viewport: { width: 1000, height: 420 } });
+    try {
+      const grid = page.getByRole("grid", { name: "Evidence" });
+      await strip(page).getByRole("tab", { name: "Evidence" }).click();
+      await grid.locator("[data-id]").first().waitFor();
+      await grid.getByRole("columnheader", { name: "Title" }).click();
+      await grid.locator("[data-id]").nth(2).click();
+      const scrolled = await grid.evaluate((el) => {
+        el.scrollTop = el.scrollHeight;
+        return el.scrollTop;
+      });
+      assert.ok(scrolled > 0, "the list scrolls");
+      const before = await grid.evaluate((el) => ({
+        ids: [...el.querySelectorAll("[data-id]")].map((r) => r.dataset.id),
+        selected: el.querySelector('[aria-selected="true"]')?.dataset.id,
+      }));
+
+      await strip(page).getByRole("tab", { name: "Overview" }).click();
+      await grid.waitFor({ state: "hidden" });
+      await strip(page).getByRole("tab", { name: "Evidence" }).click();
+      await grid.waitFor();
+      const after = await grid.evaluate((el) => ({
+        ids: [...el.querySelectorAll("[data-id]")].map((r) => r.dataset.id),
+        selected: el.querySelector('[aria-selected="true"]')?.dataset.id,
+        top: el.scrollTop,
+        sort: el.querySelector('[aria-sort="ascending"]')?.textContent,
+      }));
+      assert.deepEqual(after, { ...before, top: scrolled, sort: "Title" });
+    } finally {
+      await context.close();
+    }
+  });
+
   it("shows an evidence row in the quick look on Space, closes it on Space and gives the list its keys back", async () => {
     const { page, context } = await openCase();
     try {

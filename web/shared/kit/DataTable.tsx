@@ -90,6 +90,8 @@ export function DataTable<R>(props: DataTableProps<R>) {
   }));
   const [menuAt, setMenuAt] = useState<{ x: number; y: number } | null>(null);
 
+  const shape = useRef({ columns, minWidth: props.minWidth });
+  shape.current = { columns, minWidth: props.minWidth };
   useLayoutEffect(() => {
     const el = grid.current;
     if (!el || typeof ResizeObserver === "undefined") return;
@@ -97,8 +99,22 @@ export function DataTable<R>(props: DataTableProps<R>) {
       // A table in a hidden tab measures nothing: it keeps the last measure (or the guess), so
       // that showing it lays it out once, not first with every column dropped and then again.
       if (el.clientWidth === 0 && el.clientHeight === 0) return;
-      setAvailable(el.clientWidth - 24);
-      setView({ top: el.scrollTop, height: el.clientHeight });
+      const width = el.clientWidth - 24;
+      const { columns: all, minWidth } = shape.current;
+      // A measure that changes nothing drawn (every column still fits, the rows drawn cover the
+      // view) draws nothing again: a table is not drawn twice when it first shows.
+      setAvailable((was) =>
+        was === null &&
+        minWidth === undefined &&
+        fitColumns(all, width).length === all.length
+          ? was
+          : width,
+      );
+      setView((was) =>
+        was.top === el.scrollTop && el.clientHeight <= was.height
+          ? was
+          : { top: el.scrollTop, height: el.clientHeight },
+      );
     });
     observer.observe(el);
     return () => observer.disconnect();

@@ -1,6 +1,8 @@
 // What opens over the case window: the search palette, the case switcher, quick look, the
 // dropped files and the sheets.
+import type { ReactNode } from "react";
 import { useEvidenceList } from "../../shared/contract/evidence";
+import type { EvidenceRow } from "../../shared/contract/records";
 import { DropOverlay } from "../../shared/kit/fileDrop";
 import { evidenceTitle } from "../../shared/frame/evidenceLabels";
 import { later } from "../../shared/frame/later";
@@ -40,27 +42,29 @@ export function CaseOverlays({ flow }: { flow: CaseWindowFlow }) {
   const { state, dispatch, matterId, contexts, can, outside } = flow;
   const { palette, switching, quickLook, dropped, sheet, readIn } = state;
   const matters = flow.matters.data ?? [];
-  // Read here, not by the window: only the palette is drawn again when the whole list is in.
-  const rows = useEvidenceList(matterId).data?.items ?? [];
   const openCase = (m: Parameters<typeof openCaseWindow>[0]) =>
     reportFailure(openCaseWindow(m), "The case couldn’t be opened.");
   const closeSheet = () => dispatch({ type: "sheetSet", sheet: null });
   return (
     <>
       {palette && (
-        <SearchPalette
-          evidence={rows}
-          matters={matters}
-          currentMatterId={matterId}
-          can={can}
-          outside={outside ?? []}
-          onClose={() => dispatch({ type: "paletteSet", open: false })}
-          onGo={flow.openArea}
-          onEvidence={(row) =>
-            flow.open(itemTab("evidence", row.id, evidenceTitle(row)))
-          }
-          onCase={openCase}
-        />
+        <WithEvidence matterId={matterId}>
+          {(rows) => (
+            <SearchPalette
+              evidence={rows}
+              matters={matters}
+              currentMatterId={matterId}
+              can={can}
+              outside={outside ?? []}
+              onClose={() => dispatch({ type: "paletteSet", open: false })}
+              onGo={flow.openArea}
+              onEvidence={(row) =>
+                flow.open(itemTab("evidence", row.id, evidenceTitle(row)))
+              }
+              onCase={openCase}
+            />
+          )}
+        </WithEvidence>
       )}
       {switching && (
         <SwitchCaseDialog
@@ -98,14 +102,32 @@ export function CaseOverlays({ flow }: { flow: CaseWindowFlow }) {
         <ExportCaseDialog ctx={contexts.of("sheet")} onClose={closeSheet} />
       )}
       {readIn && (
-        <ReadInDialog
-          matterId={matterId}
-          initial={readIn.doc}
-          rows={rows}
-          canUpload={flow.canUpload}
-          onClose={() => dispatch({ type: "readInSet", readIn: null })}
-        />
+        <WithEvidence matterId={matterId}>
+          {(rows) => (
+            <ReadInDialog
+              matterId={matterId}
+              initial={readIn.doc}
+              rows={rows}
+              canUpload={flow.canUpload}
+              onClose={() => dispatch({ type: "readInSet", readIn: null })}
+            />
+          )}
+        </WithEvidence>
       )}
     </>
   );
+}
+
+/**
+ * The whole evidence list, read only by what is open: the window's first drawing, which yields
+ * to arriving pages, reads no list that a page could change under it.
+ */
+function WithEvidence({
+  matterId,
+  children,
+}: {
+  matterId: string;
+  children: (rows: EvidenceRow[]) => ReactNode;
+}) {
+  return children(useEvidenceList(matterId).data?.items ?? []);
 }

@@ -2,6 +2,7 @@
 // them. The areas plug in through the registry; this file only frames them.
 import { Lock, Sparkles } from "lucide-react";
 import { backend } from "../../shared/contract/backend";
+import { useEvidencePaging } from "../../shared/contract/evidence";
 import { matterRoleLabels } from "../../shared/contract/records";
 import { countOfTab, focusOfTab, itemTab } from "./tabs";
 import { standingBanner } from "../../shared/frame/areas";
@@ -32,9 +33,20 @@ export function CaseWindow({ matterId }: { matterId: string }) {
   return (
     <>
       <CaseScreens matterId={matterId} />
+      <EvidencePaging matterId={matterId} />
       <IdleWatch />
     </>
   );
+}
+
+/**
+ * Asks for the case's evidence at once, for the search palette, and keeps it loading. It sits
+ * beside the screens, drawn once: the window's first drawing yields to arriving pages, and a
+ * drawing that read the list while a page came in would be thrown away and done again.
+ */
+function EvidencePaging({ matterId }: { matterId: string }) {
+  useEvidencePaging(matterId);
+  return null;
 }
 
 function CaseScreens({ matterId }: { matterId: string }) {

@@ -17,7 +17,6 @@ import { printWindow } from "../../shared/frame/services";
 import { redoLast, undoLast } from "../../shared/frame/undo";
 import { openItemWindow } from "../../shared/frame/windows";
 import { useActivityPing } from "../../features/proof-areas/useActivityPing";
-import { useEvidencePaging } from "../../shared/contract/evidence";
 import { useUploadCloseGuard } from "../../features/intake/uploadCloseGuard";
 import { useMatter, useMatters, useMe } from "../../shared/contract/matter";
 import { runCaseMenu } from "./caseMenu";
@@ -35,9 +34,6 @@ export function useCaseWindow(matterId: string) {
   const matter = useMatter(matterId, true);
   const me = useMe();
   const matters = useMatters();
-  // Asked for at once, for the search palette; the window itself never reads the rows, and is
-  // not drawn again when a big list's last page comes in.
-  useEvidencePaging(matterId);
   const counts = useCounts(matterId);
   // The window's first full drawing is the longest piece of its start: drawn at a lower priority
   // it yields to the answers still arriving (a big case's evidence pages above all).

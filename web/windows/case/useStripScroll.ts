@@ -3,6 +3,15 @@ import { useEffect, useLayoutEffect, type RefObject } from "react";
 // Lines and pages of a wheel that does not count in pixels, as Chromium scrolls them.
 const LINE_PX = 40;
 
+/** Scrolls only the strip so that `tab` shows whole: scrollIntoView would move the window's panes too. */
+function bringIntoView(box: HTMLElement, tab: HTMLElement): void {
+  const from = box.getBoundingClientRect();
+  const at = tab.getBoundingClientRect();
+  if (at.left < from.left) box.scrollLeft -= from.left - at.left;
+  else if (at.right > from.right)
+    box.scrollLeft += Math.min(at.right - from.right, at.left - from.left);
+}
+
 /**
  * Keeps the active tab of a strip whose scrollbar is hidden within reach: the strip scrolls the
  * active tab fully into view whenever it changes, and a vertical wheel scrolls it sideways.
@@ -16,12 +25,18 @@ export function useStripScroll(
     const box = strip.current;
     const tab = activeId === null ? null : document.getElementById(activeId);
     if (!box || !tab || !box.contains(tab)) return;
-    // Only the strip moves: scrollIntoView would also scroll the window's panes.
-    const from = box.getBoundingClientRect();
-    const at = tab.getBoundingClientRect();
-    if (at.left < from.left) box.scrollLeft -= from.left - at.left;
-    else if (at.right > from.right)
-      box.scrollLeft += Math.min(at.right - from.right, at.left - from.left);
+    if (typeof ResizeObserver === "undefined") {
+      bringIntoView(box, tab);
+      return;
+    }
+    // A new target is reported once the frame is laid out and before it is painted: the tab is
+    // measured then, rather than forcing the window's whole layout here at every commit.
+    const observer = new ResizeObserver(() => {
+      observer.disconnect();
+      bringIntoView(box, tab);
+    });
+    observer.observe(tab);
+    return () => observer.disconnect();
   }, [strip, activeId, tabCount]);
 
   useEffect(() => {
