@@ -16,6 +16,7 @@
 #include "platform/process.hpp"
 #include "platform/program_file.hpp"
 #include "server/auth_state.hpp"
+#include "server/http.hpp"
 #include "support/task_pool.hpp"
 
 namespace ozt::app {
@@ -67,10 +68,12 @@ void run(int argc, char **argv) {
   }
 
   auto *own = new ProgramServices;
-  // The first keychain lookup sets up its connection, session and search (some 20 ms); done now,
-  // beside the window's start, the main window's session restore does not wait for it.
+  // The first keychain lookup sets up its connection, session and search (some 20 ms), and the
+  // first HTTP client its libraries (some 6 ms); done now, beside the window's start, the main
+  // window's version check and session restore do not wait for them.
   (void)support::blocking_pool().submit(
       [] { platform::SecretKeychain::warm(server::kKeychainService); });
+  (void)support::blocking_pool().submit([] { server::warm_http(); });
   const Services services{own->scope, own->auth, own->keychain, own->upload_pause};
   desktop::ShellHandlers handlers;
   handlers.setup = [services](base::Shell &shell) { return setup_app(shell, services); };

@@ -297,6 +297,8 @@ std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest &reque
 
 HttpClient http_client(std::chrono::milliseconds limit) { return HttpClient(limit); }
 
+void warm_http() { (void)http_client(); }
+
 bool is_token_text(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](unsigned char c) { return c > 0x20 && c < 0x7F; });

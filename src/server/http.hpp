@@ -120,6 +120,10 @@ private:
 // as the multipart post and streamed answers do).
 [[nodiscard]] HttpClient http_client(std::chrono::milliseconds limit = kRequestLimit);
 
+// Sets up libcurl and its TLS library, which the first client otherwise does while a command
+// waits for it. Sends nothing. Any thread.
+void warm_http();
+
 // {0, "network", "Can't reach Brivel OZT: <the client's text>"}.
 [[nodiscard]] AppError network_error(const HttpError &error);
 // The AppError of a non-2xx answer: the service's error code and message where its body has
