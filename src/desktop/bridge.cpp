@@ -25,6 +25,8 @@ constexpr std::size_t kMainThreadMessageBytes = 64u << 10;
 // A page's reply channel until it is answered. Copies of the reply function share it; if the
 // last copy goes unanswered the page still gets an answer instead of a promise that never ends.
 class PendingReply {
+  using Keep = std::shared_ptr<std::string>;
+
 public:
   PendingReply(GtkShell &shell, WebKitScriptMessageReply *reply, JSCContext *js)
       : shell_(shell), reply_(webkit_script_message_reply_ref(reply)),
@@ -45,8 +47,15 @@ public:
 
 private:
   void deliver(std::string text) {
-    auto send = [reply = reply_, js = js_, text = std::move(text)] {
-      JSCValue *value = jsc_value_new_string(js, text.c_str());
+    // The text is lent to JavaScriptCore as bytes: no scan for its end and no copy on the main
+    // thread, which a list's pages make worth a few milliseconds per MB.
+    auto held = std::make_shared<std::string>(std::move(text));
+    auto send = [reply = reply_, js = js_, held] {
+      GBytes *bytes = g_bytes_new_with_free_func(
+          held->data(), held->size(), [](gpointer keep) { delete static_cast<Keep *>(keep); },
+          new Keep(held));
+      JSCValue *value = jsc_value_new_string_from_bytes(js, bytes);
+      g_bytes_unref(bytes);
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
       webkit_script_message_reply_unref(reply);
