@@ -10,6 +10,11 @@ firm-drive document opened from a case folder of 100,000 files.
   first row shows and when every row is in. Against: the same pages fetched straight from the
   same proxy, one after another, in the same run. Prints the first rows after the first page's
   answer, and all rows (from the first page asked) against the straight fetch.
+  The Evidence tab is clicked the moment the tab strip enters the page, as by a user who
+  waits for it (OZT_FIRM_CLICK=early, the default): what is measured is the program's
+  wait, not the bench's. OZT_FIRM_CLICK=poll clicks as earlier runs did, once a WebDriver poll
+  has seen the strip and a second script has come back (some 250 ms later); "both" runs each
+  way and prints both readings.
 - The big folder: the same one-page PDF kept in two case folders, one of 10 files and one of
   100,000; the case's folder is switched between them and the document opened in an item window.
   Prints the file found (the opening's checks) and the first page drawn, 100,000 against 10.
@@ -36,6 +41,9 @@ from test_shell import pick_in_dialog  # noqa: E402
 
 RUNS = int(os.environ.get("OZT_BENCH_RUNS", "5"))
 PARTS = set(os.environ.get("OZT_FIRM_PARTS", "list,folder").split(","))
+CLICKS = {"both": ("early", "poll")}.get(os.environ.get("OZT_FIRM_CLICK", "early"),
+                                         (os.environ.get("OZT_FIRM_CLICK", "early"),))
+assert set(CLICKS) <= {"early", "poll"}, "OZT_FIRM_CLICK: early, poll or both"
 SIZES = (10_000, 20_000)
 BIG_FOLDER = 100_000
 EVIDENCE = f"/api/v1/matters/{CASE_ID}/evidence"
@@ -156,6 +164,26 @@ WATCH_LIST = (
     "tab.dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); return true;"
 )
 
+# The same watch, set as soon as the case window's page has a body: it clicks the Evidence tab
+# in the task that puts the tab strip in the page, with no poll or script round trip between.
+WATCH_EARLY = (
+    "const want = arguments[0]; window.__seen = {};"
+    "const look = () => {"
+    "  if (!__seen.first && document.querySelector('[role=grid] [data-id]')) __seen.first = Date.now();"
+    "  const count = document.querySelector('.toolbar .count');"
+    "  if (!__seen.all && count && count.textContent.replace(/\\D/g, '') === String(want)"
+    "      && !document.body.innerText.includes('Loading more')) __seen.all = Date.now();"
+    "  if (!__seen.all) requestAnimationFrame(look); };"
+    "look();"
+    "const go = () => { const tab = [...document.querySelectorAll('.tabstrip [role=tab]')]"
+    "  .find(t => t.textContent.includes('Evidence')); if (!tab) return false;"
+    "  __seen.clicked = Date.now();"
+    "  tab.dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); return true; };"
+    "if (!go()) { const mo = new MutationObserver(() => { if (go()) mo.disconnect(); });"
+    "  mo.observe(document, {childList: true, subtree: true}); }"
+    "return true;"
+)
+
 
 def open_case(app):
     assert app.invoke("open_case", {"matterId": CASE_ID, "title": CASE})[0] == "ok"
@@ -164,7 +192,7 @@ def open_case(app):
     return case
 
 
-def big_case_run(binary, env, home, proxy, size):
+def big_case_run(binary, env, home, proxy, size, click):
     proxy.size = size
     proxy.sent.clear()
     proxy.asked.clear()
@@ -174,8 +202,12 @@ def big_case_run(binary, env, home, proxy, size):
                                        CASE), 60), app.text()[:300]
         opened = time.time() * 1000.0
         open_case(app)
-        assert wait_for(lambda: app.js("return !!document.querySelector('.tabstrip')"), 30)
-        app.js(WATCH_LIST, size)
+        if click == "early":
+            assert wait_for(lambda: app.js("return !!document.body"), 30, 0.005)
+            app.js(WATCH_EARLY, size)
+        else:
+            assert wait_for(lambda: app.js("return !!document.querySelector('.tabstrip')"), 30)
+            app.js(WATCH_LIST, size)
         assert wait_for(lambda: app.js("return window.__seen.all || 0"), 120, 0.05), app.text()[:300]
         seen = app.js("return window.__seen")
         # Rows can show only once both the first page and the tab are there.
@@ -272,7 +304,7 @@ def main():
         finally:
             app.quit()
 
-        big = {(b, s): [] for b in binaries for s in SIZES}
+        big = {(b, s, c): [] for b in binaries for s in SIZES for c in CLICKS}
         straight = {s: [] for s in SIZES}
         folder = {b: [] for b in binaries}
         loads = []
@@ -280,8 +312,10 @@ def main():
             order = binaries if run % 2 == 0 else binaries[::-1]
             for size in SIZES if "list" in PARTS else ():
                 for binary in order:
-                    big[(binary, size)].append(big_case_run(binary, env, home, proxy, size))
-                    straight[size].append(proxy.straight())
+                    for click in CLICKS:
+                        big[(binary, size, click)].append(
+                            big_case_run(binary, env, home, proxy, size, click))
+                        straight[size].append(proxy.straight())
             for binary in order if roots else ():
                 folder[binary].append(folder_run(binary, env, home, doc,
                                                  roots if run % 2 == 0 else roots[::-1]))
@@ -294,11 +328,12 @@ def main():
         for size in SIZES if "list" in PARTS else ():
             ref = med(straight[size])
             print(f"case of {size:,} rows ({size // 200} pages): straight fetch {ref:.0f} ms")
-            for b in binaries:
-                rs = big[(b, size)]
+            for b, click in ((b, c) for b in binaries for c in CLICKS):
+                rs = big[(b, size, click)]
                 first, every = med(r["first"] for r in rs), med(r["all"] for r in rs)
                 wait = med(r["wait"] for r in rs)
-                print(f"   {name(b)}: first rows {first:.0f} ms after the first page's answer;"
+                how = f" [{click} click]" if len(CLICKS) > 1 else ""
+                print(f"   {name(b)}{how}: first rows {first:.0f} ms after the first page's answer;"
                       f" all rows {every:.0f} ms = {every / ref:.2f}x the straight fetch;"
                       f" case window opened to every row shown {wait:.0f} ms")
         for b in binaries if roots else ():
