@@ -10,9 +10,9 @@ firm-drive document opened from a case folder of 100,000 files.
   first row shows and when every row is in. Against: the same pages fetched straight from the
   same proxy, one after another, in the same run. Prints the first rows after the first page's
   answer, and all rows (from the first page asked) against the straight fetch.
-  The Evidence tab is clicked the moment the tab strip enters the page, as by a user who
-  waits for it (OZT_FIRM_CLICK=early, the default): what is measured is the program's
-  wait, not the bench's. OZT_FIRM_CLICK=poll clicks as earlier runs did, once a WebDriver poll
+  The Evidence tab is clicked as soon as the tab strip is drawn, as by a user who waits for
+  it (OZT_FIRM_CLICK=early, the default): what is measured is the program's wait, not the
+  bench's. OZT_FIRM_CLICK=poll clicks as earlier runs did, once a WebDriver poll
   has seen the strip and a second script has come back (some 250 ms later); "both" runs each
   way and prints both readings.
 - The big folder: the same one-page PDF kept in two case folders, one of 10 files and one of
@@ -165,20 +165,25 @@ WATCH_LIST = (
 )
 
 # The same watch, set as soon as the case window's page has a body: it clicks the Evidence tab
-# in the task that puts the tab strip in the page, with no poll or script round trip between.
+# in the first task after the frame that draws the tab strip, as a user would who clicks as soon
+# as the tab shows, with no poll or script round trip between. Rows count as shown only once the
+# tab is clicked: before, the list sits in a hidden tab.
 WATCH_EARLY = (
     "const want = arguments[0]; window.__seen = {};"
     "const look = () => {"
-    "  if (!__seen.first && document.querySelector('[role=grid] [data-id]')) __seen.first = Date.now();"
+    "  if (!__seen.first && __seen.clicked && document.querySelector('[role=grid] [data-id]'))"
+    "    __seen.first = Date.now();"
     "  const count = document.querySelector('.toolbar .count');"
-    "  if (!__seen.all && count && count.textContent.replace(/\\D/g, '') === String(want)"
+    "  if (!__seen.all && __seen.clicked && count"
+    "      && count.textContent.replace(/\\D/g, '') === String(want)"
     "      && !document.body.innerText.includes('Loading more')) __seen.all = Date.now();"
     "  if (!__seen.all) requestAnimationFrame(look); };"
     "look();"
     "const go = () => { const tab = [...document.querySelectorAll('.tabstrip [role=tab]')]"
     "  .find(t => t.textContent.includes('Evidence')); if (!tab) return false;"
-    "  __seen.clicked = Date.now();"
-    "  tab.dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); return true; };"
+    "  requestAnimationFrame(() => setTimeout(() => { __seen.clicked = Date.now();"
+    "    tab.dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); }, 0));"
+    "  return true; };"
     "if (!go()) { const mo = new MutationObserver(() => { if (go()) mo.disconnect(); });"
     "  mo.observe(document, {childList: true, subtree: true}); }"
     "return true;"
