@@ -10,11 +10,11 @@ firm-drive document opened from a case folder of 100,000 files.
   first row shows and when every row is in. Against: the same pages fetched straight from the
   same proxy, one after another, in the same run. Prints the first rows after the first page's
   answer, and all rows (from the first page asked) against the straight fetch.
-  The Evidence tab is clicked as soon as the tab strip is drawn, as by a user who waits for
-  it (OZT_FIRM_CLICK=early, the default): what is measured is the program's wait, not the
-  bench's. OZT_FIRM_CLICK=poll clicks as earlier runs did, once a WebDriver poll
-  has seen the strip and a second script has come back (some 250 ms later); "both" runs each
-  way and prints both readings.
+  The Evidence tab is clicked once a WebDriver poll has seen the tab strip and a second script
+  has come back, some 250 ms after the strip is drawn: about a person's own reaction time, and
+  the reading earlier runs gave (OZT_FIRM_CLICK=poll, the default). OZT_FIRM_CLICK=early clicks
+  in the first task after the frame that draws the strip, the fastest click there can be, which
+  shows what the list costs while it still grows; "both" runs each way and prints both readings.
 - The big folder: the same one-page PDF kept in two case folders, one of 10 files and one of
   100,000; the case's folder is switched between them and the document opened in an item window.
   Prints the file found (the opening's checks) and the first page drawn, 100,000 against 10.
@@ -41,8 +41,8 @@ from test_shell import pick_in_dialog  # noqa: E402
 
 RUNS = int(os.environ.get("OZT_BENCH_RUNS", "5"))
 PARTS = set(os.environ.get("OZT_FIRM_PARTS", "list,folder").split(","))
-CLICKS = {"both": ("early", "poll")}.get(os.environ.get("OZT_FIRM_CLICK", "early"),
-                                         (os.environ.get("OZT_FIRM_CLICK", "early"),))
+CLICKS = {"both": ("early", "poll")}.get(os.environ.get("OZT_FIRM_CLICK", "poll"),
+                                         (os.environ.get("OZT_FIRM_CLICK", "poll"),))
 assert set(CLICKS) <= {"early", "poll"}, "OZT_FIRM_CLICK: early, poll or both"
 SIZES = (10_000, 20_000)
 BIG_FOLDER = 100_000
