@@ -395,8 +395,11 @@ class App:
 
     def x_window_names(self):
         """The names (WM_NAME) of the program's visible, named X windows."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid()),
-                                "--name", ""], capture_output=True, text=True, env=self.env)
+        # --all: by default xdotool joins its conditions with "or", and the empty name matches
+        # every window of every program on the display.
+        found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                str(self.pid()), "--name", ""], capture_output=True, text=True,
+                               env=self.env)
         names = []
         for window in found.stdout.split():
             name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include <gdk/gdkx.h>
 
@@ -101,22 +102,39 @@ GtkShell::~GtkShell() {
 }
 
 int GtkShell::run() {
+  // The web process's launch is the longest wait of a start: the declared windows' pages ask
+  // for it now, while the application registers and their windows are built around them.
+  start_declared_pages();
   g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
   return exit_status_;
+}
+
+void GtkShell::start_declared_pages() {
+  if (declared_started_)
+    return;
+  declared_started_ = true;
+  for (const auto &declared : context_.windows) {
+    if (!declared.create)
+      continue;
+    if (find(declared.spec.label)) { // fatal once the loop is ready, as a failed setup step is
+      declared_error_ = "a window with label `" + declared.spec.label + "` already exists";
+      continue;
+    }
+    declared_.emplace_back(&start_page(declared.spec, declared.file_drops, false), &declared.spec);
+  }
 }
 
 void GtkShell::on_activate() {
   if (started_)
     return;
   started_ = true;
+  start_declared_pages(); // already done when `run` started the loop
+  if (!declared_error_.empty())
+    fatal_setup(declared_error_);
   std::vector<ShellWindow *> declared_windows;
-  for (const auto &declared : context_.windows) {
-    if (!declared.create)
-      continue;
-    auto built = build(declared.spec, declared.file_drops, false);
-    if (!built)
-      fatal_setup(built.error());
-    declared_windows.push_back(*built);
+  for (const auto &[w, spec] : std::exchange(declared_, {})) {
+    frame(*w, *spec);
+    declared_windows.push_back(w);
   }
   if (handlers_.setup) {
     if (auto done = handlers_.setup(*this); !done)
@@ -190,6 +208,14 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec
                                                           bool file_drops, bool shown, bool spare) {
   if (!spare && find(spec.label))
     return std::unexpected("a window with label `" + spec.label + "` already exists");
+  ShellWindow &w = start_page(spec, file_drops, spare);
+  frame(w, spec);
+  if (shown)
+    show(w);
+  return &w;
+}
+
+ShellWindow &GtkShell::start_page(const base::WindowSpec &spec, bool file_drops, bool spare) {
   auto entry = std::make_unique<ShellWindow>();
   ShellWindow &w = *entry;
   w.shell = this;
@@ -197,15 +223,29 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec
   w.describe(spec);
   w.file_drops = file_drops;
   w.spare = spare;
+  // Held here until `frame` hands it to its window.
+  w.view = WEBKIT_WEB_VIEW(
+      g_object_ref_sink(create_web_view(*this, w, web_context_.get(), options_.automation)));
+  windows_.push_back(std::move(entry));
+  if (!spare) {
+    events_->add_window(w.serial);
+    note_activity();
+  }
+  const std::string uri = std::string(kAppOrigin) + "/" + spec.url;
+  webkit_web_view_load_uri(w.view, uri.c_str());
+  return w;
+}
+
+void GtkShell::frame(ShellWindow &w, const base::WindowSpec &spec) {
   // A spare joins the application only when taken: hidden, it must not keep the program running
   // once the user has closed every window.
-  w.window = spare ? GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr))
-                   : GTK_WINDOW(gtk_application_window_new(app_.get()));
+  w.window = w.spare ? GTK_WINDOW(g_object_new(GTK_TYPE_APPLICATION_WINDOW, nullptr))
+                     : GTK_WINDOW(gtk_application_window_new(app_.get()));
   // Even where the page draws its own title bar (`title_visible` false), the window manager needs
   // the title: task bars, window switchers and screen readers name the window by it.
   gtk_window_set_title(w.window, spec.title.c_str());
-  w.view = create_web_view(*this, w, web_context_.get(), options_.automation);
   gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
+  g_object_unref(w.view); // the window holds it now
   size_view(w, spec);
   g_signal_connect(w.window, "delete-event",
                    G_CALLBACK(+[](GtkWidget *widget, GdkEvent *, GtkShell *self) -> gboolean {
@@ -222,16 +262,6 @@ std::expected<ShellWindow *, std::string> GtkShell::build(const base::WindowSpec
                      self->on_window_destroyed(widget);
                    }),
                    this);
-  windows_.push_back(std::move(entry));
-  if (!spare) {
-    events_->add_window(w.serial);
-    note_activity();
-  }
-  const std::string uri = std::string(kAppOrigin) + "/" + spec.url;
-  webkit_web_view_load_uri(w.view, uri.c_str());
-  if (shown)
-    show(w);
-  return &w;
 }
 
 void GtkShell::on_window_destroyed(GtkWidget *widget) {

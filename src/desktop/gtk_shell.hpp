@@ -76,7 +76,8 @@ public:
   GtkShell(const GtkShell &) = delete;
   GtkShell &operator=(const GtkShell &) = delete;
 
-  // Runs the event loop; returns the exit status once it has ended. Main thread.
+  // Starts the declared windows' pages, then runs the event loop; returns the exit status once
+  // it has ended. Main thread.
   int run();
 
   // Shell
@@ -133,6 +134,11 @@ private:
   void on_window_destroyed(GtkWidget *widget);
   [[nodiscard]] std::expected<ShellWindow *, std::string>
   build(const base::WindowSpec &spec, bool file_drops, bool shown, bool spare = false);
+  // Makes the declared windows' views and starts their pages, once; `on_activate` frames them.
+  void start_declared_pages();
+  // A window's view, already loading its page, not yet in a window: `frame` gives it one.
+  ShellWindow &start_page(const base::WindowSpec &spec, bool file_drops, bool spare);
+  void frame(ShellWindow &window, const base::WindowSpec &spec);
   void show(ShellWindow &window);
   // The spare, made into the window `spec` describes and shown; null when none is ready.
   ShellWindow *take_spare(const base::WindowSpec &spec);
@@ -156,6 +162,10 @@ private:
   // Shared with the pages' completion callbacks, which may come after the shell is gone.
   std::shared_ptr<EventQueue> events_ = std::make_shared<EventQueue>();
   bool started_ = false;
+  // The declared windows, their pages loading since `run` began; framed on activation.
+  bool declared_started_ = false;
+  std::vector<std::pair<ShellWindow *, const base::WindowSpec *>> declared_;
+  std::string declared_error_; // a declared window that could not be made
   int exit_status_ = 0;
   bool restart_ = false;
   std::size_t reading_ = 0; // messages with the reader, not yet handled; main thread only
