@@ -41,8 +41,8 @@ from test_shell import pick_in_dialog  # noqa: E402
 
 RUNS = int(os.environ.get("OZT_BENCH_RUNS", "5"))
 PARTS = set(os.environ.get("OZT_FIRM_PARTS", "list,folder").split(","))
-CLICKS = {"both": ("early", "poll")}.get(os.environ.get("OZT_FIRM_CLICK", "poll"),
-                                         (os.environ.get("OZT_FIRM_CLICK", "poll"),))
+CLICK = os.environ.get("OZT_FIRM_CLICK", "poll")
+CLICKS = ("early", "poll") if CLICK == "both" else (CLICK,)
 assert set(CLICKS) <= {"early", "poll"}, "OZT_FIRM_CLICK: early, poll or both"
 SIZES = (10_000, 20_000)
 BIG_FOLDER = 100_000
@@ -148,27 +148,9 @@ class Proxy:
 
 
 # Notes, in wall-clock ms, when the first row shows and when the toolbar counts every row with
-# nothing more loading; then opens the Evidence tab.
-WATCH_LIST = (
-    "const want = arguments[0]; window.__seen = {};"
-    "const look = () => {"
-    "  if (!__seen.first && document.querySelector('[role=grid] [data-id]')) __seen.first = Date.now();"
-    "  const count = document.querySelector('.toolbar .count');"
-    "  if (!__seen.all && count && count.textContent.replace(/\\D/g, '') === String(want)"
-    "      && !document.body.innerText.includes('Loading more')) __seen.all = Date.now();"
-    "  if (!__seen.all) requestAnimationFrame(look); };"
-    "look();"
-    "const tab = [...document.querySelectorAll('.tabstrip [role=tab]')]"
-    "  .find(t => t.textContent.includes('Evidence'));"
-    "__seen.clicked = Date.now();"
-    "tab.dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); return true;"
-)
-
-# The same watch, set as soon as the case window's page has a body: it clicks the Evidence tab
-# in the first task after the frame that draws the tab strip, as a user would who clicks as soon
-# as the tab shows, with no poll or script round trip between. Rows count as shown only once the
-# tab is clicked: before, the list sits in a hidden tab.
-WATCH_EARLY = (
+# nothing more loading, both only once the Evidence tab is clicked: before, the list sits in a
+# hidden tab. Runs every frame until every row is in.
+WATCH_ROWS = (
     "const want = arguments[0]; window.__seen = {};"
     "const look = () => {"
     "  if (!__seen.first && __seen.clicked && document.querySelector('[role=grid] [data-id]'))"
@@ -178,6 +160,21 @@ WATCH_EARLY = (
     "      && count.textContent.replace(/\\D/g, '') === String(want)"
     "      && !document.body.innerText.includes('Loading more')) __seen.all = Date.now();"
     "  if (!__seen.all) requestAnimationFrame(look); };"
+)
+
+# The rows' watch, then the Evidence tab opened at once (the tab strip is there); the rows are
+# looked for as the click is noted, as they always were.
+WATCH_LIST = WATCH_ROWS + (
+    "const tab = [...document.querySelectorAll('.tabstrip [role=tab]')]"
+    "  .find(t => t.textContent.includes('Evidence'));"
+    "__seen.clicked = Date.now(); look();"
+    "tab.dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); return true;"
+)
+
+# The rows' watch, set as soon as the case window's page has a body: it clicks the Evidence tab
+# in the first task after the frame that draws the tab strip, as a user would who clicks as soon
+# as the tab shows, with no poll or script round trip between.
+WATCH_EARLY = WATCH_ROWS + (
     "look();"
     "const go = () => { const tab = [...document.querySelectorAll('.tabstrip [role=tab]')]"
     "  .find(t => t.textContent.includes('Evidence')); if (!tab) return false;"
